@@ -1,0 +1,4 @@
+// Win32 gdi declarations of our platform layer.
+#pragma once
+
+#include "platform/win32/types.h"
