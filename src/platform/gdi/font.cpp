@@ -320,6 +320,10 @@ const Glyph& FontFace::GlyphFor(uint32_t cp) {
     if (!done) done = Render(*impl, impl->face, gi, impl->rotated, &g);
   }
   if (!done) g = Glyph();
+  // A long session with many scripts must not grow the cache without end; starting again is
+  // cheap. References handed out before stay valid until the next new glyph only, so callers
+  // copy what they keep across lookups.
+  if (impl->cache.size() >= 8192) impl->cache.clear();
   return impl->cache.emplace(cp, std::move(g)).first->second;
 }
 
