@@ -294,3 +294,58 @@ TEST(GdiText, GlyphsAreAntialiasedInTheTextColour) {
   ExtTextOutW(c.dc, 2, 2, ETO_CLIPPED, &r, u"WWW", 3, nullptr);
   EXPECT_LE(InkBox(c.dc, 40, 30).right, 8);
 }
+
+TEST(GdiText, UnderlineStrikeOutAndOpaqueRectangle) {
+  LOGFONTW lf = Font(u"Arial", -20);
+  MemDC plain(60, 30), under(60, 30);
+  WithFont fp(plain.dc, lf);
+  lf.lfUnderline = 1;
+  WithFont fu(under.dc, lf);
+  for (HDC dc : {plain.dc, under.dc}) {
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 2, 2, u"ab", 2);
+  }
+  TEXTMETRICW tm{};
+  GetTextMetricsW(under.dc, &tm);
+  EXPECT_TRUE(tm.tmUnderlined);
+  // The underline runs below the baseline across the whole text.
+  SIZE ext{};
+  GetTextExtentPoint32W(under.dc, u"ab", 2, &ext);
+  int rows_with_line = 0;
+  for (int y = 2 + tm.tmAscent; y < 2 + tm.tmHeight; ++y) {
+    bool full = true;
+    for (int x = 2; x < 2 + ext.cx; ++x) full = full && GetPixel(under.dc, x, y) != RGB(255, 255, 255);
+    rows_with_line += full;
+  }
+  EXPECT_GE(rows_with_line, 1);
+  EXPECT_NE(Pixels(plain.dc, 60, 30), Pixels(under.dc, 60, 30));
+  // ETO_OPAQUE fills the given rectangle with the background colour, whatever the mode.
+  MemDC o(60, 30);
+  WithFont fo(o.dc, Font(u"Arial", -12));
+  SetBkMode(o.dc, TRANSPARENT);
+  SetBkColor(o.dc, RGB(0, 255, 0));
+  RECT r{0, 0, 50, 20};
+  ExtTextOutW(o.dc, 2, 2, ETO_OPAQUE, &r, u"", 0, nullptr);
+  EXPECT_EQ(GetPixel(o.dc, 49, 19), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(o.dc, 50, 19), RGB(255, 255, 255));
+}
+
+TEST(GdiText, BoldIsHeavierThanRegular) {
+  LOGFONTW lf = Font(u"Arial", -20);
+  MemDC a(80, 30), b(80, 30);
+  WithFont fa(a.dc, lf);
+  lf.lfWeight = FW_BOLD;
+  WithFont fb(b.dc, lf);
+  auto ink = [](HDC dc) {
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 2, 2, u"IIII", 4);
+    long sum = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 80; ++x) sum += 255 - GetRValue(GetPixel(dc, x, y));
+    return sum;
+  };
+  EXPECT_GT(ink(b.dc), ink(a.dc) * 5 / 4);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(b.dc, &tm);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+}
