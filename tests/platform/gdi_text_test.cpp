@@ -286,6 +286,21 @@ TEST(GdiText, GlyphsAreAntialiasedInTheTextColour) {
     }
   EXPECT_TRUE(full);
   EXPECT_TRUE(partial);
+  // Without anti-aliasing there are only the two colours.
+  LOGFONTW lf = Font(u"Arial", -20);
+  lf.lfQuality = NONANTIALIASED_QUALITY;
+  MemDC n(40, 30);
+  WithFont nf(n.dc, lf);
+  SetTextAlign(n.dc, TA_TOP);
+  TextOutW(n.dc, 2, 2, u"O", 1);
+  int ink = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const COLORREF c = GetPixel(n.dc, x, y);
+      EXPECT_TRUE(c == RGB(0, 0, 0) || c == RGB(255, 255, 255)) << x << "," << y;
+      ink += c == RGB(0, 0, 0);
+    }
+  EXPECT_GT(ink, 20);
   // ExtTextOut with ETO_CLIPPED draws nothing outside its rectangle.
   MemDC c(40, 30);
   WithFont cf(c.dc, Font(u"Arial", -20));

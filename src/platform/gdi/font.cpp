@@ -233,6 +233,7 @@ struct FontFace::Impl {
   bool synth_italic = false;
   FT_F26Dot6 char_w = 0, char_h = 0;
   bool rotated = false;
+  bool mono = false;  // NONANTIALIASED_QUALITY: two-level glyphs
   FT_Matrix matrix{0x10000, 0, 0, 0x10000};
   std::unordered_map<uint32_t, Glyph> cache;
   Glyph missing;
@@ -268,6 +269,7 @@ namespace {
 // Renders glyph `gi` of `f` into `g`.
 bool Render(FontFace::Impl& impl, FT_Face f, FT_UInt gi, bool rotated, Glyph* g) {
   FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
+  if (impl.mono) flags |= FT_LOAD_TARGET_MONO;
   if (FT_Load_Glyph(f, gi, flags) != 0) return false;
   FT_GlyphSlot slot = f->glyph;
   if (impl.synth_italic && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
@@ -278,7 +280,8 @@ bool Render(FontFace::Impl& impl, FT_Face f, FT_UInt gi, bool rotated, Glyph* g)
   } else {
     g->advance = static_cast<int>((slot->advance.x + 32) >> 6);
   }
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  if (FT_Render_Glyph(slot, impl.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+    return false;
   const FT_Bitmap& bm = slot->bitmap;
   g->left = slot->bitmap_left;
   g->top = slot->bitmap_top;
@@ -288,8 +291,9 @@ bool Render(FontFace::Impl& impl, FT_Face f, FT_UInt gi, bool rotated, Glyph* g)
   for (int y = 0; y < g->rows; ++y) {
     const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
     for (int x = 0; x < g->width; ++x) {
-      uint8_t a = src[x];
-      if (bm.pixel_mode == FT_PIXEL_MODE_MONO) a = ((src[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
+      const uint8_t a = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                            ? (((src[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0)
+                            : src[x];
       g->coverage[static_cast<size_t>(y) * g->width + x] = a;
     }
   }
@@ -385,6 +389,7 @@ std::shared_ptr<FontFace> RealiseFont(const LOGFONTW& lf_in) {
     return font;
   }
   impl.synth_bold = bold && !(ft->style_flags & FT_STYLE_FLAG_BOLD);
+  impl.mono = lf.lfQuality == NONANTIALIASED_QUALITY;
   impl.synth_italic = italic && !(ft->style_flags & FT_STYLE_FLAG_ITALIC);
   const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
   const TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
