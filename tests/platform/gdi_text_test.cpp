@@ -188,6 +188,16 @@ TEST(GdiText, AlignmentMovesTheReferencePoint) {
     TextOutW(m.dc, c.x, c.y, u"Hg", 2);
     EXPECT_EQ(Pixels(m.dc, 80, 40), want) << c.align;
   }
+  // TA_CENTER puts the middle of the text at the reference point.
+  MemDC l(80, 40), c(80, 40);
+  WithFont lf1(l.dc, lf), cf1(c.dc, lf);
+  SIZE hh{};
+  GetTextExtentPoint32W(l.dc, u"HH", 2, &hh);  // two equal advances: an even width
+  SetTextAlign(l.dc, TA_LEFT | TA_TOP);
+  SetTextAlign(c.dc, TA_CENTER | TA_TOP);
+  TextOutW(l.dc, 10, 5, u"HH", 2);
+  TextOutW(c.dc, 10 + hh.cx / 2, 5, u"HH", 2);
+  EXPECT_EQ(Pixels(c.dc, 80, 40), Pixels(l.dc, 80, 40));
   // Opaque text fills its cell with the background colour.
   MemDC o(80, 40);
   WithFont of(o.dc, lf);
