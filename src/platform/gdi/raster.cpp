@@ -705,7 +705,8 @@ struct DibView {
     }
     if (bpp == 16 && h.biCompression == BI_BITFIELDS) {
       DWORD m[3];
-      std::memcpy(m, after, sizeof(m));
+      std::memcpy(m, h.biSize >= 52 ? reinterpret_cast<const uint8_t*>(info) + 40 : after,
+                  sizeof(m));
       view.rgb565 = m[0] == 0xF800 && m[1] == 0x07E0 && m[2] == 0x001F;
     }
     // The memory holds `rows` scan lines starting at `first_row_from_bottom`.
