@@ -74,6 +74,9 @@ TEST(GdiText, FaceNamesAreSubstitutedByInstalledFamilies) {
       {u"Segoe UI", ANSI_CHARSET, "DejaVu Sans"},
       {u"Tahoma", ANSI_CHARSET, "DejaVu Sans"},
       {u"No Such Face", ANSI_CHARSET, "DejaVu Sans"},
+      {u"Palatino Linotype", ANSI_CHARSET, "DejaVu Serif"},
+      {u"SimSun", GB2312_CHARSET, "IPAMincho"},
+      {u"Levenim MT ", ANSI_CHARSET, "DejaVu Sans"},
   };
   for (const auto& c : cases) {
     auto face = tavelo::platform::gdi::RealiseFont(Font(c.face, -12, c.charset));

@@ -73,12 +73,36 @@ const Substitute kSubstitutes[] = {
     {u"ms pmincho", "IPAPMincho"},
     {u"ms p明朝", "IPAPMincho"},
     {u"symbol", "DejaVu Sans"},
+    // Chinese faces: the IPA fonts carry the shared ideographs, nearer than any Latin face.
+    {u"simsun", "IPAMincho"},
+    {u"nsimsun", "IPAMincho"},
+    {u"mingliu", "IPAMincho"},
+    {u"pmingliu", "IPAMincho"},
+    {u"simhei", "IPAGothic"},
+    // Serif and monospace faces go to the DejaVu family of the same kind.
+    {u"palatino linotype", "DejaVu Serif"},
+    {u"book antiqua", "DejaVu Serif"},
+    {u"georgia", "DejaVu Serif"},
+    {u"code2000", "DejaVu Serif"},
+    {u"doulos sil", "DejaVu Serif"},
+    {u"sylfaen", "DejaVu Serif"},
+    {u"david", "DejaVu Serif"},
+    {u"ezra sil", "DejaVu Serif"},
+    {u"angsana new", "DejaVu Serif"},
+    {u"batang", "DejaVu Serif"},
+    {u"batangche", "DejaVu Sans Mono"},
+    {u"gulimche", "DejaVu Sans Mono"},
+    {u"lucida console", "DejaVu Sans Mono"},
+    {u"consolas", "DejaVu Sans Mono"},
+    {u"arial unicode ms", "DejaVu Sans"},
+    {u"lucida sans unicode", "DejaVu Sans"},
 };
 
 }  // namespace
 
 std::string SubstituteFamily(const std::u16string& face, int charset, int pitch_and_family) {
-  const std::u16string key = Lower(face);
+  std::u16string key = Lower(face);
+  while (!key.empty() && key.back() == u' ') key.pop_back();
   for (const auto& s : kSubstitutes)
     if (key == s.face) return s.family;
   if (key.empty() || key == u"system" || key == u"ms shell dlg" || key == u"ms shell dlg 2" ||
