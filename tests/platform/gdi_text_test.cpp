@@ -76,6 +76,8 @@ TEST(GdiText, FaceNamesAreSubstitutedByInstalledFamilies) {
       {u"No Such Face", ANSI_CHARSET, "DejaVu Sans"},
       {u"Palatino Linotype", ANSI_CHARSET, "DejaVu Serif"},
       {u"SimSun", GB2312_CHARSET, "IPAMincho"},
+      {u"GulimChe", HANGUL_CHARSET, "NanumGothicCoding"},
+      {u"BatangChe", HANGUL_CHARSET, "NanumMyeongjo"},
       {u"Levenim MT ", ANSI_CHARSET, "DejaVu Sans"},
   };
   for (const auto& c : cases) {
@@ -229,6 +231,16 @@ TEST(GdiText, TextOutAUnderShiftJis) {
   GetTextExtentPoint32A(a.dc, sjis, 7, &sa);
   GetTextExtentPoint32W(w.dc, u"日本語A", 4, &sw);
   EXPECT_EQ(sa.cx, sw.cx);
+  // Korean text under its code page draws real glyphs, not missing-glyph boxes.
+  MemDC k(80, 20), box(80, 20);
+  WithFont fk(k.dc, Font(u"GulimChe", -16, HANGUL_CHARSET));
+  WithFont fb(box.dc, Font(u"GulimChe", -16, HANGUL_CHARSET));
+  SetTextAlign(k.dc, TA_TOP);
+  SetTextAlign(box.dc, TA_TOP);
+  TextOutA(k.dc, 0, 0, "\xc7\xd1", 2);  // 한 in code page 949
+  TextOutW(box.dc, 0, 0, u"\xE000", 1);  // a private-use code: the missing glyph
+  EXPECT_NE(InkBox(k.dc, 80, 20).right, -1);
+  EXPECT_NE(Pixels(k.dc, 80, 20), Pixels(box.dc, 80, 20));
   // A cut-off double-byte sequence does not read past the count.
   SIZE cut{};
   EXPECT_TRUE(GetTextExtentPoint32A(a.dc, sjis, 1, &cut));

@@ -89,9 +89,15 @@ const Substitute kSubstitutes[] = {
     {u"david", "DejaVu Serif"},
     {u"ezra sil", "DejaVu Serif"},
     {u"angsana new", "DejaVu Serif"},
-    {u"batang", "DejaVu Serif"},
-    {u"batangche", "DejaVu Sans Mono"},
-    {u"gulimche", "DejaVu Sans Mono"},
+    // Korean faces: the Nanum fonts.
+    {u"gulim", "NanumGothic"},
+    {u"gulimche", "NanumGothicCoding"},
+    {u"dotum", "NanumGothic"},
+    {u"dotumche", "NanumGothicCoding"},
+    {u"malgun gothic", "NanumGothic"},
+    {u"batang", "NanumMyeongjo"},
+    {u"batangche", "NanumMyeongjo"},
+    {u"gungsuh", "NanumMyeongjo"},
     {u"lucida console", "DejaVu Sans Mono"},
     {u"consolas", "DejaVu Sans Mono"},
     {u"arial unicode ms", "DejaVu Sans"},
@@ -112,6 +118,8 @@ std::string SubstituteFamily(const std::u16string& face, int charset, int pitch_
   // The rest: DejaVu by family and pitch, or the charset's script.
   if (charset == SHIFTJIS_CHARSET) return (pitch_and_family & 3) == FIXED_PITCH ? "IPAGothic"
                                                                                 : "IPAPGothic";
+  if (charset == HANGUL_CHARSET) return "NanumGothic";
+  if (charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET) return "IPAPGothic";
   if ((pitch_and_family & 3) == FIXED_PITCH || (pitch_and_family & 0xF0) == FF_MODERN)
     return "DejaVu Sans Mono";
   if ((pitch_and_family & 0xF0) == FF_ROMAN) return "DejaVu Serif";
@@ -273,7 +281,7 @@ struct FontFace::Impl {
   void OpenFallbacks(int charset) {
     if (fallbacks_open) return;
     fallbacks_open = true;
-    const char* families[] = {"DejaVu Sans", "IPAPGothic", "IPAGothic"};
+    const char* families[] = {"DejaVu Sans", "IPAPGothic", "IPAGothic", "NanumGothic"};
     (void)charset;
     for (const char* fam : families) {
       const Match m = FindFont(fam, false, false, DEFAULT_CHARSET);
