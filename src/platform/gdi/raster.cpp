@@ -959,9 +959,9 @@ BOOL WINAPI ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cl
   const Region& vis = dc->Clip();  // buffer coordinates
   RECT sr = scroll ? LogicalRect(dc, scroll->left, scroll->top, scroll->right, scroll->bottom)
                    : vis.Bounds();
-  Region limit(sr);
+  // The clip rectangle limits what may change; without one the whole visible DC may.
+  Region limit = vis;
   if (clip) limit.Intersect(LogicalRect(dc, clip->left, clip->top, clip->right, clip->bottom));
-  limit.Intersect(vis);
   // Pixels that can be moved: the source inside the scroll rectangle and visible.
   Region source(sr);
   source.Intersect(vis);
@@ -983,8 +983,9 @@ BOOL WINAPI ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cl
                  buf.data() + static_cast<size_t>(y - dy - sb.top) * w + (r.left - dx - sb.left));
     dc->Touch(mb);
   }
-  // What needs repainting: the part of the limit that received no valid pixels.
-  Region upd = limit;
+  // What needs repainting: the part of the scrolled area that received no valid pixels.
+  Region upd(sr);
+  upd.Intersect(limit);
   upd.Subtract(moved);
   if (dx == 0 && dy == 0) upd.Clear();
   upd.Offset(-ox, -oy);
