@@ -156,6 +156,13 @@ TEST_F(KernelFiles, ReadWriteSeekAndEndOfFile) {
   EXPECT_FALSE(ReadFile(w, buf, 1, &n, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   CloseHandle(w);
+
+  // A file opened to be deleted on close goes with its last handle.
+  HANDLE t = Open(WPath("scratch"), GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+  ASSERT_NE(t, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ReadText("scratch"), "");
+  CloseHandle(t);
+  EXPECT_EQ(ReadText("scratch"), "<missing>");
 }
 
 TEST_F(KernelFiles, HandlesAndDirectories) {
@@ -343,6 +350,16 @@ TEST(KernelTime, FileTimeConversions) {
   GetSystemTime(&s);
   EXPECT_EQ(l.wYear, s.wYear);
   EXPECT_GE(l.wYear, 2024);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ASSERT_TRUE(FileTimeToSystemTime(&now, &st));
+  EXPECT_EQ(st.wYear, s.wYear);
+  LARGE_INTEGER f, a, b;
+  EXPECT_TRUE(QueryPerformanceFrequency(&f));
+  EXPECT_GT(f.QuadPart, 0);
+  EXPECT_TRUE(QueryPerformanceCounter(&a));
+  EXPECT_TRUE(QueryPerformanceCounter(&b));
+  EXPECT_GE(b.QuadPart, a.QuadPart);
 }
 
 TEST_F(KernelFiles, TemporaryFolderIsPrivate) {
