@@ -327,6 +327,7 @@ TEST(KernelTime, FileTimeConversions) {
   SYSTEMTIME st;
   EXPECT_FALSE(FileTimeToSystemTime(&bad, &st));
   // Local file time moves by the zone's offset at that instant.
+  kernel_test::SavedEnv saved_tz("TZ");
   setenv("TZ", "JST-9", 1);
   tzset();
   FILETIME utc = {0x256D4000u, 0x01BF53EBu}, local;  // 2000-01-01 00:00 UTC
@@ -360,6 +361,8 @@ TEST(KernelTime, FileTimeConversions) {
   EXPECT_TRUE(QueryPerformanceCounter(&a));
   EXPECT_TRUE(QueryPerformanceCounter(&b));
   EXPECT_GE(b.QuadPart, a.QuadPart);
+  setenv("TZ", "UTC0", 1);
+  tzset();
 }
 
 TEST_F(KernelFiles, TemporaryFolderIsPrivate) {
