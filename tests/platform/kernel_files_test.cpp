@@ -211,6 +211,9 @@ TEST_F(KernelFiles, HandlesAndDirectories) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(RemoveDirectoryW(WPath("d").c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+  ASSERT_TRUE(CreateDirectoryW(WPath("d\\e").c_str(), nullptr));
+  EXPECT_TRUE(RemoveDirectoryW(WPath("d\\e").c_str()));
+  EXPECT_EQ(GetFileAttributesW(WPath("d/e").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(KernelFiles, CopyAndMove) {
