@@ -23,6 +23,10 @@ uint8_t GetKeyboardCharset();
 void GetLanguageName(uint32_t langId, ZStr& out);
 // The name text itself, null for an unknown id.
 const char* GetLanguageNameText(uint32_t langId);
+// The ANSI code page the conversions follow: GetACP of the platform, unless a test has set an
+// override (0 removes it). Setting it also forgets the cached user-interface language.
+UINT CurrentAnsiCodePage();
+void SetCodePageOverride(UINT codePage);
 // Forgets the cached user-interface language, so that it follows GetACP again (tests switch
 // the code page between cases through the platform's setting).
 void ResetUiLanguageCache();

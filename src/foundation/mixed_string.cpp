@@ -184,6 +184,21 @@ uint32_t PackUnit(uint32_t value, uint8_t code) {
   return GetCharsetWidth(code) == 4 ? PackCode32(value) : PackCode16(value);
 }
 
+bool NormalizeStoredUnit(uint32_t* value, uint8_t* code) {
+  if (*value == 0) return false;
+  int width = GetCharsetWidth(*code);
+  auto first = static_cast<uint8_t>(*value >> (8 * (width - 1)));
+  if (width == 1) {
+    if (first == 0) return false;
+    if (first == kEscape && *code != kCodeControl) {
+      *value = kEscape + 0x20;
+      *code = kCodeControl;
+    }
+    return true;
+  }
+  return first != 0 && first != kEscape;
+}
+
 bool ZCodedChar::NotEqual(const ZCodedChar& other) const {
   return code != other.code || value != other.value;
 }
@@ -401,18 +416,8 @@ int32_t ZStr::SetEscapeAt(int32_t pos, uint8_t newCode, uint8_t previousCode) {
 int32_t ZStr::PutChar(uint32_t value, uint8_t code, int append) {
   if (IsReadOnly()) return 0;
   if (!append) Clear();
-  if (value == 0) return 0;
+  if (!NormalizeStoredUnit(&value, &code)) return 0;
   int width = GetCharsetWidth(code);
-  if (width == 1 && code != kCodeControl) {
-    // A lone byte 0 would end the text and a lone ESC would start an escape: neither may be
-    // stored as a one-byte unit, so ESC becomes its control character and 0 is refused.
-    uint8_t byte = static_cast<uint8_t>(value);
-    if (byte == 0) return 0;
-    if (byte == kEscape) {
-      value = kEscape + 0x20;
-      code = kCodeControl;
-    }
-  }
   if (code == kCodeRaw) {
     uint8_t byte = static_cast<uint8_t>(value);
     if (AppendBytes(1, &byte) != 1) return 0;

@@ -62,6 +62,11 @@ uint32_t UnpackUnit(uint32_t unit, uint8_t code);
 // The unit for a Unicode value in a packed code's form, the value itself for other codes.
 uint32_t PackUnit(uint32_t value, uint8_t code);
 
+// Makes a unit safe to store: a one-byte ESC becomes its control character (an ESC unit would
+// read back as the start of an escape). False for a unit that cannot be stored: 0, a one-byte
+// 0, or a multi-byte unit whose first byte is 0 or ESC.
+bool NormalizeStoredUnit(uint32_t* value, uint8_t* code);
+
 // One character: the unit as stored (packed values included) and its charset code.
 struct ZCodedChar {
   uint32_t value = 0;
@@ -241,6 +246,18 @@ class ZStrInline : public ZStr {
 using ZStrInline10 = ZStrInline<10>;
 using ZStrInline20 = ZStrInline<20>;
 using ZStrInline50 = ZStrInline<50>;
+
+// Byte runs: two empty runs are equal, a null first run sorts before, a null second after;
+// bytes compare as signed 8-bit values, then the shorter run first.
+int CompareBytes(const void* p, int32_t n, const void* q, int32_t m);
+int CompareCStrings(const char* p, const char* q);
+// Case of one character; only the Latin codes (' ', '!', '"', '#') have case here.
+void ToUpperCodedChar(ZCodedChar* out, const ZCodedChar& in);
+void ToLowerCodedChar(ZCodedChar* out, const ZCodedChar& in);
+// The word-delimiter test of the text editor (packed values unpacked first).
+bool IsWordDelimiter(const ZCodedChar& c);
+// A printable dump of a string's bytes into size bytes; returns the bytes written.
+int32_t DumpStrBytes(const ZStr& source, uint8_t* buffer, int32_t size);
 
 // A string from a UTF-8 source literal, through UTF-16 and WideToStr with the ANSI charset:
 // the way to write the Japanese twin of a user text in a source file.
