@@ -196,3 +196,21 @@ TEST(ZFile, RefusedDataIsReportedAsFailure) {
     EXPECT_NE(g.LastError(), 0);
   }
 }
+
+TEST(ZFile, ReadsLinesBackwards) {
+  ScratchDir dir;
+  std::string path = dir.Path("back.txt");
+  std::string longLine(20000, 'L');  // longer than one chunk
+  WriteRaw(path, "one\r\n" + longLine + "\ntwo\nthree\r\n");
+  ZFile f(kFileBufferedText);
+  ASSERT_TRUE(f.Open(Str(path), "a", "r"));  // positioned at the end
+  ZStr s;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5; ++i) {
+    int32_t n = f.ReadLineDecoded(s, true);
+    if (n <= 0) break;
+    EXPECT_EQ(n, s.CharCount());
+    lines.push_back(Bytes(s));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"three", "two", longLine, "one"}));
+}
