@@ -400,8 +400,7 @@ TEST(KernelModule, ModulePathAndCommandLine) {
 
   // The command line quotes arguments so that the Windows rules read them back.
   EXPECT_EQ(RunChild("KernelModule.CommandLineChild", "cmdline", {},
-                     {"plain", "two words", "say \"hi\"", "trail\\", ""}),
-            0);
+                     {"plain", "two words", "say \"hi\"", "trail\\", ""}), kernel_test::kChildPassed);
 }
 
 TEST(KernelModule, CommandLineChild) {
@@ -411,6 +410,7 @@ TEST(KernelModule, CommandLineChild) {
   ASSERT_GE(line.size(), tail.size());
   EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
   EXPECT_EQ(std::string(GetCommandLineA()), tavelo::platform::Utf16ToUtf8(line));
+  kernel_test::FinishChild();
 }
 
 }  // namespace

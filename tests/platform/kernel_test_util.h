@@ -81,8 +81,14 @@ inline std::string ChildRole() {
   return role ? role : "";
 }
 
+// The exit status of a second process that reached the end of its checks without a failure;
+// anything else (a failed check, a filter that matched nothing) is a different status.
+constexpr int kChildPassed = 77;
+
+inline void FinishChild() { _exit(::testing::Test::HasFailure() ? 1 : kChildPassed); }
+
 // Runs this binary on one test case as a second process with TAVELO_KERNEL_CHILD=role plus
-// `env`; returns its exit status (0 when the child's checks passed).
+// `env`; returns its exit status (kChildPassed when the child's checks passed).
 inline int RunChild(const std::string& test, const std::string& role,
                     const std::vector<std::string>& env = {},
                     const std::vector<std::string>& extra_args = {}) {
