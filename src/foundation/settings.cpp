@@ -195,6 +195,8 @@ bool InitSettingsPaths(const ZStr& company) {
     name.SetText("olvenco");
   else
     company.CopyTo(name);
+  // "company\product" gives two folder levels, written with '/'.
+  name.ReplaceChar('\\', kCodeAnsi, '/', kCodeAnsi);
 
   ZStr programFolder;
   FormatModulePath(programFolder, MakeModulePathFormatter(kPathDrive | kPathFolder), 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -147,4 +148,34 @@ TEST(TempFiles, UniqueExclusiveAndPrivate) {
     kept = Bytes(t.path);
   }
   EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+TEST(Paths, ExecutableTypeFromTheFileHeader) {
+  ScratchDir dir;
+  auto image = [](const char* signature, uint16_t subsystem) {
+    std::string b(256, '\0');
+    b[0] = 'M';
+    b[1] = 'Z';
+    b[60] = static_cast<char>(0x80);  // the new header at 0x80
+    if (signature) {
+      std::memcpy(&b[0x80], signature, 4);
+      b[0x80 + 24 + 68] = static_cast<char>(subsystem & 0xFF);
+    }
+    return b;
+  };
+  struct Case {
+    std::string bytes;
+    uint16_t type;
+  } cases[] = {
+      {image("PE\0\0", 2), 3}, {image("PE\0\0", 3), 4}, {image("NE\0\0", 0), 2},
+      {image(nullptr, 0), 1},   {"plain text file", 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string path = dir.Path("prog" + std::to_string(n++) + ".exe");
+    WriteRaw(path, c.bytes);
+    ZDirSearch search(Str(path), 2);
+    ASSERT_TRUE(search.Found());
+    EXPECT_EQ(search.info.executableType, c.type) << n;
+  }
 }
