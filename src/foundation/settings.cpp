@@ -168,15 +168,19 @@ bool HoldsLineBreak(const ZStr& s) {
   return false;
 }
 
-// Puts the new file in the old one's place in one step.
-bool ReplaceWith(const WCHAR* from, const WCHAR* to) {
+// Puts the new file in the old one's place in one step. `keepNew` is set when the old file is
+// already gone and the new one could not take its name: then the new file is all there is.
+bool ReplaceWith(const WCHAR* from, const WCHAR* to, bool* keepNew) {
+  *keepNew = false;
 #ifdef MOVEFILE_REPLACE_EXISTING
   return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
 #else
   // Without a replacing move the old file goes first; the new one is complete by then.
   if (MoveFileW(from, to)) return true;
   if (!DeleteFileW(to)) return false;
-  return MoveFileW(from, to) != 0;
+  if (MoveFileW(from, to)) return true;
+  *keepNew = true;
+  return false;
 #endif
 }
 
@@ -428,9 +432,10 @@ bool ZIniFile::Save() {
   ZUnicode from, to;
   from.AssignStr(temp);
   to.AssignStr(path);
-  if (ok && !ReplaceWith(from.WideText(), to.WideText())) ok = false;
+  bool keepNew = false;
+  if (ok && !ReplaceWith(from.WideText(), to.WideText(), &keepNew)) ok = false;
   if (!ok) {
-    DeleteFilePath(temp);
+    if (!keepNew) DeleteFilePath(temp);
     return false;
   }
   dirty = 0;
