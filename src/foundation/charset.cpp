@@ -226,9 +226,7 @@ void ZStr::SetCharsetName(uint8_t code) {
   if (name) {
     SetText(name);
   } else {
-    char text[8];
-    std::snprintf(text, sizeof text, "(%X)", code);
-    SetText(text);
+    SetFormatted(MakePrintfUIntFormatter("(%X)", code));
   }
 }
 
