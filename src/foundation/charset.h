@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/mixed_string.h"
 #include "platform/win32/types.h"
@@ -71,3 +72,5 @@ void DecodeTaggedText(const ZMem& source, ZStr& out);
 
 // UTF-8 at the platform boundary and in source literals.
 void Utf8ToStr(ZStr& s, const char* utf8);
+// The string as UTF-8 (through StrToWide); characters without a UTF-16 form are left out.
+std::string StrToUtf8(const ZStr& s);

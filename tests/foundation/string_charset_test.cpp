@@ -298,3 +298,10 @@ TEST_F(Charset, TaggedTextAndUtf8Literals) {
   EXPECT_EQ(Chars(jp)[0], (ZCodedChar{0x8A4A, '5'}));
   EXPECT_EQ(Wide(jp), u"\u958b\u304f (\u3042)");
 }
+
+TEST_F(Charset, Utf8BothWays) {
+  SetCodePageOverride(1252);
+  const char* texts[] = {"plain", "caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x98\x80!", "a\r\nb"};
+  for (const char* t : texts) EXPECT_EQ(StrToUtf8(StrFromUtf8(t)), t);
+  EXPECT_EQ(StrToUtf8(StrFromUtf8("bad \xff\xc3")), "bad \xef\xbf\xbd\xef\xbf\xbd");
+}
