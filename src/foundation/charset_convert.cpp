@@ -11,7 +11,6 @@
 
 namespace {
 
-std::atomic<UINT> g_codePageOverride{0};
 std::atomic<int> g_uiLanguage{0};
 
 bool IsDoubleByteCodePage(UINT cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
@@ -56,15 +55,7 @@ void WalkWide(const ZStr& s, Emit emit) {
 
 // --- locale ---
 
-UINT CurrentAnsiCodePage() {
-  UINT o = g_codePageOverride.load(std::memory_order_relaxed);
-  return o ? o : GetACP();
-}
-
-void SetCodePageOverride(UINT codePage) {
-  g_codePageOverride.store(codePage, std::memory_order_relaxed);
-  ResetUiLanguageCache();
-}
+UINT CurrentAnsiCodePage() { return GetACP(); }
 
 void ResetUiLanguageCache() { g_uiLanguage.store(0, std::memory_order_relaxed); }
 

@@ -109,7 +109,7 @@ TEST(StringFuzz, WideTextAndEditsKeepTheFormat) {
   std::uniform_int_distribution<int> unit(0, 0xFFFF);
   std::uniform_int_distribution<int> small(0, 0x3100);
   for (UINT acp : {932u, 1252u, 1251u, 949u}) {
-    SetCodePageOverride(acp);
+    RunAsCodePage(acp);
     for (int round = 0; round < 150; ++round) {
       std::u16string w;
       int n = static_cast<int>(rng() % 24);
@@ -141,5 +141,5 @@ TEST(StringFuzz, WideTextAndEditsKeepTheFormat) {
       ExpectWellFormed(s);
     }
   }
-  SetCodePageOverride(0);
+  RunAsCodePage(0);
 }
