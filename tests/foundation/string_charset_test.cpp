@@ -146,13 +146,15 @@ TEST_F(Charset, EncodeWideCharRules) {
 TEST_F(Charset, WideRoundTripsUnder932And1252) {
   const std::u16string texts[] = {
       u"A\u3042", u"caf\u00e9 \u20ac", u"\u65e5\u672c\u8a9e\uff76", u"\u0391\u03b1\u0416\u05d0",
-      u"\uac00\u4e00", u"line\r\nnext\rlast\n", u"\U0001F600 ok",
+      u"\uac00\u4e00", u"line\r\nnext\rlast\n", u"\U0001F600 ok", u"\u0e01\u0e32 \u05e9 \u0627",
+      u"\u4e2d\u6587 \u7e41\u9ad4", u"\u00c0\u00ff\u0151\u0103\u1ea0",
   };
-  for (UINT acp : {932u, 1252u, 1250u}) {
+  for (UINT acp : {932u, 1252u, 1250u, 1251u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u, 874u, 936u,
+                   949u, 950u}) {
     RunAsCodePage(acp);
     for (const std::u16string& t : texts) {
       ZStr s = FromWide(t);
-      EXPECT_EQ(Wide(s), t) << acp;
+      EXPECT_EQ(Wide(s), t) << acp << " " << StrToUtf8(s);
     }
   }
   RunAsCodePage(932);
