@@ -307,3 +307,15 @@ TEST_F(Charset, Utf8BothWays) {
   for (const char* t : texts) EXPECT_EQ(StrToUtf8(StrFromUtf8(t)), t);
   EXPECT_EQ(StrToUtf8(StrFromUtf8("bad \xff\xc3")), "bad \xef\xbf\xbd\xef\xbf\xbd");
 }
+
+TEST_F(Charset, KeyboardCharsetFollowsTheKeyboardLanguage) {
+  struct Case {
+    const char* locale;
+    uint8_t code;
+  } cases[] = {{"ja_JP.UTF-8", '5'}, {"ru_RU.UTF-8", '\''}, {"en_US.UTF-8", ' '}, {"ko_KR.UTF-8", '9'}};
+  for (const Case& c : cases) {
+    setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(GetKeyboardCharset(), c.code) << c.locale;
+  }
+  unsetenv("LC_ALL");
+}
