@@ -187,16 +187,23 @@ uint32_t PackUnit(uint32_t value, uint8_t code) {
 bool NormalizeStoredUnit(uint32_t* value, uint8_t* code) {
   if (*value == 0) return false;
   int width = GetCharsetWidth(*code);
-  auto first = static_cast<uint8_t>(*value >> (8 * (width - 1)));
   if (width == 1) {
+    auto first = static_cast<uint8_t>(*value);
     if (first == 0) return false;
-    if (first == kEscape && *code != kCodeControl) {
+    if (first == kEscape) {
+      if (*code == kCodeControl) return false;  // controls are stored raised by 0x20
       *value = kEscape + 0x20;
       *code = kCodeControl;
     }
     return true;
   }
-  return first != 0 && first != kEscape;
+  // No byte of a stored unit may be 0 or ESC: readers walking backwards look for ESC three
+  // bytes before a unit, and C-string readers stop at 0.
+  for (int i = 0; i < width; ++i) {
+    auto b = static_cast<uint8_t>(*value >> (8 * i));
+    if (b == 0 || b == kEscape) return false;
+  }
+  return true;
 }
 
 bool ZCodedChar::NotEqual(const ZCodedChar& other) const {
