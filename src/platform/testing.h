@@ -13,7 +13,7 @@
 namespace tavelo::platform::testing {
 
 // Starts from nothing: no windows, classes, timers, hooks or queued input; a fresh headless
-// display with its clock at 1000 ms.
+// display with the layer's clock on manual.
 void Reset();
 
 // Pointer input in screen coordinates. Buttons are VK_LBUTTON, VK_RBUTTON, VK_MBUTTON.

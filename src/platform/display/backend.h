@@ -83,7 +83,8 @@ class Backend {
 
   virtual bool IsHeadless() const = 0;
 
-  // Time in milliseconds on the one clock of timers, message times and GetTickCount.
+  // Time in milliseconds on the layer's one clock (platform/kernel/clock.h): timers, message
+  // times and GetTickCount all read it; the headless display switches it to manual.
   virtual uint32_t Now() = 0;
 
   // Screen.
@@ -129,7 +130,5 @@ Backend& Current();
 // Installs a backend (the previous one is dropped); used by program start-up and the tests.
 void Install(std::unique_ptr<Backend> backend);
 
-// The clock of the current backend; the kernel's GetTickCount reads this too.
-inline uint32_t TickCount() { return Current().Now(); }
 
 }  // namespace tavelo::platform::display

@@ -1,6 +1,6 @@
-// The headless display: nothing is shown, input comes from the test interface, the clock runs
-// only when it is advanced (or when a loop would otherwise wait for a timer), and the clipboard
-// lives in the process.
+// The headless display: nothing is shown, input comes from the test interface, the layer's clock
+// runs only when it is advanced (or when a loop would otherwise wait for a timer), and the
+// clipboard lives in the process.
 #pragma once
 
 #include <condition_variable>
@@ -71,7 +71,6 @@ class HeadlessBackend : public Backend {
   bool woken_ = false;
   std::deque<InputEvent> events_;
   std::deque<std::function<void()>> idle_;
-  uint32_t clock_ = 1000;
   int auto_advances_ = 0;
   bool stalled_ = false;
   SIZE screen_{1024, 768};
