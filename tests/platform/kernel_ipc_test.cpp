@@ -255,6 +255,9 @@ std::string FolderA(int csidl, BOOL create = FALSE) {
 }
 
 TEST_F(KernelFolders, ApplicationDataAndDocuments) {
+  kernel_test::SavedEnv saved[] = {kernel_test::SavedEnv("HOME"), kernel_test::SavedEnv("PATH"),
+                                   kernel_test::SavedEnv("XDG_CONFIG_HOME"),
+                                   kernel_test::SavedEnv("TAVELO_ACP")};
   std::string home = Path("home");
   ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
   setenv("HOME", home.c_str(), 1);
@@ -292,6 +295,7 @@ TEST_F(KernelFolders, ApplicationDataAndDocuments) {
   ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, wide, CSIDL_APPDATA, FALSE));
   EXPECT_EQ(std::u16string(wide), W(Path("設定")));
   unsetenv("TAVELO_ACP");
+  tavelo::platform::ResetAcpForTesting();
 }
 
 }  // namespace

@@ -75,6 +75,26 @@ inline void ScratchDir::RemoveTree(const std::string& path) {
   }
 }
 
+// Restores an environment variable when the test ends, so that tests run in one process do
+// not leak settings into each other.
+class SavedEnv {
+ public:
+  explicit SavedEnv(const char* name) : name_(name) {
+    const char* v = std::getenv(name);
+    had_ = v != nullptr;
+    if (v) value_ = v;
+  }
+  ~SavedEnv() {
+    if (had_) setenv(name_, value_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string value_;
+};
+
 // The role a re-run test binary plays, or empty in the ordinary run.
 inline std::string ChildRole() {
   const char* role = std::getenv("TAVELO_KERNEL_CHILD");

@@ -80,6 +80,8 @@ BOOL WINAPI PeekNamedPipe(HANDLE hNamedPipe, LPVOID lpBuffer, DWORD nBufferSize,
     // tee duplicates the waiting bytes into a scratch pipe without consuming them.
     int scratch[2];
     if (pipe2(scratch, O_CLOEXEC) == 0) {
+      TakeInheritedDescriptor(scratch[0]);
+      TakeInheritedDescriptor(scratch[1]);
       size_t want = std::min<size_t>(nBufferSize, static_cast<size_t>(waiting));
       ssize_t n = tee(pipe->fd(), scratch[1], want, SPLICE_F_NONBLOCK);
       auto* out = static_cast<char*>(lpBuffer);
