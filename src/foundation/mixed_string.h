@@ -234,11 +234,14 @@ template <int N>
 class ZStrInline : public ZStr {
  public:
   ZStrInline() { ConstructOverBuffer(m_storage, N + 2); }
+  // Copies keep to the inline storage: what does not fit is not written.
+  explicit ZStrInline(const ZStr& other) : ZStrInline() { other.CopyTo(*this); }
   ZStrInline(const ZStrInline& other) : ZStrInline() { other.CopyTo(*this); }
   ZStrInline& operator=(const ZStrInline& other) {
     if (this != &other) other.CopyTo(*this);
     return *this;
   }
+  using ZStr::operator=;
 
  private:
   uint8_t m_storage[N + 2] = {};

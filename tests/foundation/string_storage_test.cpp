@@ -248,3 +248,17 @@ TEST(ZStrStorage, OwnBytesAsSourceOfEveryWriter) {
   EXPECT_STREQ(none.CStr(), "");
   EXPECT_EQ(none.AppendChar('a', ' '), 0);
 }
+
+TEST(ZStrStorage, InlineStringsCopyIntoTheirOwnStorage) {
+  ZStr big("a text longer than twenty bytes");
+  ZStrInline20 small(big);  // too long: nothing is written
+  EXPECT_EQ(small.Length(), 0);
+  small = ZStr("short");
+  EXPECT_STREQ(small.CStr(), "short");
+  ZStrInline20 copy(small);
+  EXPECT_NE(copy.Buffer(), small.Buffer());
+  EXPECT_STREQ(copy.CStr(), "short");
+  ZStr moved(std::move(copy));  // a fixed buffer is copied, never taken over
+  EXPECT_TRUE(moved.IsOwned());
+  EXPECT_STREQ(moved.CStr(), "short");
+}
