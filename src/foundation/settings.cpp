@@ -168,22 +168,6 @@ bool HoldsLineBreak(const ZStr& s) {
   return false;
 }
 
-// Puts the new file in the old one's place in one step. `keepNew` is set when the old file is
-// already gone and the new one could not take its name: then the new file is all there is.
-bool ReplaceWith(const WCHAR* from, const WCHAR* to, bool* keepNew) {
-  *keepNew = false;
-#ifdef MOVEFILE_REPLACE_EXISTING
-  return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-  // Without a replacing move the old file goes first; the new one is complete by then.
-  if (MoveFileW(from, to)) return true;
-  if (!DeleteFileW(to)) return false;
-  if (MoveFileW(from, to)) return true;
-  *keepNew = true;
-  return false;
-#endif
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -432,10 +416,10 @@ bool ZIniFile::Save() {
   ZUnicode from, to;
   from.AssignStr(temp);
   to.AssignStr(path);
-  bool keepNew = false;
-  if (ok && !ReplaceWith(from.WideText(), to.WideText(), &keepNew)) ok = false;
+  // One step: the old file is there until the new one has taken its name.
+  if (ok && !MoveFileExW(from.WideText(), to.WideText(), MOVEFILE_REPLACE_EXISTING)) ok = false;
   if (!ok) {
-    if (!keepNew) DeleteFilePath(temp);
+    DeleteFilePath(temp);
     return false;
   }
   dirty = 0;
