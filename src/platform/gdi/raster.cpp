@@ -341,6 +341,12 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
         const int n = b - a;
         if (conv.mode == Converter::Mode::kSame && sv.bpp == 32 && dv.bpp == 32) {
           const uint32_t* sp = reinterpret_cast<const uint32_t*>(sv.Row(syy)) + sxx;
+          if (code == 0xCC) {
+            // The hot path: a plain copy of the row.
+            std::memcpy(reinterpret_cast<uint32_t*>(dv.Row(yy)) + a, sp,
+                        static_cast<size_t>(n) * 4);
+            continue;
+          }
           ApplySpan(dv, yy, a, b, pat, code, sp, 1);
         } else {
           conv.Row(syy, sxx, n, srow.data());

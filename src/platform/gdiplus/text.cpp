@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <cmath>
 #include <memory>
 
@@ -95,24 +97,54 @@ std::string SubstituteFaceUtf8(const std::u16string& face) {
 
 namespace {
 
+// Faces are opened once per file and style and kept for the run; cairo holds the FreeType face,
+// which is closed when cairo lets go of it.
 cairo_font_face_t* MatchFace(const std::string& family, INT style) {
+  static std::map<std::string, cairo_font_face_t*> cache;
+  static FT_Library library = nullptr;
+  const bool bold = style & FontStyleBold, italic = style & FontStyleItalic;
+  const std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
+  auto found = cache.find(key);
+  if (found != cache.end()) return cairo_font_face_reference(found->second);
+  if (!library && FT_Init_FreeType(&library) != 0) return nullptr;
+  static const bool fini_registered = [] { return std::atexit([] { FcFini(); }) == 0; }();
+  (void)fini_registered;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, (style & FontStyleBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, (style & FontStyleItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return nullptr;
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  FcChar8* file = nullptr;
+  int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+  FcPatternGetString(match, FC_FILE, 0, &file);
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+  FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+  FT_Face ft = nullptr;
+  const bool opened = file && FT_New_Face(library, reinterpret_cast<const char*>(file), index, &ft) == 0;
   FcPatternDestroy(match);
-  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+  if (!opened) return nullptr;
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  static const cairo_user_data_key_t kFtKey{};
+  if (cairo_font_face_set_user_data(face, &kFtKey, ft,
+                                    [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
+      CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face);
+    FT_Done_Face(ft);
     return nullptr;
   }
-  return face;
+  // Styles the family lacks are made up, as GDI+ does.
+  unsigned synth = 0;
+  if (bold && weight < FC_WEIGHT_DEMIBOLD) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
+  if (italic && slant == FC_SLANT_ROMAN) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+  if (synth) cairo_ft_font_face_set_synthesize(face, synth);
+  cache[key] = face;
+  return cairo_font_face_reference(face);
 }
 
 GpStatus MakeFont(const std::string& family, REAL em, INT style, Unit unit, GpFont** font) {
