@@ -237,7 +237,7 @@ int32_t AssignWideTextN(const WCHAR* text, int32_t units, ZStr& s, uint8_t prefe
   if (s.IsReadOnly()) return 0;
   s.Clear();
   if (!text || units <= 0) return 0;
-  s.Reserve(units / 32 * 32 + 32, false);
+  s.Reserve(units, false);  // (units / 32 + 1) * 32 bytes: one byte per ANSI character
   for (int32_t i = 0; i < units; ++i) {
     uint32_t u = text[i];
     ZCodedChar c;
