@@ -78,6 +78,11 @@ int GetUiLanguage() {
   return ui;
 }
 
+ZStr ChooseUiText(const char* english, const char* japaneseUtf8) {
+  if (GetUiLanguage() == kUiJapanese) return StrFromUtf8(japaneseUtf8);
+  return ZStr(english);
+}
+
 uint8_t GetAnsiCharset() {
   switch (CurrentAnsiCodePage()) {
     case 874: return '4';
