@@ -50,8 +50,8 @@ struct Buffers {
   bool ok() const { return in && out; }
 };
 
-// Compresses the rest of `in` into `out` as one gzip stream at level 6.
-bool DeflateInto(ZFileClass& in, ZFileClass& out, uint64_t* read, uint64_t* written) {
+// Compresses at most `budget` bytes of `in` into `out` as one gzip stream at level 6.
+bool DeflateInto(ZFileClass& in, uint64_t budget, ZFileClass& out, uint64_t* read, uint64_t* written) {
   Buffers b;
   if (!b.ok()) return false;
   z_stream z{};
@@ -61,7 +61,8 @@ bool DeflateInto(ZFileClass& in, ZFileClass& out, uint64_t* read, uint64_t* writ
   *read = *written = 0;
   int flush = Z_NO_FLUSH;
   while (ok && flush != Z_FINISH) {
-    int32_t n = in.Read(b.in.get(), kDeflateChunk);
+    uint64_t left = budget - *read;
+    int32_t n = left == 0 ? -1 : in.Read(b.in.get(), left < kDeflateChunk ? static_cast<int32_t>(left) : kDeflateChunk);
     if (n < 0) {
       if (in.HasError()) ok = false;
       n = 0;
@@ -227,15 +228,23 @@ bool AppendDocPackEntry(const ZStr& container, const ZStr& name, const ZStr& sou
   PutLE16(header, flags);
   PutLE16(header + 2, userValue);
   PutLE16(header + 24, static_cast<uint32_t>(nameLength));
+  // The source is taken at the size it has now: a source that grows while it is copied (the
+  // container itself, say) cannot make the entry run on, and one too large for the format fails.
+  DWORD high = 0;
+  DWORD low = GetFileSize(data.Handle(), &high);
+  uint64_t budget = (static_cast<uint64_t>(high) << 32) | low;
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
+  if (budget > UINT32_MAX) return false;
   bool ok = WriteAll(pack, header, 26) && WriteAll(pack, name.Buffer(), nameLength);
   uint64_t read = 0, stored = 0;
   if (ok && (flags & kDocPackCompressed)) {
-    ok = DeflateInto(data, pack, &read, &stored);
+    ok = DeflateInto(data, budget, pack, &read, &stored);
   } else if (ok) {
     std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[kCopyChunk]);
     ok = chunk != nullptr;
-    while (ok) {
-      int32_t n = data.Read(chunk.get(), kCopyChunk);
+    while (ok && read < budget) {
+      uint64_t left = budget - read;
+      int32_t n = data.Read(chunk.get(), left < kCopyChunk ? static_cast<int32_t>(left) : kCopyChunk);
       if (n <= 0) {
         if (data.HasError()) ok = false;
         break;
@@ -340,10 +349,13 @@ bool ExtractDocPackEntry(const ZStr& target, uint16_t* userValue, const ZStr& co
 bool GzipFile(const ZStr& target, const ZStr& source, uint32_t* sourceSize, uint32_t* compressedSize) {
   ZFileB in, out;
   if (!in.Open(source, "r", "r")) return false;
-  if (sourceSize) *sourceSize = in.GetSize();
+  DWORD high = 0;
+  DWORD low = GetFileSize(in.Handle(), &high);
+  if (sourceSize) *sourceSize = low;
+  if (high != 0) return false;  // the format counts in 32 bits
   if (!out.Open(target, "c", "r")) return false;
   uint64_t read = 0, written = 0;
-  bool ok = DeflateInto(in, out, &read, &written);
+  bool ok = DeflateInto(in, UINT32_MAX, out, &read, &written);
   // The stream's end only counts once the file holding it is closed without an error.
   if (!out.Close()) ok = false;
   if (compressedSize) *compressedSize = static_cast<uint32_t>(written);

@@ -116,7 +116,6 @@ int FormatModulePath(ZStr& target, const ZFormatter& f, int append) {
     full.SetText(narrow);
   }
   int32_t before = target.CharCount();
-  if (parts == 0 || parts == kPathAll) parts = kPathAll;
   ZFormatter p = MakePathPartsFormatter(&full, parts);
   FormatPathParts(target, p, 1);
   if (parts == (kPathDrive | kPathFolder)) EnsureTrailingBackslash(target);

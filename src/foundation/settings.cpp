@@ -168,18 +168,6 @@ bool HoldsLineBreak(const ZStr& s) {
   return false;
 }
 
-// Puts the new file in the old one's place in one step.
-bool ReplaceWith(const WCHAR* from, const WCHAR* to) {
-#ifdef MOVEFILE_REPLACE_EXISTING
-  return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-  // Without a replacing move the old file goes first; the new one is complete by then.
-  if (MoveFileW(from, to)) return true;
-  if (!DeleteFileW(to)) return false;
-  return MoveFileW(from, to) != 0;
-#endif
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -428,7 +416,8 @@ bool ZIniFile::Save() {
   ZUnicode from, to;
   from.AssignStr(temp);
   to.AssignStr(path);
-  if (ok && !ReplaceWith(from.WideText(), to.WideText())) ok = false;
+  // One step: the old file is there until the new one has taken its name.
+  if (ok && !MoveFileExW(from.WideText(), to.WideText(), MOVEFILE_REPLACE_EXISTING)) ok = false;
   if (!ok) {
     DeleteFilePath(temp);
     return false;

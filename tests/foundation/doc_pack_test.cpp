@@ -198,6 +198,13 @@ TEST(DocPack, ExtractionResults) {
   EXPECT_FALSE(std::filesystem::exists(none));
   EXPECT_FALSE(AppendDocPackEntry(Str(p.path), Str("X"), Str(p.dir.Path("nosrc")), 0, 0, &code));
   EXPECT_EQ(p.Get("B"), "bee");
+
+  // The container as its own source neither runs on nor spoils the entries before it.
+  AppendDocPackEntry(Str(p.path), Str("SELF"), Str(p.path), 0, 0, &code);
+  AppendDocPackEntry(Str(p.path), Str("SELFZ"), Str(p.path), kDocPackCompressed, 0, &code);
+  EXPECT_LT(ReadRaw(p.path).size(), 1000u);
+  EXPECT_EQ(p.Get("B"), "bee");
+  EXPECT_EQ(p.Get("A"), "first");
 }
 
 TEST(DocPack, FailedExtractionSparesTheCallersFile) {

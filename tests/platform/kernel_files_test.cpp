@@ -235,6 +235,22 @@ TEST_F(KernelFiles, CopyAndMove) {
   EXPECT_TRUE(MoveFileW(WPath("a").c_str(), WPath("moved").c_str()));
   EXPECT_EQ(ReadText("moved"), "alpha");
   EXPECT_EQ(ReadText("a"), "<missing>");
+
+  // Replacing moves put a file in another's place in one step, unless it is open unshared.
+  WriteText("new", "fresh");
+  HANDLE open_target = Open(WPath("b"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  EXPECT_FALSE(MoveFileExW(WPath("new").c_str(), WPath("b").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(open_target);
+  EXPECT_TRUE(MoveFileExW(WPath("new").c_str(), WPath("b").c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_EQ(ReadText("b"), "fresh");
+  EXPECT_EQ(ReadText("new"), "<missing>");
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+  EXPECT_FALSE(MoveFileExW(WPath("b").c_str(), WPath("folder").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(MoveFileExW(WPath("gone").c_str(), WPath("x").c_str(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 std::vector<std::string> FindAll(const std::u16string& pattern, DWORD* error = nullptr) {
