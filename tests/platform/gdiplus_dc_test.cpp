@@ -44,20 +44,24 @@ TEST_F(GdiplusTest, ClipRectanglesWithTheDcClipAndOrigin) {
   GpGraphics* g = Graphics(d, SmoothingModeNone, PixelOffsetModeHalf);
   Brush black;
   ASSERT_EQ(GdipFillRectangleI(g, black.b, 0, 0, 2, 2), Ok);
+  ASSERT_EQ(GdipFlush(g, FlushIntentionFlush), Ok);  // GDI+ may hold drawing back until here
   ExpectRect(Extent(d, 0), RECT{5, 5, 7, 7}, "origin");
 
   d.Fill(0xFFFFFF);
   ASSERT_EQ(GdipSetClipRectI(g, 10, -10, 100, 30, CombineModeReplace), Ok);
   ASSERT_EQ(GdipFillRectangleI(g, black.b, -50, -50, 200, 200), Ok);
+  GdipFlush(g, FlushIntentionFlush);
   ExpectRect(Extent(d, 0), RECT{15, 5, 25, 25}, "both clips");
 
   d.Fill(0xFFFFFF);
   ASSERT_EQ(GdipSetClipRectI(g, 0, 0, 4, 4, CombineModeIntersect), Ok);  // nothing left
   ASSERT_EQ(GdipFillRectangleI(g, black.b, -50, -50, 200, 200), Ok);
+  GdipFlush(g, FlushIntentionFlush);
   EXPECT_EQ(d.CountChanged(), 0);
 
   ASSERT_EQ(GdipResetClip(g), Ok);  // back to the DC's clip only
   ASSERT_EQ(GdipFillRectangleI(g, black.b, -50, -50, 200, 200), Ok);
+  GdipFlush(g, FlushIntentionFlush);
   ExpectRect(Extent(d, 0), RECT{5, 5, 25, 35}, "reset");
   EXPECT_EQ(d.CountChanged(), 20 * 30);
 
@@ -67,6 +71,7 @@ TEST_F(GdiplusTest, ClipRectanglesWithTheDcClipAndOrigin) {
   ASSERT_EQ(GdipSetClipRectI(g, 1, 1, 3, 3, CombineModeReplace), Ok);
   ASSERT_EQ(GdipResetWorldTransform(g), Ok);
   ASSERT_EQ(GdipFillRectangleI(g, black.b, 0, 0, 30, 30), Ok);
+  GdipFlush(g, FlushIntentionFlush);
   ExpectRect(Extent(d, 0), RECT{7, 7, 13, 13}, "scaled clip");
   GdipDeleteGraphics(g);
 }
@@ -106,6 +111,7 @@ TEST_F(GdiplusTest, TwentyFourBitTargets) {
     GpGraphics* g = Graphics(d, SmoothingModeNone, PixelOffsetModeHalf);
     Brush red(0xFFFF0000), green(0xFF00FF00);
     ASSERT_EQ(GdipFillRectangleI(g, red.b, 0, 0, 10, 2), Ok);
+    ASSERT_EQ(GdipFlush(g, FlushIntentionFlush), Ok);  // writes the scratch copy back
     EXPECT_EQ(d.At(9, 1), 0xFF0000u);
     EXPECT_EQ(d.At(10, 1), 0xFFFFFFu);
     HDC hdc = nullptr;

@@ -48,6 +48,7 @@ Gdiplus::GpStatus CreateGraphics(const GraphicsTarget& target, Gdiplus::GpGraphi
 // for the DC to note damage or to convert a scratch buffer back.
 struct GraphicsDcLink {
   virtual ~GraphicsDcLink() = default;
+  virtual bool WantsDrawn() const { return true; }
   virtual void Drawn(const RECT& buffer_rect) = 0;
   virtual void BeforeGdi() {}
   virtual void AfterGdi() {}
