@@ -1,6 +1,7 @@
 // GDI+ on GDI device contexts: origin and clip, mixing with GDI, other depths, images, text
 // and the status codes of invalid calls.
 #include "gdiplus_test_support.h"
+#include "platform/gdi/gdi_internal.h"
 
 using namespace gdiplus_test;
 
@@ -313,4 +314,75 @@ TEST(GdiplusStartup, VersionsHooksAndUseBeforeStart) {
   GdipDeleteGraphics(g);
   GdiplusShutdown(token);
   EXPECT_EQ(GdipCreateFromHDC(d.dc, &g), GdiplusNotInitialized);
+}
+
+// Bottom-up memory shows the same picture as top-down memory: shapes, images and text.
+TEST_F(GdiplusTest, RowOrderDoesNotChangeThePicture) {
+  uint32_t src[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000};
+  GpBitmap* image = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(src), &image), Ok);
+  LOGFONTW lf{};
+  lf.lfHeight = -14;
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFontFromLogfontW(nullptr, &lf, &font), Ok);
+  Dib top(60, 40, 32, true), bottom(60, 40, 32, false);
+  for (Dib* d : {&top, &bottom}) {
+    GpGraphics* g = Graphics(*d);
+    Brush brush(0xFF204060);
+    GdipFillEllipseI(g, brush.b, 3, 4, 15, 9);
+    GdipDrawImageRectI(g, image, 40, 2, 6, 6);
+    const RectF at{2, 18, 0, 0};
+    GdipDrawString(g, WTEXT("Ag"), -1, font, &at, nullptr, brush.b);
+    GdipDeleteGraphics(g);
+  }
+  int ink = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) {
+      // Anti-aliasing samples the flipped rows a little differently.
+      for (int shift : {0, 8, 16})
+        ASSERT_NEAR(static_cast<int>((top.At(x, y) >> shift) & 0xFF),
+                    static_cast<int>((bottom.At(x, y) >> shift) & 0xFF), 8)
+            << x << "," << y;
+      ink += y >= 18 && top.At(x, y) != 0xFFFFFF;
+    }
+  EXPECT_GT(ink, 20);  // the text is there
+  GdipDeleteFont(font);
+  GdipDisposeImage(image);
+}
+
+// A window DC: drawing lands at the DC's origin in the surface, inside its visible region, and
+// the surface gets the damage when the drawing is finished.
+TEST_F(GdiplusTest, WindowSurfaceDcOriginVisibleRegionAndDamage) {
+  namespace gdi = tavelo::platform::gdi;
+  tavelo::platform::Surface surface(40, 30, 0xFFFFFF);
+  surface.TakeDamage();
+  tavelo::platform::Region visible(RECT{10, 5, 30, 25});
+  visible.Subtract(RECT{10, 5, 15, 10});  // a sibling on top
+  HDC dc = gdi::CreateSurfaceDC(&surface, POINT{10, 5}, visible);
+  ASSERT_NE(dc, nullptr);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+  GdipSetSmoothingMode(g, SmoothingModeNone);
+  Brush black;
+  ASSERT_EQ(GdipFillRectangleI(g, black.b, 1, 1, 2, 2), Ok);  // under the sibling: hidden
+  ASSERT_EQ(GdipFillRectangleI(g, black.b, 6, 1, 2, 2), Ok);  // visible: surface (16,6)..(17,7)
+  EXPECT_FALSE(surface.HasDamage());  // held back until the flush
+  ASSERT_EQ(GdipFlush(g, FlushIntentionFlush), Ok);
+  EXPECT_TRUE(surface.HasDamage());
+  const RECT damage = surface.TakeDamage();
+  EXPECT_LE(damage.left, 16);
+  EXPECT_GE(damage.right, 18);
+  EXPECT_GE(damage.left, 10);
+  EXPECT_LE(damage.right, 30);
+  EXPECT_EQ(surface.Get(11, 6), 0xFFFFFFu);  // under the sibling
+  EXPECT_EQ(surface.Get(16, 6), 0u);
+  EXPECT_EQ(surface.Get(17, 7), 0u);
+  EXPECT_EQ(surface.Get(18, 7), 0xFFFFFFu);
+  ASSERT_EQ(GdipFillRectangleI(g, black.b, -50, -50, 200, 200), Ok);
+  GdipDeleteGraphics(g);
+  int black_pixels = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) black_pixels += surface.Get(x, y) == 0;
+  EXPECT_EQ(black_pixels, 20 * 20 - 5 * 5);
+  gdi::ReleaseSurfaceDC(dc);
 }
