@@ -2,6 +2,7 @@
 // and the status codes of invalid calls.
 #include "gdiplus_test_support.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdiplus/gdiplus_internal.h"
 
 using namespace gdiplus_test;
 
@@ -385,4 +386,67 @@ TEST_F(GdiplusTest, WindowSurfaceDcOriginVisibleRegionAndDamage) {
     for (int x = 0; x < 40; ++x) black_pixels += surface.Get(x, y) == 0;
   EXPECT_EQ(black_pixels, 20 * 20 - 5 * 5);
   gdi::ReleaseSurfaceDC(dc);
+}
+
+// A Symbol-charset font shows its codes as the Symbol font's letters: 'a' is alpha.
+TEST_F(GdiplusTest, SymbolFontsMapTheirCodes) {
+  LOGFONTW symbol{};
+  symbol.lfHeight = -16;
+  symbol.lfCharSet = SYMBOL_CHARSET;
+  const char16_t face[] = u"Symbol";
+  std::copy(face, face + 7, symbol.lfFaceName);
+  LOGFONTW plain = symbol;
+  plain.lfCharSet = DEFAULT_CHARSET;
+  GpFont* fs = nullptr;
+  GpFont* fp = nullptr;
+  ASSERT_EQ(GdipCreateFontFromLogfontW(nullptr, &symbol, &fs), Ok);
+  ASSERT_EQ(GdipCreateFontFromLogfontW(nullptr, &plain, &fp), Ok);
+  Dib a(30, 24), b(30, 24);
+  const RectF at{2, 2, 0, 0};
+  Brush black;
+  GpGraphics* g = Graphics(a);
+  ASSERT_EQ(GdipDrawString(g, WTEXT("a"), 1, fs, &at, nullptr, black.b), Ok);
+  GdipDeleteGraphics(g);
+  g = Graphics(b);
+  const WCHAR alpha[] = {0x03B1, 0};
+  ASSERT_EQ(GdipDrawString(g, alpha, -1, fp, &at, nullptr, black.b), Ok);
+  GdipDeleteGraphics(g);
+  EXPECT_GT(a.CountChanged(), 10);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 30; ++x) ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+  GdipDeleteFont(fs);
+  GdipDeleteFont(fp);
+}
+
+// The engine draws on any cairo surface (printer pages will be vector ones): the same origin,
+// transform and clip rules, without the pixel finishing of DC memory.
+TEST(GdiplusSurface, AnyCairoSurfaceIsATarget) {
+  namespace gp = tavelo::platform::gdiplus;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+  gp::GraphicsTarget t;
+  t.surface = s;
+  t.width = t.height = 20;
+  t.origin = POINT{3, 4};
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(gp::CreateGraphics(t, &g), Ok);
+  GdipSetSmoothingMode(g, SmoothingModeNone);
+  GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
+  GdipScaleWorldTransform(g, 2, 2, MatrixOrderPrepend);
+  GdipSetClipRectI(g, 0, 0, 3, 10, CombineModeReplace);
+  GpSolidFill* brush = nullptr;
+  GdipCreateSolidFill(0xFF0000FF, &brush);
+  ASSERT_EQ(GdipFillRectangleI(g, brush, 1, 1, 4, 2), Ok);  // device 2..10 x 2..6, clipped to x < 6
+  GdipDeleteBrush(brush);
+  GdipDeleteGraphics(g);
+  cairo_surface_flush(s);
+  auto at = [s](int x, int y) {
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                       y * cairo_image_surface_get_stride(s))[x];
+  };
+  EXPECT_EQ(at(5, 6), 0xFF0000FFu);
+  EXPECT_EQ(at(8, 9), 0xFF0000FFu);
+  EXPECT_EQ(at(9, 9), 0u);   // clipped
+  EXPECT_EQ(at(4, 6), 0u);   // left of the rectangle
+  EXPECT_EQ(at(5, 10), 0u);  // below it
+  cairo_surface_destroy(s);
 }
