@@ -13,7 +13,7 @@
 namespace tavelo::platform::testing {
 
 // Starts from nothing: no windows, classes, timers, hooks or queued input; a fresh headless
-// display with its clock at 1000 ms.
+// display with the layer's clock on manual.
 void Reset();
 
 // Pointer input in screen coordinates. Buttons are VK_LBUTTON, VK_RBUTTON, VK_MBUTTON.
@@ -73,6 +73,10 @@ struct MessageBoxRecord {
   int result = 0;
 };
 const std::vector<MessageBoxRecord>& MessageBoxes();
+
+// Another program puts text on the clipboard (as UTF-16 CF_UNICODETEXT with its terminator,
+// or, with a name, as a registered format holding the bytes).
+void SetForeignClipboard(UINT format, const std::string& name, const std::vector<uint8_t>& bytes);
 
 // The cursor shape the display was last asked for (a system cursor number such as 32512).
 uintptr_t CursorShape();

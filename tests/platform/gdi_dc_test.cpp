@@ -55,7 +55,7 @@ TEST(GdiDC, NewMemoryDCHasDocumentedDefaults) {
   EXPECT_EQ(b.bmWidth, 1);
   EXPECT_EQ(b.bmHeight, 1);
   EXPECT_EQ(b.bmBitsPixel, 1);
-  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 1);
+  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);  // the display's, not the bitmap's
   // A bitmap compatible with it is monochrome too.
   HBITMAP mono = CreateCompatibleBitmap(dc, 8, 8);
   ASSERT_EQ(GetObjectW(mono, sizeof(b), &b), static_cast<int>(sizeof(b)));

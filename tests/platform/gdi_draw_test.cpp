@@ -253,3 +253,22 @@ TEST(GdiShapes, FillFrameInvertFocus) {
   FillRect(m.dc, &g, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   EXPECT_EQ(Picture(m.dc, 6, 5), Rows({"......", "......", "..##..", "......", "......"}));
 }
+
+// Coordinates far outside the bitmap cost nothing and draw only the visible part.
+TEST(GdiShapes, HugeCoordinatesAreClippedNotWalked) {
+  MemDC m(10, 10);
+  MoveToEx(m.dc, -2000000000, 5, nullptr);
+  LineTo(m.dc, 2000000000, 5);
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(GetPixel(m.dc, x, 5), RGB(0, 0, 0)) << x;
+  SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
+  Ellipse(m.dc, -2000000000, -2000000000, 2000000000, 2000000000);
+  std::string all_ink;
+  for (int y = 0; y < 10; ++y) all_ink += "##########\n";
+  EXPECT_EQ(Picture(m.dc, 10, 10), all_ink);
+  SetViewportOrgEx(m.dc, 2147483647, 0, nullptr);
+  Rectangle(m.dc, 0, 0, 5, 5);  // far away after the origin: nothing, and no overflow
+  SetViewportOrgEx(m.dc, 0, 0, nullptr);
+  MemDC src(2, 2, RGB(0, 0, 255));
+  EXPECT_TRUE(StretchBlt(m.dc, 0, 0, 2000000000, 2000000000, src.dc, 0, 0, 2, 2, SRCCOPY));
+  EXPECT_EQ(GetPixel(m.dc, 9, 9), RGB(0, 0, 255));
+}

@@ -171,7 +171,7 @@ TEST_F(KernelNamedMutex, MarksARunningInstanceForOtherProcesses) {
   std::vector<std::string> env = {"TAVELO_TEST_MUTEX=" + name};
   const std::string child = "KernelNamedMutexChild.Run";
   // Nobody holds it: a second process creates it fresh (and leaves without closing, like a crash).
-  EXPECT_EQ(RunChild(child, "fresh", env), 0);
+  EXPECT_EQ(RunChild(child, "fresh", env), kernel_test::kChildPassed);
   SetLastError(0);
   HANDLE m = CreateMutexA(nullptr, FALSE, name.c_str());
   ASSERT_NE(m, nullptr);
@@ -183,11 +183,11 @@ TEST_F(KernelNamedMutex, MarksARunningInstanceForOtherProcesses) {
   EXPECT_EQ(WaitFromOtherThread(again, 0), static_cast<DWORD>(WAIT_TIMEOUT));
   EXPECT_TRUE(ReleaseMutex(again));
   // Another process sees it while it is held, and not after the last handle closed.
-  EXPECT_EQ(RunChild(child, "exists", env), 0);
+  EXPECT_EQ(RunChild(child, "exists", env), kernel_test::kChildPassed);
   CloseHandle(again);
-  EXPECT_EQ(RunChild(child, "exists", env), 0);
+  EXPECT_EQ(RunChild(child, "exists", env), kernel_test::kChildPassed);
   CloseHandle(m);
-  EXPECT_EQ(RunChild(child, "fresh", env), 0);
+  EXPECT_EQ(RunChild(child, "fresh", env), kernel_test::kChildPassed);
   unsetenv("XDG_RUNTIME_DIR");
 }
 
@@ -198,8 +198,7 @@ TEST(KernelNamedMutexChild, Run) {
   HANDLE m = CreateMutexA(nullptr, FALSE, std::getenv("TAVELO_TEST_MUTEX"));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(GetLastError(), role == "exists" ? static_cast<DWORD>(ERROR_ALREADY_EXISTS) : 0u);
-  if (::testing::Test::HasFailure()) _exit(1);
-  _exit(0);  // leave without closing: the marker must not outlive the process
+  kernel_test::FinishChild();  // leaves without closing: the marker must not outlive the process
 }
 
 }  // namespace

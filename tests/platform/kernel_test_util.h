@@ -75,14 +75,40 @@ inline void ScratchDir::RemoveTree(const std::string& path) {
   }
 }
 
+// Restores an environment variable when the test ends, so that tests run in one process do
+// not leak settings into each other.
+class SavedEnv {
+ public:
+  explicit SavedEnv(const char* name) : name_(name) {
+    const char* v = std::getenv(name);
+    had_ = v != nullptr;
+    if (v) value_ = v;
+  }
+  ~SavedEnv() {
+    if (had_) setenv(name_, value_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string value_;
+};
+
 // The role a re-run test binary plays, or empty in the ordinary run.
 inline std::string ChildRole() {
   const char* role = std::getenv("TAVELO_KERNEL_CHILD");
   return role ? role : "";
 }
 
+// The exit status of a second process that reached the end of its checks without a failure;
+// anything else (a failed check, a filter that matched nothing) is a different status.
+constexpr int kChildPassed = 77;
+
+inline void FinishChild() { _exit(::testing::Test::HasFailure() ? 1 : kChildPassed); }
+
 // Runs this binary on one test case as a second process with TAVELO_KERNEL_CHILD=role plus
-// `env`; returns its exit status (0 when the child's checks passed).
+// `env`; returns its exit status (kChildPassed when the child's checks passed).
 inline int RunChild(const std::string& test, const std::string& role,
                     const std::vector<std::string>& env = {},
                     const std::vector<std::string>& extra_args = {}) {

@@ -83,7 +83,8 @@ class Backend {
 
   virtual bool IsHeadless() const = 0;
 
-  // Time in milliseconds on the one clock of timers, message times and GetTickCount.
+  // Time in milliseconds on the layer's one clock (platform/kernel/clock.h): timers, message
+  // times and GetTickCount all read it; the headless display switches it to manual.
   virtual uint32_t Now() = 0;
 
   // Screen.
@@ -119,6 +120,8 @@ class Backend {
   // Clipboard transport: publish what the program set; read what the clipboard holds now.
   virtual void PublishClipboard(const std::vector<ClipboardItem>& items) = 0;
   virtual std::vector<ClipboardItem> ReadClipboard() = 0;
+  // True while the clipboard still holds what this process published last.
+  virtual bool ClipboardIsOurs() = 0;
 
   // Input method: where the pre-edit goes (client point of the focus window, on the screen).
   virtual void SetImeSpot(NativeId id, POINT screen_pt) = 0;
@@ -129,7 +132,5 @@ Backend& Current();
 // Installs a backend (the previous one is dropped); used by program start-up and the tests.
 void Install(std::unique_ptr<Backend> backend);
 
-// The clock of the current backend; the kernel's GetTickCount reads this too.
-inline uint32_t TickCount() { return Current().Now(); }
 
 }  // namespace tavelo::platform::display

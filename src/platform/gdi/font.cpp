@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -156,7 +157,13 @@ Match FindFont(const std::string& family, bool bold, bool italic, int charset) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   Match m;
-  static bool inited = FcInit() != 0;
+  // fontconfig keeps its configuration until FcFini; giving it back at exit keeps leak checks
+  // meaningful.
+  static bool inited = [] {
+    const bool ok = FcInit() != 0;
+    if (ok) std::atexit([] { FcFini(); });
+    return ok;
+  }();
   if (inited) {
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -505,7 +505,18 @@ void SetFocusInternal(Window* w) {
   if (wh && !FromHandle(wh)) return;
   if (w && (w->destroying || !ReallyVisible(w) || (w->style & WS_DISABLED))) w = nullptr;
   s.focus = w;
-  if (w) Send(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(FromHandle(oh) ? oh : nullptr), 0);
+  // Captioned child windows show an active caption while the focus is inside them.
+  auto captioned = [](Window* c) {
+    return (c->style & WS_CHILD) && (c->style & WS_CAPTION) == WS_CAPTION;
+  };
+  std::vector<HWND> lost, gained;
+  for (Window* c = FromHandle(oh); c && c->parent; c = c->parent)
+    if (captioned(c) && !(w && IsDescendant(c, w))) lost.push_back(c->hwnd);
+  for (Window* c = w; c && c->parent; c = c->parent)
+    if (captioned(c) && !(FromHandle(oh) && IsDescendant(c, FromHandle(oh)))) gained.push_back(c->hwnd);
+  for (HWND h : lost) Send(FromHandle(h), WM_NCACTIVATE, FALSE, 0);
+  for (HWND h : gained) Send(FromHandle(h), WM_NCACTIVATE, TRUE, 0);
+  if (w && FromHandle(wh)) Send(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(FromHandle(oh) ? oh : nullptr), 0);
 }
 
 }  // namespace tavelo::platform::user

@@ -157,11 +157,6 @@ UINT WINAPI MapVirtualKeyW(UINT code, UINT map_type) {
 
 UINT WINAPI MapVirtualKeyA(UINT code, UINT map_type) { return MapVirtualKeyW(code, map_type); }
 
-HKL WINAPI GetKeyboardLayout(DWORD) {
-  // English (United States) in both halves.
-  return reinterpret_cast<HKL>(static_cast<ULONG_PTR>(0x04090409));
-}
-
 BOOL WINAPI TranslateMessage(const MSG* msg) {
   if (!msg) return FALSE;
   UINT m = msg->message;

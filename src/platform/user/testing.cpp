@@ -208,6 +208,10 @@ std::vector<HWND> TopLevelWindows() {
   return out;
 }
 
+void SetForeignClipboard(UINT format, const std::string& name, const std::vector<uint8_t>& bytes) {
+  H().SetForeignClipboard({display::ClipboardItem{format, name, bytes}});
+}
+
 uintptr_t CursorShape() { return H().CursorShape(); }
 bool PointerGrabbed() { return H().Grab() != 0; }
 POINT ImeSpot() { return H().ImeSpot(); }

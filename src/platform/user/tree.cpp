@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iterator>
 #include "platform/display/backend.h"
+#include "platform/gdi/gdi_internal.h"
 #include "platform/user/core.h"
 
 namespace tavelo::platform::user {
@@ -24,6 +25,8 @@ Window* Desktop() {
     d->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     d->proc = DefWindowProcW;
     s.desktop = std::move(d);
+    gdi::SetScreenSize(size.cx, size.cy);
+    gdi::SetSystemColorSource([](int index) -> COLORREF { return GetSysColor(index); });
   }
   return s.desktop.get();
 }
@@ -145,9 +148,13 @@ RECT NonClientInsets(DWORD style, DWORD ex_style) {
 
 namespace tavelo::platform::user {
 
+void ResetClipboard();
+
 void ResetAll() {
   State& s = S();
+  ResetClipboard();
   // Windows are dropped without messages: a reset is for a fresh start, not a shut-down.
+  for (auto& [h, w] : s.windows) ReleaseWindowDCs(w.get());
   s.windows.clear();
   s.desktop.reset();
   s.classes.clear();

@@ -360,6 +360,7 @@ static void FreeWindow(Window* w) {
     if (o->owner == w) o->owner = nullptr;
   auto& sib = w->parent->children;
   sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
+  ReleaseWindowDCs(w);
   if (w->native) Display().DestroyTopLevel(w->native);
   s.windows.erase(h);
 }

@@ -959,7 +959,6 @@ SHORT WINAPI GetAsyncKeyState(int vk);
 BOOL WINAPI GetKeyboardState(PBYTE state);
 UINT WINAPI MapVirtualKeyA(UINT code, UINT map_type);
 UINT WINAPI MapVirtualKeyW(UINT code, UINT map_type);
-HKL WINAPI GetKeyboardLayout(DWORD thread_id);
 HWND WINAPI SetFocus(HWND hwnd);
 HWND WINAPI GetFocus();
 HWND WINAPI SetActiveWindow(HWND hwnd);

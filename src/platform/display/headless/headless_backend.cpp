@@ -2,19 +2,16 @@
 
 #include <chrono>
 
+#include "platform/kernel/clock.h"
+
 namespace tavelo::platform::display {
 
-HeadlessBackend::HeadlessBackend() = default;
+// The headless display runs the layer's one clock by hand.
+HeadlessBackend::HeadlessBackend() { SetManualClock(true); }
 
-uint32_t HeadlessBackend::Now() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return clock_;
-}
+uint32_t HeadlessBackend::Now() { return static_cast<uint32_t>(ClockMilliseconds()); }
 
-void HeadlessBackend::Advance(uint32_t ms) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  clock_ += ms;
-}
+void HeadlessBackend::Advance(uint32_t ms) { AdvanceClock(ms); }
 
 NativeId HeadlessBackend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) {
   NativeId id = next_id_++;
@@ -46,7 +43,7 @@ void HeadlessBackend::Present(NativeId id, const RECT&) {
 void HeadlessBackend::Push(const InputEvent& event) {
   std::lock_guard<std::mutex> lock(mutex_);
   InputEvent e = event;
-  if (e.time == 0) e.time = clock_;
+  if (e.time == 0) e.time = static_cast<uint32_t>(ClockMilliseconds());
   if (e.kind == InputEvent::kPointerMove || e.kind == InputEvent::kButtonDown ||
       e.kind == InputEvent::kButtonUp)
     pointer_ = e.point;
@@ -93,7 +90,8 @@ bool HeadlessBackend::Wait(int timeout_ms) {
   // stops a repeating timer from spinning a test that has nothing else to do.
   if (timeout_ms >= 0 && auto_advances_ < 10000) {
     ++auto_advances_;
-    clock_ += static_cast<uint32_t>(timeout_ms);
+    lock.unlock();
+    AdvanceClock(static_cast<ULONGLONG>(timeout_ms));
     return true;
   }
   // Another thread may still post; give it a moment of real time, then report the stall.

@@ -1,6 +1,6 @@
-// The headless display: nothing is shown, input comes from the test interface, the clock runs
-// only when it is advanced (or when a loop would otherwise wait for a timer), and the clipboard
-// lives in the process.
+// The headless display: nothing is shown, input comes from the test interface, the layer's clock
+// runs only when it is advanced (or when a loop would otherwise wait for a timer), and the
+// clipboard lives in the process.
 #pragma once
 
 #include <condition_variable>
@@ -41,8 +41,17 @@ class HeadlessBackend : public Backend {
   void GrabPointer(NativeId id) override { grab_ = id; }
   void UngrabPointer() override { grab_ = 0; }
 
-  void PublishClipboard(const std::vector<ClipboardItem>& items) override { clipboard_ = items; }
+  void PublishClipboard(const std::vector<ClipboardItem>& items) override {
+    clipboard_ = items;
+    clipboard_ours_ = true;
+  }
   std::vector<ClipboardItem> ReadClipboard() override { return clipboard_; }
+  bool ClipboardIsOurs() override { return clipboard_ours_; }
+  // Another program takes the clipboard.
+  void SetForeignClipboard(const std::vector<ClipboardItem>& items) {
+    clipboard_ = items;
+    clipboard_ours_ = false;
+  }
 
   void SetImeSpot(NativeId, POINT screen_pt) override { ime_spot_ = screen_pt; }
 
@@ -71,7 +80,6 @@ class HeadlessBackend : public Backend {
   bool woken_ = false;
   std::deque<InputEvent> events_;
   std::deque<std::function<void()>> idle_;
-  uint32_t clock_ = 1000;
   int auto_advances_ = 0;
   bool stalled_ = false;
   SIZE screen_{1024, 768};
@@ -83,6 +91,7 @@ class HeadlessBackend : public Backend {
   NativeId grab_ = 0;
   POINT ime_spot_{0, 0};
   std::vector<ClipboardItem> clipboard_;
+  bool clipboard_ours_ = false;
   int presents_ = 0;
 };
 

@@ -1,0 +1,131 @@
+// The graphics object: its target, its state and the drawing core the flat calls share.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+
+#include "platform/gdiplus/gdiplus_internal.h"
+
+namespace tavelo::platform::gdiplus {
+
+// A bounding box in cairo device coordinates.
+struct Box {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  void Add(double x, double y) {
+    if (x < x0) x0 = x;
+    if (x > x1) x1 = x;
+    if (y < y0) y0 = y;
+    if (y > y1) y1 = y;
+  }
+  bool Empty() const { return x0 > x1; }
+};
+
+class GraphicsImpl;
+
+// Builds a path in cairo device space from world points, keeping its bounds.
+class PathSink {
+ public:
+  PathSink(cairo_t* cr, const Matrix& m) : cr_(cr), m_(m) {}
+  void Move(double x, double y);
+  void Line(double x, double y);
+  void Curve(double x1, double y1, double x2, double y2, double x3, double y3);
+  void Close() { cairo_close_path(cr_); }
+  const Box& Bounds() const { return box_; }
+
+ private:
+  void Map(double& x, double& y);
+  cairo_t* cr_;
+  const Matrix& m_;
+  Box box_;
+};
+
+class GraphicsImpl : public Gdiplus::GpGraphics {
+ public:
+  ~GraphicsImpl();
+  Gdiplus::GpStatus Init(const GraphicsTarget& target);
+
+  // Busy between GdipGetDC and GdipReleaseDC.
+  bool busy = false;
+  HDC hdc = nullptr;
+  std::unique_ptr<GraphicsDcLink> link;
+
+  Gdiplus::SmoothingMode smoothing = Gdiplus::SmoothingModeDefault;
+  Gdiplus::PixelOffsetMode pixel_offset = Gdiplus::PixelOffsetModeDefault;
+  Gdiplus::InterpolationMode interpolation = Gdiplus::InterpolationModeBilinear;
+  Gdiplus::TextRenderingHint text_hint = Gdiplus::TextRenderingHintSystemDefault;
+  Gdiplus::Unit page_unit = Gdiplus::UnitDisplay;
+  REAL page_scale = 1;
+  Matrix world;
+
+  double DpiX() const { return target_.dpi_x; }
+  double DpiY() const { return target_.dpi_y; }
+  bool Printer() const { return target_.printer; }
+
+  // Call after any change of transform, unit, scale or pixel offset.
+  void UpdateTransform();
+  // World -> cairo device, with the pixel offset (geometry) and without it (images, text).
+  const Matrix& ToDevice() const { return to_device_; }
+  const Matrix& ToDeviceNoOffset() const { return to_device_no_offset_; }
+  // World -> GDI+ device pixels (no origin, no offset, no flip).
+  Matrix WorldToDevicePixels() const;
+  // How many device pixels one world unit is (geometric mean of the two axes).
+  double DeviceScale() const { return device_scale_; }
+  // Device pixels per unit, for units other than UnitWorld.
+  double UnitToPixelsX(Gdiplus::Unit unit) const;
+  double UnitToPixelsY(Gdiplus::Unit unit) const;
+
+  // Clipping in buffer coordinates; `Reset` gives the whole target.
+  void ResetClip();
+  Gdiplus::GpStatus CombineClip(const RectF& world_rect, Gdiplus::CombineMode mode);
+  const Region& Clip() const { return clip_; }
+  RECT ClipBoundsDevice() const;
+
+  // The cairo context with the effective clip in place, or null when nothing can show.
+  cairo_t* Begin();
+  // After a drawing call: the affected cairo-device box, or the whole clip when `box` is null.
+  void Finish(const Box* box, double pad);
+
+  void SetAntialias(cairo_t* cr) const;
+  bool Antialiased() const {
+    return smoothing == Gdiplus::SmoothingModeHighQuality ||
+           smoothing == Gdiplus::SmoothingModeAntiAlias ||
+           smoothing == Gdiplus::SmoothingModeAntiAlias8x8;
+  }
+  cairo_surface_t* Surface() const { return surface_; }
+  void FlushSurface() {
+    if (surface_) cairo_surface_flush(surface_);
+  }
+  void MarkSurfaceDirty() {
+    if (surface_) cairo_surface_mark_dirty(surface_);
+  }
+
+ private:
+  void ApplyClip();
+  // Buffer -> cairo device: flips rows for bottom-up memory.
+  double BufferY(double y) const { return flip_ ? target_.height - y : y; }
+
+  GraphicsTarget target_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  bool raster_ = false;
+  bool flip_ = false;
+  Region clip_;           // the graphics' own clip, buffer coordinates
+  Region effective_;      // clip_ with the DC's clip and the buffer
+  bool clip_dirty_ = true;
+  Matrix to_device_;
+  Matrix to_device_no_offset_;
+  double device_scale_ = 1;
+};
+
+inline GraphicsImpl* Impl(Gdiplus::GpGraphics* g) { return static_cast<GraphicsImpl*>(g); }
+inline const GraphicsImpl* Impl(const Gdiplus::GpGraphics* g) {
+  return static_cast<const GraphicsImpl*>(g);
+}
+
+Matrix Multiply(const Matrix& first, const Matrix& then);
+void MapPoint(const Matrix& m, double& x, double& y);
+cairo_matrix_t ToCairo(const Matrix& m);
+void SetSourceArgb(cairo_t* cr, ARGB color);
+
+}  // namespace tavelo::platform::gdiplus

@@ -1,0 +1,406 @@
+// Fonts and strings of the flat interface: fontconfig finds the face, cairo draws it.
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/gdiplus/graphics.h"
+#include "platform/win32/gdi.h"
+
+namespace tavelo::platform::gdiplus {
+
+using namespace Gdiplus;
+
+std::string Utf16ToUtf8(const WCHAR* text, int length) {
+  std::string out;
+  out.reserve(static_cast<size_t>(length));
+  for (int i = 0; i < length; ++i) {
+    uint32_t c = static_cast<uint16_t>(text[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length) {
+      const uint32_t d = static_cast<uint16_t>(text[i + 1]);
+      if (d >= 0xDC00 && d <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
+        ++i;
+      } else {
+        c = 0xFFFD;
+      }
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string SubstituteFaceUtf8(const std::u16string& face) {
+  const std::string utf8 = Utf16ToUtf8(face.data(), static_cast<int>(face.size()));
+  std::string key;
+  for (char c : utf8) key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  struct Entry {
+    const char* face;
+    const char* family;
+  };
+  // Metric-compatible families first, then the Japanese faces; names our fonts carry stay.
+  static const Entry kTable[] = {
+      {"arial", "Liberation Sans"},
+      {"helvetica", "Liberation Sans"},
+      {"ms sans serif", "Liberation Sans"},
+      {"microsoft sans serif", "Liberation Sans"},
+      {"ms shell dlg", "Liberation Sans"},
+      {"ms shell dlg 2", "Liberation Sans"},
+      {"arial narrow", "Liberation Sans Narrow"},
+      {"times new roman", "Liberation Serif"},
+      {"times", "Liberation Serif"},
+      {"ms serif", "Liberation Serif"},
+      {"courier new", "Liberation Mono"},
+      {"courier", "Liberation Mono"},
+      {"ms gothic", "IPAGothic"},
+      {"ms ui gothic", "IPAPGothic"},
+      {"ms pgothic", "IPAPGothic"},
+      {"meiryo", "IPAPGothic"},
+      {"meiryo ui", "IPAPGothic"},
+      {"yu gothic", "IPAPGothic"},
+      {"ms mincho", "IPAMincho"},
+      {"ms pmincho", "IPAPMincho"},
+      {"yu mincho", "IPAPMincho"},
+      {"\xef\xbc\xad\xef\xbc\xb3 \xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf", "IPAGothic"},
+      {"\xef\xbc\xad\xef\xbc\xb3 \xef\xbc\xb0\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf",
+       "IPAPGothic"},
+      {"\xef\xbc\xad\xef\xbc\xb3 \xe6\x98\x8e\xe6\x9c\x9d", "IPAMincho"},
+      {"\xef\xbc\xad\xef\xbc\xb3 \xef\xbc\xb0\xe6\x98\x8e\xe6\x9c\x9d", "IPAPMincho"},
+      {"\xe3\x83\xa1\xe3\x82\xa4\xe3\x83\xaa\xe3\x82\xaa", "IPAPGothic"},
+  };
+  for (const Entry& e : kTable)
+    if (key == e.face) return e.family;
+  for (const char* own : {"dejavu", "liberation", "ipa"})
+    if (key.rfind(own, 0) == 0) return utf8;
+  return "DejaVu Sans";
+}
+
+namespace {
+
+cairo_font_face_t* MatchFace(const std::string& family, INT style) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, (style & FontStyleBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, (style & FontStyleItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return nullptr;
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  FcPatternDestroy(match);
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    return nullptr;
+  }
+  return face;
+}
+
+GpStatus MakeFont(const std::string& family, REAL em, INT style, Unit unit, GpFont** font) {
+  auto f = std::make_unique<FontImpl>();
+  f->resolved = family;
+  f->em_size = em;
+  f->style = style;
+  f->unit = unit;
+  f->face = MatchFace(family, style);
+  if (!f->face) return FontFamilyNotFound;
+  *font = f.release();
+  return Ok;
+}
+
+// The font's em size in world units of `g` (pixels at 96 dpi without a graphics object).
+double EmInWorld(const FontImpl& f, const GraphicsImpl* g) {
+  if (f.unit == UnitWorld) return f.em_size;
+  if (!g) {
+    switch (f.unit) {
+      case UnitPoint: return f.em_size * 96.0 / 72.0;
+      case UnitInch: return f.em_size * 96.0;
+      case UnitDocument: return f.em_size * 96.0 / 300.0;
+      case UnitMillimeter: return f.em_size * 96.0 / 25.4;
+      default: return f.em_size;
+    }
+  }
+  const double pixels = f.em_size * g->UnitToPixelsY(f.unit);
+  return g->DeviceScale() > 0 ? pixels / g->DeviceScale() : pixels;
+}
+
+void SetFontOptions(cairo_t* cr, TextRenderingHint hint) {
+  cairo_font_options_t* o = cairo_font_options_create();
+  const bool mono = hint == TextRenderingHintSingleBitPerPixel ||
+                    hint == TextRenderingHintSingleBitPerPixelGridFit;
+  const bool fit = hint == TextRenderingHintSingleBitPerPixelGridFit ||
+                   hint == TextRenderingHintAntiAliasGridFit ||
+                   hint == TextRenderingHintClearTypeGridFit ||
+                   hint == TextRenderingHintSystemDefault;
+  cairo_font_options_set_antialias(o, mono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(o, fit ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(o, fit ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, o);
+  cairo_font_options_destroy(o);
+}
+
+struct Lines {
+  std::vector<std::string> text;
+};
+
+Lines SplitLines(const WCHAR* s, int length) {
+  Lines out;
+  int start = 0;
+  for (int i = 0; i <= length; ++i) {
+    if (i == length || s[i] == u'\n') {
+      int end = i;
+      if (end > start && s[end - 1] == u'\r') --end;
+      out.text.push_back(Utf16ToUtf8(s + start, end - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+int TextLength(const WCHAR* text, INT length) {
+  if (length >= 0) return length;
+  int n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+// Measures with a scratch context when the graphics cannot be used (busy or absent).
+struct Metrics {
+  double ascent = 0, line = 0, width = 0, em = 0;
+  size_t lines = 0;
+};
+
+Metrics Measure(cairo_t* cr, const FontImpl& f, double em, const Lines& lines) {
+  cairo_set_font_face(cr, f.face);
+  cairo_set_font_size(cr, em);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  Metrics m;
+  m.ascent = fe.ascent;
+  m.line = fe.height;
+  m.em = em;
+  m.lines = lines.text.size();
+  for (const std::string& l : lines.text) {
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, l.c_str(), &te);
+    m.width = std::max(m.width, te.x_advance);
+  }
+  return m;
+}
+
+}  // namespace
+}  // namespace tavelo::platform::gdiplus
+
+namespace Gdiplus::DllExports {
+
+using namespace tavelo::platform::gdiplus;
+
+GpStatus WINAPI GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection*,
+                                             GpFontFamily** family) {
+  if (!name || !family) return InvalidParameter;
+  auto* f = new FontFamilyImpl;
+  std::u16string n(reinterpret_cast<const char16_t*>(name));
+  f->name = Utf16ToUtf8(name, static_cast<int>(n.size()));
+  f->resolved = SubstituteFaceUtf8(n);
+  *family = f;
+  return Ok;
+}
+
+GpStatus WINAPI GdipDeleteFontFamily(GpFontFamily* family) {
+  if (!family) return InvalidParameter;
+  delete static_cast<FontFamilyImpl*>(family);
+  return Ok;
+}
+
+GpStatus WINAPI GdipCreateFont(const GpFontFamily* family, REAL em_size, INT style, Unit unit,
+                               GpFont** font) {
+  if (!family || !font) return InvalidParameter;
+  *font = nullptr;
+  // Fonts have no display unit.
+  if (!(em_size > 0) || !std::isfinite(em_size) || unit == UnitDisplay || unit < UnitWorld ||
+      unit > UnitMillimeter)
+    return InvalidParameter;
+  return MakeFont(static_cast<const FontFamilyImpl*>(family)->resolved, em_size, style, unit, font);
+}
+
+GpStatus WINAPI GdipCreateFontFromLogfontW(HDC, const tagLOGFONTW* lf, GpFont** font) {
+  if (!lf || !font) return InvalidParameter;
+  *font = nullptr;
+  std::u16string face;
+  for (int i = 0; i < LF_FACESIZE && lf->lfFaceName[i]; ++i) face += lf->lfFaceName[i];
+  if (face.empty()) face = u"Arial";
+  INT style = FontStyleRegular;
+  if (lf->lfWeight >= 600) style |= FontStyleBold;
+  if (lf->lfItalic) style |= FontStyleItalic;
+  if (lf->lfUnderline) style |= FontStyleUnderline;
+  if (lf->lfStrikeOut) style |= FontStyleStrikeout;
+  const std::string family = SubstituteFaceUtf8(face);
+  // A negative height is the em height; a positive one is the cell (ascent plus descent).
+  double em = 12;
+  if (lf->lfHeight < 0) {
+    em = -static_cast<double>(lf->lfHeight);
+  } else if (lf->lfHeight > 0) {
+    cairo_font_face_t* probe = nullptr;
+    GpFont* tmp = nullptr;
+    if (MakeFont(family, 1, style, UnitWorld, &tmp) == Ok) {
+      probe = static_cast<FontImpl*>(tmp)->face;
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+      cairo_t* cr = cairo_create(s);
+      cairo_set_font_face(cr, probe);
+      cairo_set_font_size(cr, 1000);
+      cairo_font_extents_t fe;
+      cairo_font_extents(cr, &fe);
+      const double cell = (fe.ascent + fe.descent) / 1000.0;
+      if (cell > 0) em = lf->lfHeight / cell;
+      cairo_destroy(cr);
+      cairo_surface_destroy(s);
+      delete static_cast<FontImpl*>(tmp);
+    }
+  }
+  return MakeFont(family, static_cast<REAL>(em), style, UnitWorld, font);
+}
+
+GpStatus WINAPI GdipDeleteFont(GpFont* font) {
+  if (!font) return InvalidParameter;
+  delete static_cast<FontImpl*>(font);
+  return Ok;
+}
+
+GpStatus WINAPI GdipGetFontSize(GpFont* font, REAL* size) {
+  if (!font || !size) return InvalidParameter;
+  *size = static_cast<FontImpl*>(font)->em_size;
+  return Ok;
+}
+
+GpStatus WINAPI GdipGetFontUnit(GpFont* font, Unit* unit) {
+  if (!font || !unit) return InvalidParameter;
+  *unit = static_cast<FontImpl*>(font)->unit;
+  return Ok;
+}
+
+GpStatus WINAPI GdipGetFontStyle(GpFont* font, INT* style) {
+  if (!font || !style) return InvalidParameter;
+  *style = static_cast<FontImpl*>(font)->style;
+  return Ok;
+}
+
+GpStatus WINAPI GdipGetFontHeight(const GpFont* font, const GpGraphics* graphics, REAL* height) {
+  if (!font || !height) return InvalidParameter;
+  const FontImpl& f = *static_cast<const FontImpl*>(font);
+  const GraphicsImpl* g = graphics ? Impl(graphics) : nullptr;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  const Metrics m = Measure(cr, f, EmInWorld(f, g), Lines{});
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  *height = static_cast<REAL>(m.line);
+  return Ok;
+}
+
+GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length,
+                               const GpFont* font, const RectF* layout, const GpStringFormat*,
+                               const GpBrush* brush) {
+  if (!graphics || !text || !font || !layout || !brush) return InvalidParameter;
+  GraphicsImpl* g = Impl(graphics);
+  if (g->busy) return ObjectBusy;
+  const BrushImpl* b = static_cast<const BrushImpl*>(brush);
+  if (b->tag != kSolidBrushTag) return NotImplemented;
+  const int n = TextLength(text, length);
+  if (n == 0) return Ok;
+  cairo_t* cr = g->Begin();
+  if (!cr) return Ok;
+  const FontImpl& f = *static_cast<const FontImpl*>(font);
+  const Lines lines = SplitLines(text, n);
+  cairo_save(cr);
+  const cairo_matrix_t cm = ToCairo(g->ToDeviceNoOffset());
+  cairo_set_matrix(cr, &cm);
+  SetFontOptions(cr, g->text_hint);
+  const Metrics m = Measure(cr, f, EmInWorld(f, g), lines);
+  // A layout box with an area clips; one of zero size only places the text by its top-left.
+  if (layout->Width > 0 && layout->Height > 0) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, layout->X, layout->Y, layout->Width, layout->Height);
+    cairo_clip(cr);
+  }
+  SetSourceArgb(cr, b->color);
+  // GDI+ leaves a sixth of an em before the text.
+  const double x = layout->X + m.em / 6.0;
+  for (size_t i = 0; i < lines.text.size(); ++i) {
+    const double baseline = layout->Y + m.ascent + m.line * static_cast<double>(i);
+    cairo_move_to(cr, x, baseline);
+    cairo_show_text(cr, lines.text[i].c_str());
+    if (f.style & (FontStyleUnderline | FontStyleStrikeout)) {
+      cairo_text_extents_t te;
+      cairo_text_extents(cr, lines.text[i].c_str(), &te);
+      const double thick = std::max(m.em / 14.0, 1.0 / std::max(g->DeviceScale(), 1e-9));
+      cairo_new_path(cr);
+      if (f.style & FontStyleUnderline)
+        cairo_rectangle(cr, x, baseline + m.em / 9.0, te.x_advance, thick);
+      if (f.style & FontStyleStrikeout)
+        cairo_rectangle(cr, x, baseline - m.ascent / 3.0, te.x_advance, thick);
+      cairo_fill(cr);
+    }
+  }
+  cairo_restore(cr);
+  tavelo::platform::gdiplus::Box box;
+  const Matrix& dm = g->ToDeviceNoOffset();
+  const double w = m.width + m.em, h = m.line * static_cast<double>(m.lines) + m.em;
+  for (auto [px, py] : {std::pair<double, double>{layout->X - m.em, layout->Y - m.em},
+                        {layout->X + w + m.em, layout->Y - m.em},
+                        {layout->X - m.em, layout->Y + h},
+                        {layout->X + w + m.em, layout->Y + h}}) {
+    MapPoint(dm, px, py);
+    box.Add(px, py);
+  }
+  g->Finish(&box, 2);
+  return Ok;
+}
+
+GpStatus WINAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* text, INT length,
+                                  const GpFont* font, const RectF* layout, const GpStringFormat*,
+                                  RectF* bounds, INT* codepoints_fitted, INT* lines_filled) {
+  if (!graphics || !text || !font || !layout || !bounds) return InvalidParameter;
+  GraphicsImpl* g = Impl(graphics);
+  if (g->busy) return ObjectBusy;
+  const FontImpl& f = *static_cast<const FontImpl*>(font);
+  const int n = TextLength(text, length);
+  *bounds = RectF{layout->X, layout->Y, 0, 0};
+  if (codepoints_fitted) *codepoints_fitted = n;
+  if (lines_filled) *lines_filled = 0;
+  if (n == 0) return Ok;
+  const Lines lines = SplitLines(text, n);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  const cairo_matrix_t cm = ToCairo(g->ToDeviceNoOffset());
+  cairo_set_matrix(cr, &cm);
+  SetFontOptions(cr, g->text_hint);
+  const Metrics m = Measure(cr, f, EmInWorld(f, g), lines);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  // The box holds the text and the sixth of an em GDI+ leaves on either side.
+  bounds->Width = static_cast<REAL>(m.width + m.em / 3.0);
+  bounds->Height = static_cast<REAL>(m.line * static_cast<double>(m.lines));
+  if (lines_filled) *lines_filled = static_cast<INT>(m.lines);
+  return Ok;
+}
+
+}  // namespace Gdiplus::DllExports

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/byte_buffer.h"
+#include "foundation/mixed_string.h"
+#include "string_test_util.h"
+
+TEST(ZMem, GrowsInStepsOf32AboveTheNeed) {
+  struct Case {
+    int32_t need, capacity;
+  } cases[] = {{0, 32}, {31, 32}, {32, 64}, {63, 64}, {100, 128}};
+  for (const Case& c : cases) {
+    ZMem m;
+    EXPECT_EQ(m.Reserve(c.need, false), c.capacity) << c.need;
+    EXPECT_EQ(m.Buffer()[c.capacity + 1], 0);  // the two spare bytes exist and are zero
+  }
+  ZMem m;
+  m.AppendBytes(3, "abc");
+  m.Reserve(40, true);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(m.Buffer()), 3), "abc");
+  m.Reserve(10, true);  // never shrinks
+  EXPECT_EQ(m.Capacity(), 64);
+}
+
+TEST(ZMem, FixedBufferKeepsItsBoundsAndDropsWhatPassesThem) {
+  uint8_t block[10];
+  ZMem m(block, sizeof block);  // two bytes kept back for the terminator
+  EXPECT_EQ(m.Capacity(), 8);
+  EXPECT_EQ(m.AppendBytes(6, "abcdef"), 6);
+  EXPECT_EQ(m.AppendBytes(4, "ghij"), 2);
+  EXPECT_EQ(m.AppendBytes(1, "k"), 0);
+  m.SetLength(6);
+  EXPECT_EQ(m.InsertBytes(2, 4, "XYZW"), 4);  // n < k: the tail moves, the rest is lost
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 8), "aXYZWbcd");
+  EXPECT_EQ(m.Length(), 8);
+  EXPECT_EQ(m.InsertBytes(7, 5, "12345"), 2);  // n >= k: only k bytes fit
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 8), "aXYZWb12");
+}
+
+TEST(ZMem, WritesDeletesAndBigEndianWords) {
+  ZMem m;
+  m.WriteBytes(6, "abcdef", 0);
+  EXPECT_EQ(m.WriteBytes(3, m.Buffer(), 0), 0);  // own buffer: only the length changes
+  EXPECT_EQ(m.Length(), 3);
+  m.WriteBytes(5, "12345", 0);
+  EXPECT_EQ(m.DeleteBytes(2, 2), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(m.Buffer()), m.Length()), "145");
+  EXPECT_EQ(m.DeleteBytes(2, 9), 2);
+  EXPECT_EQ(m.Length(), 1);
+  m.WriteBytes(6, "\x01\x02\x03\x04\x05\x06", 0);
+  uint32_t v = 0;
+  EXPECT_EQ(m.GetBE32(3, &v), 4);  // at length - 3
+  EXPECT_EQ(v, 0x03040506u);
+  EXPECT_EQ(m.GetBE32(4, &v), 0);  // at length - 2
+  EXPECT_EQ(m.SetBE32(0xA1B2C3D4, 1), 4);
+  EXPECT_EQ(m.Buffer()[0], 0xA1);
+  EXPECT_EQ(m.SetBE32(1, 4), 0);
+}
+
+TEST(ZMem, AppendingOwnBytesSurvivesReallocation) {
+  ZMem m;
+  m.WriteBytes(30, "0123456789012345678901234567890", 0);
+  // The source lies inside the block that the append reallocates.
+  EXPECT_EQ(m.AppendBytes(30, m.Buffer()), 30);
+  EXPECT_EQ(std::memcmp(m.Buffer() + 30, "012345678901234567890123456789", 30), 0);
+  EXPECT_EQ(m.InsertBytes(1, 10, m.Buffer() + 20), 10);
+  EXPECT_EQ(std::memcmp(m.Buffer(), "01234567890123456789", 20), 0);
+}
+
+TEST(ZMem, HelpersAndWideText) {
+  char buf[8];
+  FillPattern(7, buf, 3, "abc");
+  EXPECT_EQ(std::string(buf, 7), "abcabca");
+  MoveBytes(buf, 4, buf + 2);
+  EXPECT_EQ(std::string(buf, 6), "ababca");
+  CopyCString(buf, "long text", 5);
+  EXPECT_STREQ(buf, "long");
+  CopyCString(nullptr, "x", 5);
+  ZUnicode u;
+  EXPECT_EQ(u.WideText()[0], 0);
+  u.SetText(WTEXT("ab"));
+  EXPECT_EQ(u.Length(), 4);
+  EXPECT_EQ(u.WideText()[1], u'b');
+  EXPECT_EQ(u.WideText()[2], 0);
+}
+
+TEST(ZStrStorage, EscapesAroundShiftJisPairs) {
+  ZStr s;
+  s.AppendChar('a', ' ');
+  EXPECT_EQ(HexOf(s), "61");
+  s.AppendChar(0x82A0, '5');
+  EXPECT_EQ(HexOf(s), "61 1B 35 20 82 A0 1B 20 35");
+  EXPECT_EQ(s.CharCount(), 2);
+  ZStr t(s);
+  t.AppendChar('b', ' ');
+  EXPECT_EQ(HexOf(t), "61 1B 35 20 82 A0 1B 20 35 62");
+  s.AppendChar(0x82A2, '5');
+  EXPECT_EQ(HexOf(s), "61 1B 35 20 82 A0 82 A2 1B 20 35");
+  EXPECT_EQ(s.CharCount(), 3);
+  EXPECT_EQ(s.ColumnCount(), 5);
+}
+
+TEST(ZStrStorage, ViewsOfWholeStrings) {
+  ZStr s;
+  s.PutChar(0x82A0, '5', 0);
+  EXPECT_EQ(HexOf(s), "1B 35 20 82 A0 1B 20 35");
+  ZStrView v = s.GetView();
+  EXPECT_EQ(v.beginCode, '5');
+  EXPECT_EQ(v.endCode, '5');
+  EXPECT_EQ(v.bytes, s.Buffer() + 3);
+  EXPECT_EQ(v.byteCount, 2);
+  ZStrRange r = s.WholeRange();
+  EXPECT_EQ(r.offset, 3);
+  EXPECT_EQ(r.byteCount, 2);
+  // Copying the view onto ANSI text writes the escapes at the seam.
+  ZStr t("ab");
+  s.AppendTo(t);
+  EXPECT_EQ(HexOf(t), "61 62 1B 35 20 82 A0 1B 20 35");
+  EXPECT_EQ(t.CharCount(), 3);
+  s.AppendTo(t);
+  EXPECT_EQ(HexOf(t), "61 62 1B 35 20 82 A0 82 A0 1B 20 35");
+}
+
+TEST(ZStrStorage, PutCharEdgeCases) {
+  ZStr s("x");
+  EXPECT_EQ(s.PutChar(0, ' ', 1), 0);
+  EXPECT_EQ(s.PutChar('y', 0xFF, 1), 1);  // markup: written with escapes, not counted
+  EXPECT_EQ(HexOf(s), "78 1B FF 20 79 1B 20 FF");
+  EXPECT_EQ(s.CharCount(), 1);
+  EXPECT_EQ(s.PutChar(0x141, 0xF0, 0), 1);  // raw byte: low byte, no escape
+  EXPECT_EQ(HexOf(s), "41");
+  EXPECT_EQ(PackCode16(0x0101), 0xC121u);
+  EXPECT_EQ(UnpackCode16(0xC121), 0x0101u);
+  EXPECT_EQ(PackCode32(0x0061), 0x82802061u);
+  EXPECT_EQ(PackCode32(0x4E00), 0x81804E20u);
+  for (uint32_t v : {0x0u, 0x1Fu, 0x20u, 0x1F1Fu, 0xFFFFu, 0x3000u}) {
+    EXPECT_EQ(UnpackCode32(PackCode32(v)), v);
+  }
+  EXPECT_EQ(UnpackCode32(PackCode32(0x1F600)), 0x1F600u);
+}
+
+TEST(ZStrStorage, FixedBuffersNeverOverrun) {
+  ZStrInline10 s;
+  EXPECT_EQ(s.Capacity(), 10);
+  s.SetText("0123456789");
+  EXPECT_EQ(s.Length(), 10);
+  EXPECT_STREQ(s.CStr(), "0123456789");  // the terminator has its own byte
+  ZStrInline10 t;
+  t.SetText("abcdef");
+  // Char and escapes do not all fit: nothing is written, the format stays closed.
+  EXPECT_EQ(t.PutChar(0x82A0, '5', 1), 0);
+  EXPECT_EQ(HexOf(t), "61 62 63 64 65 66");
+  ZStr sj;
+  sj.PutChar(0x82A0, '5', 0);
+  ZStrInline10 u;
+  u.SetText("abc");
+  // The bytes of the view fit (5), the closing escape does not: refuse rather than leave '5'
+  // open at the end.
+  EXPECT_EQ(u.PutView(sj.GetView(), 1), 0);
+  EXPECT_EQ(HexOf(u), "61 62 63");
+  u.SetText("a");
+  EXPECT_EQ(u.PutView(sj.GetView(), 1), 2);
+  EXPECT_EQ(HexOf(u), "61 1B 35 20 82 A0 1B 20 35");
+}
+
+TEST(ZStrStorage, AppendingOwnViewAfterGrowth) {
+  ZStr s;
+  s.PutChar(0x82A0, '5', 0);
+  s.AppendChar('a', ' ');
+  for (int i = 0; i < 6; ++i) s.AppendView(s.GetView());
+  EXPECT_EQ(s.CharCount(), 2 * 64);
+  ZStr expected;
+  for (int i = 0; i < 64; ++i) {
+    expected.AppendChar(0x82A0, '5');
+    expected.AppendChar('a', ' ');
+  }
+  EXPECT_EQ(HexOf(s), HexOf(expected));
+  ZStrRange r = s.Mid(2, 3);
+  s.StoreRange(r, 1);
+  EXPECT_EQ(s.CharCount(), 131);
+}
+
+TEST(ZStrStorage, RecountFollowsEscapesAndClosesOpenCodes) {
+  struct Case {
+    const char* hex;
+    const char* after;
+    int count;
+  } cases[] = {
+      {"61 62 63", "61 62 63", 3},
+      {"61 1B 35 20 82 A0", "61 1B 35 20 82 A0 1B 20 35", 2},
+      {"61 1B FF 20 78 79 1B 20 FF 62", "61 1B FF 20 78 79 1B 20 FF 62", 2},
+      {"61 1B 35 20 82", "61", 1},        // a cut pair is no text
+      {"61 1B 35", "61", 1},              // neither is a cut escape
+      {"61 00 62", "61", 1},              // a zero ends the text
+  };
+  for (const Case& c : cases) {
+    ZStr s = StrFromHex(c.hex);
+    EXPECT_EQ(HexOf(s), c.after) << c.hex;
+    EXPECT_EQ(s.CharCount(), c.count) << c.hex;
+  }
+}
+
+TEST(ZStrStorage, ReadOnlyViewsAreNeverWritten) {
+  ZStr v;
+  v.ConstructTextView("abc");
+  EXPECT_EQ(v.CharCount(), 3);
+  EXPECT_EQ(v.AppendChar('d', ' '), 0);
+  EXPECT_EQ(v.PutText("x", 0), 0);
+  EXPECT_EQ(v.AppendBytes(1, "x"), 0);
+  EXPECT_EQ(v.InsertBytes(1, 1, "x"), 0);
+  EXPECT_EQ(v.DeleteBytes(1, 1), 0);
+  v.Clear();
+  EXPECT_STREQ(v.CStr(), "abc");
+  ZStr copy(v);
+  copy.AppendChar('d', ' ');
+  EXPECT_STREQ(copy.CStr(), "abcd");
+}
+
+TEST(ZStrStorage, PlainTextEscBytesAreControls) {
+  ZStr s;
+  s.SetText("a\x1b" "5 b");
+  // ESC in plain text is stored under the control code, never as an escape.
+  EXPECT_EQ(HexOf(s), "61 1B FC 20 3B 1B 20 FC 35 20 62");
+  EXPECT_EQ(s.CharCount(), 5);
+  ZStrView v;
+  v.SetPlainText(kLangAnsi, "x\x1b" "y");
+  s.AssignView(v);
+  EXPECT_EQ(HexOf(s), "78 1B FC 20 3B 1B 20 FC 79");
+}
