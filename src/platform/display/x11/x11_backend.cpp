@@ -56,6 +56,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection)
       xdnd_(XdndAtoms{c_->atoms().uri_list, c_->atoms().xdnd_action_copy,
                       c_->atoms().xdnd_action_move, c_->atoms().xdnd_action_link}) {
   Display* d = c_->display();
+  SetManualClock(false);  // a real display runs on real time
   clipboard_ = std::make_unique<ClipboardTransport>(*c_);
   ime_ = std::make_unique<InputMethod>(*c_, [this](const InputEvent& e) { Push(e); });
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
