@@ -399,4 +399,94 @@ TEST_F(X11Smoke, ClipboardTextTravelsBothWays) {
   EXPECT_TRUE(pasted == expected);
 }
 
+// Files dragged from another client: the program hears enter and drop with the local paths,
+// and the source hears that the drop was taken.
+TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  Window native = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (native = NativeByTitle("Smoke")) != 0; }));
+
+  auto atom = [&](const char* name) { return XInternAtom(other_, name, False); };
+  const Atom uri_list = atom("text/uri-list"), copy = atom("XdndActionCopy");
+  Window source = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(other_, atom("XdndSelection"), source, CurrentTime);
+  auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = native;
+    e.xclient.message_type = atom(type);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(source);
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    XSendEvent(other_, native, False, NoEventMask, &e);
+    XFlush(other_);
+  };
+  // The source's side: answers the request for the data, collects what it is told.
+  std::vector<XClientMessageEvent> told;
+  auto serve = [&] {
+    XEvent e;
+    while (XPending(other_)) {
+      XNextEvent(other_, &e);
+      if (e.type == ClientMessage && e.xclient.window == source) told.push_back(e.xclient);
+      if (e.type == SelectionRequest) {
+        const std::string list = "# dragged\r\nfile:///tmp/a%20b.txt\r\nfile:///tmp/c\r\nhttp://x/y\r\n";
+        XChangeProperty(other_, e.xselectionrequest.requestor, e.xselectionrequest.property,
+                        uri_list, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list.data()),
+                        static_cast<int>(list.size()));
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = e.xselectionrequest.requestor;
+        reply.xselection.selection = e.xselectionrequest.selection;
+        reply.xselection.target = e.xselectionrequest.target;
+        reply.xselection.property = e.xselectionrequest.property;
+        reply.xselection.time = e.xselectionrequest.time;
+        XSendEvent(other_, e.xselectionrequest.requestor, False, NoEventMask, &reply);
+        XFlush(other_);
+      }
+    }
+  };
+  auto told_about = [&](const char* type) -> const XClientMessageEvent* {
+    for (const XClientMessageEvent& m : told)
+      if (m.message_type == atom(type)) return &m;
+    return nullptr;
+  };
+
+  send("XdndEnter", 5L << 24, static_cast<long>(uri_list), 0, 0);
+  send("XdndPosition", 0, (100L << 16) | 80, CurrentTime, static_cast<long>(copy));
+  ASSERT_TRUE(PumpUntil([&] { serve(); return told_about("XdndStatus") != nullptr; }));
+  EXPECT_EQ(told_about("XdndStatus")->data.l[1] & 1, 1) << "accepted";
+  EXPECT_EQ(static_cast<Atom>(told_about("XdndStatus")->data.l[4]), copy);
+  tavelo::platform::display::x11::DropEvent drop;
+  ASSERT_TRUE(backend_->TakeDrop(&drop));
+  EXPECT_EQ(drop.kind, tavelo::platform::display::x11::DropEvent::kEnter);
+  EXPECT_EQ(drop.point.x, 100);
+  EXPECT_EQ(drop.point.y, 80);
+
+  send("XdndDrop", 0, CurrentTime, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { serve(); return told_about("XdndFinished") != nullptr; }));
+  EXPECT_EQ(told_about("XdndFinished")->data.l[1] & 1, 1) << "taken";
+  ASSERT_TRUE(backend_->TakeDrop(&drop));
+  EXPECT_EQ(drop.kind, tavelo::platform::display::x11::DropEvent::kDrop);
+  EXPECT_EQ(drop.paths, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c"}));
+}
+
+TEST(X11Start, NoDisplayIsAClearFailure) {
+  std::string en, ja;
+  unsetenv("DISPLAY");
+  EXPECT_FALSE(tavelo::platform::display::x11::InstallX11Display(&en, &ja));
+  EXPECT_NE(en.find("DISPLAY is not set"), std::string::npos) << en;
+  EXPECT_FALSE(ja.empty());
+  // A display number nobody serves.
+  setenv("DISPLAY", ":65000", 1);
+  EXPECT_FALSE(tavelo::platform::display::x11::InstallX11Display(&en, &ja));
+  EXPECT_NE(en.find(":65000"), std::string::npos) << en;
+  EXPECT_NE(ja.find(":65000"), std::string::npos) << ja;
+}
+
 }  // namespace
