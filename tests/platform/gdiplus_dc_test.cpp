@@ -1,6 +1,8 @@
 // GDI+ on GDI device contexts: origin and clip, mixing with GDI, other depths, images, text
 // and the status codes of invalid calls.
 #include "gdiplus_test_support.h"
+
+#include <cmath>
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 
@@ -282,13 +284,22 @@ TEST_F(GdiplusTest, StatusCodesForInvalidParameters) {
        InvalidParameter},
       {"null dc", GdipCreateFromHDC(nullptr, &no_graphics), OutOfMemory},
       {"release foreign dc", GdipReleaseDC(g, d.dc), InvalidParameter},
+      {"not a number", GdipDrawLine(g, pen, 0, 0, NAN, 1), InvalidParameter},
+      {"infinite image place", GdipDrawImageRect(g, nullptr, INFINITY, 0, 1, 1), InvalidParameter},
+      {"huge transform", GdipScaleWorldTransform(g, 1e30f, 1e30f, MatrixOrderPrepend), Ok},
+      {"far outside cairo's range", GdipDrawLine(g, pen, 1, 1, 2, 2), Ok},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_EQ(no_pen, nullptr);
   EXPECT_EQ(no_graphics, nullptr);
+  // After all that, the graphics still draws.
+  GdipResetWorldTransform(g);
+  ASSERT_EQ(GdipFillRectangleI(g, brush, 0, 0, 8, 8), Ok);
+  GdipDeleteGraphics(g);
+  g = nullptr;
+  EXPECT_EQ(d.At(4, 4), 0u);
   GdipDeletePen(pen);
   GdipDeleteBrush(brush);
-  GdipDeleteGraphics(g);
 }
 
 // Start-up: version 1 only; without the background thread the caller gets the hooks; graphics

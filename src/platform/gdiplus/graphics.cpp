@@ -44,6 +44,15 @@ void SetSourceArgb(cairo_t* cr, ARGB c) {
 
 void PathSink::Map(double& x, double& y) {
   MapPoint(m_, x, y);
+  // cairo's fixed-point coordinates wrap beyond about 8 million, and a NaN would put the
+  // context in an error state for good: such points are kept in range and the call refused.
+  constexpr double kLimit = 4194304.0;
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    bad_ = true;
+    x = y = 0;
+  }
+  x = std::clamp(x, -kLimit, kLimit);
+  y = std::clamp(y, -kLimit, kLimit);
   box_.Add(x, y);
   ++points_;
 }
@@ -222,6 +231,13 @@ void GraphicsImpl::ApplyClip() {
 }
 
 cairo_t* GraphicsImpl::Begin() {
+  // A context that went into an error state would refuse all drawing from then on.
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr_);
+    cr_ = cairo_create(surface_);
+    clip_dirty_ = true;
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return nullptr;
+  }
   if (clip_dirty_) ApplyClip();
   if (effective_.IsEmpty()) return nullptr;
   return cr_;

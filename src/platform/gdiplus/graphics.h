@@ -33,6 +33,8 @@ class PathSink {
   void Close() { cairo_close_path(cr_); }
   const Box& Bounds() const { return box_; }
   int Points() const { return points_; }
+  // A coordinate was not a number or infinite.
+  bool Bad() const { return bad_; }
 
  private:
   void Map(double& x, double& y);
@@ -40,6 +42,7 @@ class PathSink {
   const Matrix& m_;
   Box box_;
   int points_ = 0;
+  bool bad_ = false;
 };
 
 class GraphicsImpl : public Gdiplus::GpGraphics {

@@ -6,6 +6,7 @@
 // refused (NotImplemented): nothing draws on them with GDI+.
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdiplus/graphics.h"
@@ -127,7 +128,11 @@ GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
     target.bits = t.bits;
     target.pitch = t.pitch;
   } else {
-    link->MakeScratch();
+    try {
+      link->MakeScratch();
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory;
+    }
     target.bits = link->ScratchBits();
     target.pitch = static_cast<ptrdiff_t>(t.width) * 4;
   }

@@ -324,6 +324,9 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
   if (g->busy) return ObjectBusy;
   const BrushImpl* b = static_cast<const BrushImpl*>(brush);
   if (b->tag != kSolidBrushTag) return NotImplemented;
+  if (!std::isfinite(layout->X) || !std::isfinite(layout->Y) || !std::isfinite(layout->Width) ||
+      !std::isfinite(layout->Height))
+    return InvalidParameter;
   const int n = TextLength(text, length);
   if (n == 0) return Ok;
   cairo_t* cr = g->Begin();
