@@ -180,6 +180,22 @@ TEST_F(GdiplusTest, ImagesDrawnWithStretching) {
   EXPECT_GT((mid >> 8) & 0xFF, 0x20u);
   EXPECT_EQ(d.At(2, 2), 0xFF0000u);
 
+  // Alpha in a 32-bit ARGB bitmap blends with what is underneath.
+  uint32_t half_red = 0x80FF0000;
+  GpBitmap* translucent = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(1, 1, 4, PixelFormat32bppARGB,
+                                      reinterpret_cast<BYTE*>(&half_red), &translucent),
+            Ok);
+  Dib blend(4, 4);
+  blend.Fill(0x0000FF);
+  g = Graphics(blend);
+  ASSERT_EQ(GdipDrawImageRectI(g, translucent, 0, 0, 4, 4), Ok);
+  GdipDeleteGraphics(g);
+  const uint32_t mixed = blend.At(2, 2);
+  EXPECT_NEAR(static_cast<int>((mixed >> 16) & 0xFF), 0x80, 2);
+  EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 0x7F, 2);
+  GdipDisposeImage(translucent);
+
   GdipDisposeImage(from_memory);
   GdipDisposeImage(from_gdi);
 }

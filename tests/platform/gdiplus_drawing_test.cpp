@@ -72,14 +72,19 @@ TEST_F(GdiplusTest, AntialiasedDiagonalCoverage) {
 
 // Widths below one device pixel (0 included) still draw a full one-pixel line.
 TEST_F(GdiplusTest, ThinPensDrawHairlines) {
-  for (REAL width : {0.0f, 0.1f, 0.5f}) {
-    Dib d(24, 8);
-    GpGraphics* g = Graphics(d);
-    Pen pen(width);
-    ASSERT_EQ(GdipDrawLineI(g, pen.p, 2, 3, 20, 3), Ok);
-    GdipDeleteGraphics(g);
-    for (int x = 3; x <= 19; ++x) EXPECT_EQ(d.At(x, 3), 0x000000u) << width << " " << x;
-    EXPECT_EQ(d.Ink(10, 2) + d.Ink(10, 4), 0) << width;
+  for (SmoothingMode mode : {SmoothingModeHighQuality, SmoothingModeNone}) {
+    for (REAL width : {0.0f, 0.1f, 0.5f}) {
+      Dib d(24, 8);
+      GpGraphics* g = Graphics(d, mode);
+      Pen pen(width);
+      ASSERT_EQ(GdipDrawLineI(g, pen.p, 2, 3, 20, 3), Ok);
+      GdipDeleteGraphics(g);
+      for (int x = 3; x <= 19; ++x) EXPECT_EQ(d.At(x, 3), 0x000000u) << width << " " << x;
+      EXPECT_EQ(d.Ink(10, 2) + d.Ink(10, 4), 0) << width;
+      if (mode == SmoothingModeNone) {
+        EXPECT_EQ(d.CountChanged(), 19) << width;  // 2..20
+      }
+    }
   }
   // The same through a world transform that makes the pen 0.001 pixels wide.
   Dib d(24, 8);
