@@ -412,6 +412,19 @@ TEST_F(GdiplusTest, WindowSurfaceDcOriginVisibleRegionAndDamage) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) black_pixels += surface.Get(x, y) == 0;
   EXPECT_EQ(black_pixels, 20 * 20 - 5 * 5);
+
+  // A window resized under a live graphics: its drawing stops instead of touching freed memory.
+  ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+  surface.Resize(50, 40, 0xFFFFFF);
+  Brush red(0xFFFF0000);
+  EXPECT_EQ(GdipFillRectangleI(g, red.b, 0, 0, 30, 30), Ok);
+  GpPen* pen = nullptr;
+  GdipCreatePen1(0xFFFF0000, 1, UnitWorld, &pen);
+  EXPECT_EQ(GdipDrawLineI(g, pen, 0, 0, 8, 8), Ok);
+  GdipDeletePen(pen);
+  GdipDeleteGraphics(g);
+  EXPECT_EQ(surface.Get(21, 11), 0u);  // kept from before; nothing red drawn
+  EXPECT_EQ(surface.Get(45, 35), 0xFFFFFFu);
   gdi::ReleaseSurfaceDC(dc);
 }
 

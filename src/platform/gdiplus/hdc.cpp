@@ -127,6 +127,8 @@ GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
   if (t.bits_per_pixel == 32) {
     target.bits = t.bits;
     target.pitch = t.pitch;
+    if (t.surface && reinterpret_cast<const uint8_t*>(t.surface->Pixels()) == t.bits)
+      target.watch = t.surface;
   } else {
     try {
       link->MakeScratch();
