@@ -376,3 +376,27 @@ TEST_F(GdiplusTest, PrintPageTransformPlacesWorldUnits) {
   EXPECT_EQ(found_x, 372);
   EXPECT_EQ(found_y, 608);
 }
+
+// Polylines stay open, polygons close; a bezier runs from its first point to its last.
+TEST_F(GdiplusTest, PolylinesPolygonsAndBeziers) {
+  const Point corners[3] = {{2, 2}, {20, 2}, {20, 20}};
+  for (bool closed : {false, true}) {
+    Dib d(24, 24);
+    GpGraphics* g = Graphics(d, SmoothingModeNone);
+    Pen pen;
+    ASSERT_EQ(closed ? GdipDrawPolygonI(g, pen.p, corners, 3) : GdipDrawLinesI(g, pen.p, corners, 3), Ok);
+    GdipDeleteGraphics(g);
+    EXPECT_EQ(d.At(11, 2), 0u) << closed;
+    EXPECT_EQ(d.At(20, 11), 0u) << closed;
+    EXPECT_EQ(d.At(11, 11) == 0u, closed) << closed;  // on the closing diagonal
+  }
+  Dib d(24, 24);
+  GpGraphics* g = Graphics(d, SmoothingModeNone);
+  Pen pen;
+  ASSERT_EQ(GdipDrawBezierI(g, pen.p, 2, 20, 2, 2, 20, 2, 20, 20), Ok);
+  GdipDeleteGraphics(g);
+  EXPECT_EQ(d.At(2, 20), 0u);
+  EXPECT_EQ(d.At(20, 20), 0u);
+  EXPECT_EQ(d.At(11, 6), 0u);  // the curve's top: 3/4 of the way up at t = 0.5
+  EXPECT_EQ(d.At(11, 15), 0xFFFFFFu);
+}
