@@ -24,7 +24,8 @@ std::set<std::pair<int, int>> InkPixels(HDC dc, int w, int h, COLORREF ink = RGB
 }  // namespace
 
 // A line includes its start point and leaves out its end point; every column (or row, for
-// steep lines) between them gets one pixel, the nearest to the exact line.
+// steep lines) between them gets one pixel, the nearest to the exact line; where the line passes
+// half-way between two pixels the upper (or, for steep lines, the left) one is lit.
 TEST(GdiLines, EndPointsAndSlopes) {
   const struct {
     int x0, y0, x1, y1;
@@ -37,6 +38,9 @@ TEST(GdiLines, EndPointsAndSlopes) {
       {4, 0, 0, 4, {{4, 0}, {3, 1}, {2, 2}, {1, 3}}},
       {0, 0, 6, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}}},
       {0, 0, 2, 6, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}}},
+      {0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},  // ties at x = 1 and 3
+      {4, 2, 0, 0, {{4, 2}, {3, 1}, {2, 1}, {1, 0}}},
+      {0, 0, 2, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
       {3, 3, 3, 3, {}},  // a line of length zero draws nothing
   };
   for (const auto& c : cases) {

@@ -74,6 +74,11 @@ TEST(GdiText, FaceNamesAreSubstitutedByInstalledFamilies) {
       {u"Segoe UI", ANSI_CHARSET, "DejaVu Sans"},
       {u"Tahoma", ANSI_CHARSET, "DejaVu Sans"},
       {u"No Such Face", ANSI_CHARSET, "DejaVu Sans"},
+      {u"Palatino Linotype", ANSI_CHARSET, "DejaVu Serif"},
+      {u"SimSun", GB2312_CHARSET, "IPAMincho"},
+      {u"GulimChe", HANGUL_CHARSET, "NanumGothicCoding"},
+      {u"BatangChe", HANGUL_CHARSET, "NanumMyeongjo"},
+      {u"Levenim MT ", ANSI_CHARSET, "DejaVu Sans"},
   };
   for (const auto& c : cases) {
     auto face = tavelo::platform::gdi::RealiseFont(Font(c.face, -12, c.charset));
@@ -226,6 +231,16 @@ TEST(GdiText, TextOutAUnderShiftJis) {
   GetTextExtentPoint32A(a.dc, sjis, 7, &sa);
   GetTextExtentPoint32W(w.dc, u"日本語A", 4, &sw);
   EXPECT_EQ(sa.cx, sw.cx);
+  // Korean text under its code page draws real glyphs, not missing-glyph boxes.
+  MemDC k(80, 20), box(80, 20);
+  WithFont fk(k.dc, Font(u"GulimChe", -16, HANGUL_CHARSET));
+  WithFont fb(box.dc, Font(u"GulimChe", -16, HANGUL_CHARSET));
+  SetTextAlign(k.dc, TA_TOP);
+  SetTextAlign(box.dc, TA_TOP);
+  TextOutA(k.dc, 0, 0, "\xc7\xd1", 2);  // 한 in code page 949
+  TextOutW(box.dc, 0, 0, u"\xE000", 1);  // a private-use code: the missing glyph
+  EXPECT_NE(InkBox(k.dc, 80, 20).right, -1);
+  EXPECT_NE(Pixels(k.dc, 80, 20), Pixels(box.dc, 80, 20));
   // A cut-off double-byte sequence does not read past the count.
   SIZE cut{};
   EXPECT_TRUE(GetTextExtentPoint32A(a.dc, sjis, 1, &cut));
@@ -373,4 +388,17 @@ TEST(GdiText, BoldIsHeavierThanRegular) {
   TEXTMETRICW tm{};
   GetTextMetricsW(b.dc, &tm);
   EXPECT_EQ(tm.tmWeight, FW_BOLD);
+}
+
+TEST(GdiText, OutlandishSizesAreBounded) {
+  MemDC m(20, 20);
+  for (LONG h : {LONG(-2147483647 - 1), LONG(2147483647), LONG(0)}) {
+    LOGFONTW lf = Font(u"Arial", h);
+    lf.lfWidth = 2147483647;
+    WithFont f(m.dc, lf);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(m.dc, &tm));
+    EXPECT_GT(tm.tmHeight, 0);
+    EXPECT_LE(tm.tmHeight, 8192);
+  }
 }

@@ -73,12 +73,42 @@ const Substitute kSubstitutes[] = {
     {u"ms pmincho", "IPAPMincho"},
     {u"ms p明朝", "IPAPMincho"},
     {u"symbol", "DejaVu Sans"},
+    // Chinese faces: the IPA fonts carry the shared ideographs, nearer than any Latin face.
+    {u"simsun", "IPAMincho"},
+    {u"nsimsun", "IPAMincho"},
+    {u"mingliu", "IPAMincho"},
+    {u"pmingliu", "IPAMincho"},
+    {u"simhei", "IPAGothic"},
+    // Serif and monospace faces go to the DejaVu family of the same kind.
+    {u"palatino linotype", "DejaVu Serif"},
+    {u"book antiqua", "DejaVu Serif"},
+    {u"georgia", "DejaVu Serif"},
+    {u"code2000", "DejaVu Serif"},
+    {u"doulos sil", "DejaVu Serif"},
+    {u"sylfaen", "DejaVu Serif"},
+    {u"david", "DejaVu Serif"},
+    {u"ezra sil", "DejaVu Serif"},
+    {u"angsana new", "DejaVu Serif"},
+    // Korean faces: the Nanum fonts.
+    {u"gulim", "NanumGothic"},
+    {u"gulimche", "NanumGothicCoding"},
+    {u"dotum", "NanumGothic"},
+    {u"dotumche", "NanumGothicCoding"},
+    {u"malgun gothic", "NanumGothic"},
+    {u"batang", "NanumMyeongjo"},
+    {u"batangche", "NanumMyeongjo"},
+    {u"gungsuh", "NanumMyeongjo"},
+    {u"lucida console", "DejaVu Sans Mono"},
+    {u"consolas", "DejaVu Sans Mono"},
+    {u"arial unicode ms", "DejaVu Sans"},
+    {u"lucida sans unicode", "DejaVu Sans"},
 };
 
 }  // namespace
 
 std::string SubstituteFamily(const std::u16string& face, int charset, int pitch_and_family) {
-  const std::u16string key = Lower(face);
+  std::u16string key = Lower(face);
+  while (!key.empty() && key.back() == u' ') key.pop_back();
   for (const auto& s : kSubstitutes)
     if (key == s.face) return s.family;
   if (key.empty() || key == u"system" || key == u"ms shell dlg" || key == u"ms shell dlg 2" ||
@@ -88,6 +118,8 @@ std::string SubstituteFamily(const std::u16string& face, int charset, int pitch_
   // The rest: DejaVu by family and pitch, or the charset's script.
   if (charset == SHIFTJIS_CHARSET) return (pitch_and_family & 3) == FIXED_PITCH ? "IPAGothic"
                                                                                 : "IPAPGothic";
+  if (charset == HANGUL_CHARSET) return "NanumGothic";
+  if (charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET) return "IPAPGothic";
   if ((pitch_and_family & 3) == FIXED_PITCH || (pitch_and_family & 0xF0) == FF_MODERN)
     return "DejaVu Sans Mono";
   if ((pitch_and_family & 0xF0) == FF_ROMAN) return "DejaVu Serif";
@@ -249,7 +281,7 @@ struct FontFace::Impl {
   void OpenFallbacks(int charset) {
     if (fallbacks_open) return;
     fallbacks_open = true;
-    const char* families[] = {"DejaVu Sans", "IPAPGothic", "IPAGothic"};
+    const char* families[] = {"DejaVu Sans", "IPAPGothic", "IPAGothic", "NanumGothic"};
     (void)charset;
     for (const char* fam : families) {
       const Match m = FindFont(fam, false, false, DEFAULT_CHARSET);
@@ -335,6 +367,10 @@ std::shared_ptr<FontFace> RealiseFont(const LOGFONTW& lf_in) {
   std::lock_guard<std::mutex> lock(FontMutex());
   LOGFONTW lf = lf_in;
   lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  // Sizes from outside are kept to what a glyph bitmap can sensibly be.
+  constexpr LONG kMaxSize = 4096;
+  lf.lfHeight = std::clamp<LONG>(lf.lfHeight, -kMaxSize, kMaxSize);
+  lf.lfWidth = std::clamp<LONG>(lf.lfWidth, 0, kMaxSize);
   // One realisation per distinct logical font.
   static auto* cache = new std::map<std::u16string, std::weak_ptr<FontFace>>();
   std::u16string key(reinterpret_cast<const char16_t*>(&lf), sizeof(lf) / 2);
