@@ -33,6 +33,8 @@ class PathSink {
   void Close() { cairo_close_path(cr_); }
   const Box& Bounds() const { return box_; }
   int Points() const { return points_; }
+  // A coordinate was not a number or infinite.
+  bool Bad() const { return bad_; }
 
  private:
   void Map(double& x, double& y);
@@ -40,6 +42,7 @@ class PathSink {
   const Matrix& m_;
   Box box_;
   int points_ = 0;
+  bool bad_ = false;
 };
 
 class GraphicsImpl : public Gdiplus::GpGraphics {
@@ -109,6 +112,12 @@ class GraphicsImpl : public Gdiplus::GpGraphics {
 
  private:
   void ApplyClip();
+  // False once a watched surface no longer holds the memory drawn on.
+  bool TargetValid() const {
+    return !target_.watch || (target_.watch->Pixels() == watched_pixels_ &&
+                              target_.watch->Width() == target_.width &&
+                              target_.watch->Height() == target_.height);
+  }
   void AddPending(const RECT& r);
   // Buffer -> cairo device: flips rows for bottom-up memory.
   double BufferY(double y) const { return flip_ ? target_.height - y : y; }
@@ -122,6 +131,7 @@ class GraphicsImpl : public Gdiplus::GpGraphics {
   Region effective_;      // clip_ with the DC's clip and the buffer
   RECT effective_bounds_{0, 0, 0, 0};
   std::vector<RECT> pending_;
+  const uint32_t* watched_pixels_ = nullptr;
   bool clip_dirty_ = true;
   Matrix to_device_;
   Matrix to_device_no_offset_;

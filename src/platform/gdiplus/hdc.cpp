@@ -6,6 +6,7 @@
 // refused (NotImplemented): nothing draws on them with GDI+.
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdiplus/graphics.h"
@@ -126,8 +127,14 @@ GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
   if (t.bits_per_pixel == 32) {
     target.bits = t.bits;
     target.pitch = t.pitch;
+    if (t.surface && reinterpret_cast<const uint8_t*>(t.surface->Pixels()) == t.bits)
+      target.watch = t.surface;
   } else {
-    link->MakeScratch();
+    try {
+      link->MakeScratch();
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory;
+    }
     target.bits = link->ScratchBits();
     target.pitch = static_cast<ptrdiff_t>(t.width) * 4;
   }

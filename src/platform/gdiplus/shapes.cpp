@@ -47,10 +47,15 @@ GpStatus Stroke(GpGraphics* graphics, GpPen* pen_handle, Build&& build) {
   cairo_new_path(cr);
   PathSink sink(cr, g->ToDevice());
   build(sink);
+  if (sink.Bad()) {
+    cairo_new_path(cr);
+    return InvalidParameter;
+  }
   double width = pen.unit == UnitWorld ? pen.width * g->DeviceScale()
                                        : pen.width * g->UnitToPixelsX(pen.unit);
   // A pen thinner than one device pixel (width 0 included) draws a one-pixel hairline.
   if (!(width >= 1.0)) width = 1.0;
+  width = std::min(width, 1.0e6);
   const std::vector<double> dashes = DashPattern(pen);
   cairo_set_line_width(cr, width);
   cairo_line_cap_t cap = CapOf(pen.start_cap);
@@ -94,6 +99,10 @@ GpStatus Fill(GpGraphics* graphics, GpBrush* brush_handle, FillMode mode, Build&
   if (!cr) return Ok;
   PathSink sink(cr, g->ToDevice());
   build(sink);
+  if (sink.Bad()) {
+    cairo_new_path(cr);
+    return InvalidParameter;
+  }
   cairo_set_fill_rule(cr, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   SetSourceArgb(cr, brush->color);
   g->SetAntialias(cr);
