@@ -214,6 +214,7 @@ char16_t CharOfKey(UINT vk, bool shift, bool caps, bool ctrl, bool numlock);
 HDC OpenWindowDC(Window* w, bool whole_window, const Region* limit_in_client);
 int CloseWindowDC(HDC dc);
 void ReleaseWindowDCs(Window* w);
+void RefreshWindowDCs();
 Window* WindowOfDC(HDC dc);
 void FillWithBrush(HDC dc, const RECT& client_rect, HBRUSH brush);
 

@@ -154,6 +154,7 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
       Display().ShowTopLevel(w->native, (flags & SWP_SHOWWINDOW) != 0, !(flags & SWP_NOACTIVATE));
   }
   if (exposure) exposure->Finish();
+  RefreshWindowDCs();
   if ((flags & SWP_FRAMECHANGED) && ReallyVisible(w)) w->ncpaint_pending = true;
 
   if (IsTopLevel(w) && !(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) &&
@@ -610,6 +611,7 @@ HWND WINAPI SetParent(HWND child, HWND new_parent) {
   w->parent = p;
   InsertInZOrder(w, HWND_TOP);
   if (visible) ShowWindow(child, SW_SHOWNA);
+  RefreshWindowDCs();
   return old->hwnd;
 }
 
