@@ -165,8 +165,9 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
 
   if (old_client.left == new_client.left && old_client.top == new_client.top) flags |= kNoClientMove;
   if (Width(old_client) == Width(new_client) && Height(old_client) == Height(new_client) &&
-      !(flags & SWP_FRAMECHANGED))
+      !w->size_state_changed)
     flags |= kNoClientSize;
+  w->size_state_changed = false;
   wp.flags = flags;
   wp.x = new_window.left;
   wp.y = new_window.top;
@@ -515,6 +516,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       }
       break;
   }
+  if (flags & SWP_FRAMECHANGED) w->size_state_changed = true;
   if (show != static_cast<bool>(was_visible)) {
     Send(w, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!FromHandle(hwnd)) return was_visible;
