@@ -476,6 +476,43 @@ TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
   EXPECT_EQ(drop.paths, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c"}));
 }
 
+// A dead key composes through the input method, as on a layout with accents: the accent alone
+// gives no character, the letter after it gives the accented one.
+TEST_F(X11Smoke, DeadKeyComposesThroughTheInputMethod) {
+  int min = 0, max = 0, per = 0;
+  XDisplayKeycodes(other_, &min, &max);
+  KeySym* map = XGetKeyboardMapping(other_, static_cast<KeyCode>(min), max - min + 1, &per);
+  int spare = 0;
+  for (int k = max; k >= min && !spare; --k) {
+    bool empty = true;
+    for (int i = 0; i < per; ++i) empty = empty && map[(k - min) * per + i] == NoSymbol;
+    if (empty) spare = k;
+  }
+  XFree(map);
+  ASSERT_NE(spare, 0);
+  KeySym dead = XK_dead_acute;
+  XChangeKeyboardMapping(other_, spare, 1, &dead, 1);
+  XSync(other_, False);
+
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == top || GetActiveWindow() == top; }));
+  ASSERT_TRUE(PumpUntil([&] { return Find(top, WM_SETFOCUS) != nullptr; }));
+  g_log.clear();
+  const KeyCode e = XKeysymToKeycode(other_, XK_e);
+  for (KeyCode k : {static_cast<KeyCode>(spare), e}) {
+    XTestFakeKeyEvent(other_, k, True, CurrentTime);
+    XTestFakeKeyEvent(other_, k, False, CurrentTime);
+  }
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return Find(nullptr, WM_CHAR) != nullptr; }));
+  std::vector<WPARAM> chars;
+  for (const Logged& l : g_log)
+    if (l.msg == WM_CHAR) chars.push_back(l.wp);
+  EXPECT_EQ(chars, std::vector<WPARAM>{0xE9});
+}
+
 TEST(X11Start, NoDisplayIsAClearFailure) {
   std::string en, ja;
   unsetenv("DISPLAY");

@@ -458,6 +458,11 @@ void X11Backend::Dispatch(XEvent& e) {
     case ClientMessage:
       OnClientMessage(e.xclient);
       break;
+    case MappingNotify:
+      // Another layout or a remapped key: lookups must see it from the next key on.
+      if (e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier)
+        XRefreshKeyboardMapping(&e.xmapping);
+      break;
     case SelectionNotify:
       if (n && e.xselection.selection == at.xdnd_selection) {
         std::optional<std::string> data;
