@@ -75,6 +75,7 @@ X11Backend::~X11Backend() {
     ime_->Detach(w);
     n.presenter.reset();
     XDestroyWindow(d, w);
+    XFreeColormap(d, n.colormap);
   }
   natives_.clear();
   for (auto& [shape, cursor] : cursors_) XFreeCursor(d, cursor);
@@ -170,8 +171,12 @@ NativeId X11Backend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) 
                              CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWColormap |
                                  CWEventMask | CWCursor,
                              &a);
-  if (!win) return 0;
+  if (!win) {
+    XFreeColormap(d, a.colormap);
+    return 0;
+  }
   n.window = win;
+  n.colormap = a.colormap;
 
   XClassHint cls{const_cast<char*>("tavelo"), const_cast<char*>("Tavelo")};
   XSetClassHint(d, win, &cls);
@@ -232,6 +237,7 @@ void X11Backend::DestroyTopLevel(NativeId id) {
   ime_->Detach(it->first);
   it->second.presenter.reset();
   XDestroyWindow(d, it->first);
+  XFreeColormap(d, it->second.colormap);
   natives_.erase(it);
   if (active_ == id) active_ = 0;
   // Queued input for a window that is gone must not reach whatever takes its id next.
@@ -422,6 +428,8 @@ void X11Backend::Dispatch(XEvent& e) {
       if (n && e.xfocus.detail != NotifyPointer && e.xfocus.mode != NotifyGrab &&
           e.xfocus.mode != NotifyUngrab) {
         ime_->Focus(n->window, false);
+        // Keys released elsewhere send us no release; the next press is no repeat.
+        keys_down_.clear();
         if (active_ == static_cast<NativeId>(n->window)) SetActive(0);
       }
       break;
