@@ -4,9 +4,15 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <deque>
 
 #include "platform/display/headless/headless_backend.h"
 #include "platform/user/core.h"
+
+namespace tavelo::platform::user {
+std::deque<int>& MessageBoxAnswers();
+std::vector<testing::MessageBoxRecord>& MessageBoxLog();
+}  // namespace tavelo::platform::user
 
 namespace tavelo::platform::testing {
 
@@ -102,6 +108,15 @@ void ImeStart() { PushText(InputEvent::kImeStart, u""); }
 void ImeCompose(const std::u16string& text, int cursor) { PushText(InputEvent::kImeUpdate, text, cursor); }
 void ImeCommit(const std::u16string& text) { PushText(InputEvent::kImeCommit, text); }
 void ImeEnd() { PushText(InputEvent::kImeEnd, u""); }
+
+void ChangeInputLanguage(WORD lang_id, BYTE charset) {
+  InputEvent e;
+  e.kind = InputEvent::kInputLanguage;
+  e.vk = lang_id;
+  e.scan = charset;
+  e.point = H().PointerPos();
+  Push(e);
+}
 
 void RequestClose(HWND hwnd) {
   user::Window* w = user::FromHandle(hwnd);
@@ -211,6 +226,9 @@ std::vector<HWND> TopLevelWindows() {
 void SetForeignClipboard(UINT format, const std::string& name, const std::vector<uint8_t>& bytes) {
   H().SetForeignClipboard({display::ClipboardItem{format, name, bytes}});
 }
+
+void QueueMessageBoxAnswer(int id) { user::MessageBoxAnswers().push_back(id); }
+const std::vector<MessageBoxRecord>& MessageBoxes() { return user::MessageBoxLog(); }
 
 uintptr_t CursorShape() { return H().CursorShape(); }
 bool PointerGrabbed() { return H().Grab() != 0; }
