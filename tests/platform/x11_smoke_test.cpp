@@ -61,7 +61,7 @@ std::string FindOnPath(const char* name) {
 // An Xvfb of our own; it picks a free display number and tells us through a pipe.
 class Xvfb {
  public:
-  bool Start(std::string* why) {
+  bool Start(int depth, std::string* why) {
     const std::string exe = FindOnPath("Xvfb");
     if (exe.empty()) {
       *why = "Xvfb is not installed";
@@ -71,8 +71,9 @@ class Xvfb {
     if (pipe(fds) != 0) return false;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {exe,  "-displayfd", fd, "-screen", "0", "640x480x24",
-                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {exe,       "-displayfd", fd,    "-screen", "0",
+                                     "640x480x" + std::to_string(depth), "-nolisten", "tcp",
+                                     "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -170,9 +171,10 @@ const Logged* Find(HWND h, UINT msg) {
 
 class X11Smoke : public ::testing::Test {
  protected:
+  virtual int Depth() const { return 24; }
   void SetUp() override {
     std::string why;
-    if (!server_.Start(&why)) {
+    if (!server_.Start(Depth(), &why)) {
       if (why == "Xvfb is not installed") GTEST_SKIP() << "skipped: " << why;
       FAIL() << why;
     }
@@ -245,6 +247,21 @@ class X11Smoke : public ::testing::Test {
     const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
     XDestroyImage(image);
     return p;
+  }
+
+  // Shows the frame with a red child and waits until the screen has both colours.
+  void PaintAndRead(HWND top, uint32_t red, uint32_t blue) {
+    HWND child = CreateWindowExW(0, WTEXT("SmokeChild"), WTEXT(""), WS_CHILD | WS_VISIBLE, 20,
+                                 10, 100, 50, top, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(child);
+    ShowWindow(top, SW_SHOW);
+    UpdateWindow(top);
+    POINT c{0, 0}, f{0, 0};
+    ClientToScreen(child, &c);
+    ClientToScreen(top, &f);
+    EXPECT_TRUE(PumpUntil([&] {
+      return ScreenPixel(c.x + 50, c.y + 25) == red && ScreenPixel(f.x + 5, f.y + 150) == blue;
+    })) << std::hex << ScreenPixel(c.x + 50, c.y + 25) << " " << ScreenPixel(f.x + 5, f.y + 150);
   }
 
   Xvfb server_;
@@ -511,6 +528,27 @@ TEST_F(X11Smoke, DeadKeyComposesThroughTheInputMethod) {
   for (const Logged& l : g_log)
     if (l.msg == WM_CHAR) chars.push_back(l.wp);
   EXPECT_EQ(chars, std::vector<WPARAM>{0xE9});
+}
+
+// Painting reaches the screen by every path: plain images as for a server on another machine,
+// and a 16-bit screen whose pixels are converted.
+TEST_F(X11Smoke, PaintsWithPlainImages) {
+  backend_->connection().DisableShm();
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  PaintAndRead(top, 0xFF0000, 0x0000FF);
+}
+
+class X11Smoke16 : public X11Smoke {
+ protected:
+  int Depth() const override { return 16; }
+};
+
+TEST_F(X11Smoke16, PaintsOnA16BitScreen) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  // 5-6-5 pixels: full red and full blue.
+  PaintAndRead(top, 0xF800, 0x001F);
 }
 
 TEST(X11Start, NoDisplayIsAClearFailure) {
