@@ -264,6 +264,23 @@ class X11Smoke : public ::testing::Test {
     })) << std::hex << ScreenPixel(c.x + 50, c.y + 25) << " " << ScreenPixel(f.x + 5, f.y + 150);
   }
 
+  // A keycode without symbols, given this one keysym; 0 if there is none.
+  int SpareKeyAs(KeySym sym) {
+    int min = 0, max = 0, per = 0;
+    XDisplayKeycodes(other_, &min, &max);
+    KeySym* map = XGetKeyboardMapping(other_, static_cast<KeyCode>(min), max - min + 1, &per);
+    int spare = 0;
+    for (int k = max; k >= min && !spare; --k) {
+      bool empty = true;
+      for (int i = 0; i < per; ++i) empty = empty && map[(k - min) * per + i] == NoSymbol;
+      if (empty) spare = k;
+    }
+    XFree(map);
+    if (spare) XChangeKeyboardMapping(other_, spare, 1, &sym, 1);
+    XSync(other_, False);
+    return spare;
+  }
+
   Xvfb server_;
   X11Backend* backend_ = nullptr;
   Display* other_ = nullptr;
@@ -496,20 +513,8 @@ TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
 // A dead key composes through the input method, as on a layout with accents: the accent alone
 // gives no character, the letter after it gives the accented one.
 TEST_F(X11Smoke, DeadKeyComposesThroughTheInputMethod) {
-  int min = 0, max = 0, per = 0;
-  XDisplayKeycodes(other_, &min, &max);
-  KeySym* map = XGetKeyboardMapping(other_, static_cast<KeyCode>(min), max - min + 1, &per);
-  int spare = 0;
-  for (int k = max; k >= min && !spare; --k) {
-    bool empty = true;
-    for (int i = 0; i < per; ++i) empty = empty && map[(k - min) * per + i] == NoSymbol;
-    if (empty) spare = k;
-  }
-  XFree(map);
+  const int spare = SpareKeyAs(XK_dead_acute);
   ASSERT_NE(spare, 0);
-  KeySym dead = XK_dead_acute;
-  XChangeKeyboardMapping(other_, spare, 1, &dead, 1);
-  XSync(other_, False);
 
   HWND top = MakeFrame();
   ASSERT_TRUE(top);
@@ -528,6 +533,33 @@ TEST_F(X11Smoke, DeadKeyComposesThroughTheInputMethod) {
   for (const Logged& l : g_log)
     if (l.msg == WM_CHAR) chars.push_back(l.wp);
   EXPECT_EQ(chars, std::vector<WPARAM>{0xE9});
+}
+
+// AltGr reaches the program as Windows reports it: a left Ctrl around the right Alt.
+TEST_F(X11Smoke, AltGrIsCtrlAndRightAlt) {
+  const int alt_gr = SpareKeyAs(XK_ISO_Level3_Shift);
+  ASSERT_NE(alt_gr, 0);
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return Find(top, WM_SETFOCUS) != nullptr; }));
+  g_log.clear();
+  XTestFakeKeyEvent(other_, static_cast<KeyCode>(alt_gr), True, CurrentTime);
+  XTestFakeKeyEvent(other_, static_cast<KeyCode>(alt_gr), False, CurrentTime);
+  XFlush(other_);
+  std::vector<std::string> keys;
+  ASSERT_TRUE(PumpUntil([&] {
+    keys.clear();
+    for (const Logged& l : g_log) {
+      if (l.msg != WM_KEYDOWN && l.msg != WM_KEYUP && l.msg != WM_SYSKEYDOWN && l.msg != WM_SYSKEYUP)
+        continue;
+      const bool ext = (l.lp >> 24) & 1;
+      keys.push_back(std::string(l.msg == WM_KEYDOWN ? "down " : l.msg == WM_KEYUP ? "up " : "sys ") +
+                     (l.wp == VK_CONTROL ? "ctrl" : l.wp == VK_MENU ? "alt" : "?") + (ext ? "+ext" : ""));
+    }
+    return keys.size() >= 4;
+  }));
+  EXPECT_EQ(keys, (std::vector<std::string>{"down ctrl", "down alt+ext", "up alt+ext", "up ctrl"}));
 }
 
 // Painting reaches the screen by every path: plain images as for a server on another machine,

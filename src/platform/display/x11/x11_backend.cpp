@@ -630,13 +630,25 @@ void X11Backend::OnKey(XKeyEvent& k, bool press) {
   e.vk = key.vk;
   e.scan = key.scan;
   e.extended = key.extended;
+  // AltGr is Ctrl+Alt to Windows programs: a left Ctrl goes down before it and up after it, so
+  // AltGr characters are typed as characters and not taken as Alt shortcuts.
+  const bool alt_gr = unshifted == XK_ISO_Level3_Shift;
+  InputEvent ctrl = e;
+  ctrl.vk = VK_CONTROL;
+  ctrl.scan = 0x1D;
+  ctrl.extended = false;
   if (press) {
     e.repeat = !keys_down_.insert(k.keycode).second;
-    e.text = Utf8ToUtf16(chars);
+    e.text = KeyText(key.vk, Utf8ToUtf16(chars), (k.state & ControlMask) != 0,
+                     (k.state & Mod1Mask) != 0);
+    ctrl.repeat = e.repeat;
+    if (alt_gr) Push(ctrl);
+    Push(e);
   } else {
     keys_down_.erase(k.keycode);
+    Push(e);
+    if (alt_gr) Push(ctrl);
   }
-  Push(e);
 }
 
 void X11Backend::OnButton(const XButtonEvent& b, bool press) {
