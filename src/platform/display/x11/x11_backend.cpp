@@ -102,9 +102,15 @@ bool X11Backend::UsingShm(NativeId id) const {
 FrameExtents X11Backend::FrameFor(DWORD, DWORD) {
   if (extents_known_ || !c_->HasWindowManager()) return extents_;
   extents_known_ = true;
-  // Ask the window manager what it would put around a window we have not shown yet.
+  // Ask the window manager what it would put around a window we have not shown yet, when it
+  // says it can answer.
   Display* d = c_->display();
   const Atoms& at = c_->atoms();
+  std::vector<long> supported;
+  c_->ReadLongs(c_->root(), at.net_supported, XA_ATOM, &supported);
+  if (std::find(supported.begin(), supported.end(),
+                static_cast<long>(at.net_request_frame_extents)) == supported.end())
+    return extents_;
   XSetWindowAttributes a{};
   a.event_mask = PropertyChangeMask;
   Window probe = XCreateWindow(d, c_->root(), 0, 0, 100, 100, 0, CopyFromParent, InputOutput,
