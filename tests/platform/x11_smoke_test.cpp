@@ -281,6 +281,14 @@ class X11Smoke : public ::testing::Test {
     return spare;
   }
 
+  // Keys go where the server's focus is; the layer's own focus is set long before that.
+  bool HasServerFocus(const char* title) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(other_, &focus, &revert);
+    return focus != 0 && focus == NativeByTitle(title);
+  }
+
   Xvfb server_;
   X11Backend* backend_ = nullptr;
   Display* other_ = nullptr;
@@ -325,6 +333,7 @@ TEST_F(X11Smoke, WindowPaintsTakesInputAndCloses) {
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Find(nullptr, WM_MOUSEWHEEL)->wp), WHEEL_DELTA);
 
   // The key 'a': the virtual key, its scan code, and the character.
+  ASSERT_TRUE(PumpUntil([&] { return HasServerFocus("Smoke"); }));
   const KeyCode a = XKeysymToKeycode(other_, XK_a);
   XTestFakeKeyEvent(other_, a, True, CurrentTime);
   XTestFakeKeyEvent(other_, a, False, CurrentTime);
@@ -519,8 +528,7 @@ TEST_F(X11Smoke, DeadKeyComposesThroughTheInputMethod) {
   HWND top = MakeFrame();
   ASSERT_TRUE(top);
   ShowWindow(top, SW_SHOW);
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == top || GetActiveWindow() == top; }));
-  ASSERT_TRUE(PumpUntil([&] { return Find(top, WM_SETFOCUS) != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return HasServerFocus("Smoke"); }));
   g_log.clear();
   const KeyCode e = XKeysymToKeycode(other_, XK_e);
   for (KeyCode k : {static_cast<KeyCode>(spare), e}) {
@@ -542,7 +550,7 @@ TEST_F(X11Smoke, AltGrIsCtrlAndRightAlt) {
   HWND top = MakeFrame();
   ASSERT_TRUE(top);
   ShowWindow(top, SW_SHOW);
-  ASSERT_TRUE(PumpUntil([&] { return Find(top, WM_SETFOCUS) != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return HasServerFocus("Smoke"); }));
   g_log.clear();
   XTestFakeKeyEvent(other_, static_cast<KeyCode>(alt_gr), True, CurrentTime);
   XTestFakeKeyEvent(other_, static_cast<KeyCode>(alt_gr), False, CurrentTime);
