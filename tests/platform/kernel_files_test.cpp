@@ -111,6 +111,37 @@ TEST_F(KernelFiles, SharingIsEmulated) {
   EXPECT_TRUE(DeleteFileW(WPath("s").c_str()));
 }
 
+// The instance lock files: an open for writing that shares only reading keeps other processes
+// from writing, lets them read, and is gone with a crashed holder.
+TEST_F(KernelFiles, SharingReachesOtherProcesses) {
+  std::vector<std::string> env = {"TAVELO_TEST_FILE=" + Path("lock.001")};
+  HANDLE lock = Open(WPath("lock.001"), GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(RunChild("KernelFilesChild.Run", "locked", env), kernel_test::kChildPassed);
+  CloseHandle(lock);
+  EXPECT_EQ(RunChild("KernelFilesChild.Run", "crash", env), kernel_test::kChildPassed);
+  lock = Open(WPath("lock.001"), GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+  EXPECT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  CloseHandle(lock);
+}
+
+TEST(KernelFilesChild, Run) {
+  std::string role = ChildRole();
+  if (role != "locked" && role != "crash") GTEST_SKIP() << "second process";
+  std::u16string path = W(std::getenv("TAVELO_TEST_FILE"));
+  HANDLE h = Open(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+  if (role == "locked") {
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    HANDLE reader = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  } else {
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);  // held when the process ends without closing
+  }
+  kernel_test::FinishChild();
+}
+
 TEST_F(KernelFiles, ReadWriteSeekAndEndOfFile) {
   HANDLE h = Open(WPath("rw"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -156,6 +187,13 @@ TEST_F(KernelFiles, ReadWriteSeekAndEndOfFile) {
   EXPECT_FALSE(ReadFile(w, buf, 1, &n, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   CloseHandle(w);
+
+  // A file opened to be deleted on close goes with its last handle.
+  HANDLE t = Open(WPath("scratch"), GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+  ASSERT_NE(t, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ReadText("scratch"), "");
+  CloseHandle(t);
+  EXPECT_EQ(ReadText("scratch"), "<missing>");
 }
 
 TEST_F(KernelFiles, HandlesAndDirectories) {
@@ -204,6 +242,9 @@ TEST_F(KernelFiles, HandlesAndDirectories) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(RemoveDirectoryW(WPath("d").c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+  ASSERT_TRUE(CreateDirectoryW(WPath("d\\e").c_str(), nullptr));
+  EXPECT_TRUE(RemoveDirectoryW(WPath("d\\e").c_str()));
+  EXPECT_EQ(GetFileAttributesW(WPath("d/e").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(KernelFiles, CopyAndMove) {
@@ -228,6 +269,22 @@ TEST_F(KernelFiles, CopyAndMove) {
   EXPECT_TRUE(MoveFileW(WPath("a").c_str(), WPath("moved").c_str()));
   EXPECT_EQ(ReadText("moved"), "alpha");
   EXPECT_EQ(ReadText("a"), "<missing>");
+
+  // Replacing moves put a file in another's place in one step, unless it is open unshared.
+  WriteText("new", "fresh");
+  HANDLE open_target = Open(WPath("b"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  EXPECT_FALSE(MoveFileExW(WPath("new").c_str(), WPath("b").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(open_target);
+  EXPECT_TRUE(MoveFileExW(WPath("new").c_str(), WPath("b").c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_EQ(ReadText("b"), "fresh");
+  EXPECT_EQ(ReadText("new"), "<missing>");
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+  EXPECT_FALSE(MoveFileExW(WPath("b").c_str(), WPath("folder").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(MoveFileExW(WPath("gone").c_str(), WPath("x").c_str(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 std::vector<std::string> FindAll(const std::u16string& pattern, DWORD* error = nullptr) {
@@ -320,6 +377,7 @@ TEST(KernelTime, FileTimeConversions) {
   SYSTEMTIME st;
   EXPECT_FALSE(FileTimeToSystemTime(&bad, &st));
   // Local file time moves by the zone's offset at that instant.
+  kernel_test::SavedEnv saved_tz("TZ");
   setenv("TZ", "JST-9", 1);
   tzset();
   FILETIME utc = {0x256D4000u, 0x01BF53EBu}, local;  // 2000-01-01 00:00 UTC
@@ -343,6 +401,18 @@ TEST(KernelTime, FileTimeConversions) {
   GetSystemTime(&s);
   EXPECT_EQ(l.wYear, s.wYear);
   EXPECT_GE(l.wYear, 2024);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ASSERT_TRUE(FileTimeToSystemTime(&now, &st));
+  EXPECT_EQ(st.wYear, s.wYear);
+  LARGE_INTEGER f, a, b;
+  EXPECT_TRUE(QueryPerformanceFrequency(&f));
+  EXPECT_GT(f.QuadPart, 0);
+  EXPECT_TRUE(QueryPerformanceCounter(&a));
+  EXPECT_TRUE(QueryPerformanceCounter(&b));
+  EXPECT_GE(b.QuadPart, a.QuadPart);
+  setenv("TZ", "UTC0", 1);
+  tzset();
 }
 
 TEST_F(KernelFiles, TemporaryFolderIsPrivate) {
@@ -400,8 +470,7 @@ TEST(KernelModule, ModulePathAndCommandLine) {
 
   // The command line quotes arguments so that the Windows rules read them back.
   EXPECT_EQ(RunChild("KernelModule.CommandLineChild", "cmdline", {},
-                     {"plain", "two words", "say \"hi\"", "trail\\", ""}),
-            0);
+                     {"plain", "two words", "say \"hi\"", "trail\\", ""}), kernel_test::kChildPassed);
 }
 
 TEST(KernelModule, CommandLineChild) {
@@ -411,6 +480,7 @@ TEST(KernelModule, CommandLineChild) {
   ASSERT_GE(line.size(), tail.size());
   EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
   EXPECT_EQ(std::string(GetCommandLineA()), tavelo::platform::Utf16ToUtf8(line));
+  kernel_test::FinishChild();
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 // Text output and measurement: TextOut, ExtTextOut, text extents and metrics.
-#include <iconv.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +8,7 @@
 
 #include "platform/gdi/font.h"
 #include "platform/gdi/raster.h"
+#include "platform/win32/kernel.h"
 
 namespace tavelo::platform::gdi {
 namespace {
@@ -233,34 +232,18 @@ std::vector<uint32_t> DecodeNarrow(DeviceContext& dc, const char* text, int n) {
     for (int i = 0; i < n; ++i) out.push_back(SymbolToUnicode(static_cast<uint8_t>(text[i])));
     return out;
   }
-  UINT cp = font->code_page;
-  if (cp == 0) cp = 1252;
-  const std::string name = (cp == 932 ? "CP932" : "CP" + std::to_string(cp));
-  iconv_t cd = iconv_open("UTF-32LE", name.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  // The code page of the font's charset; DEFAULT_CHARSET takes the process code page.
+  const UINT cp = font->code_page == 0 ? GetACP() : font->code_page;
+  const int need = MultiByteToWideChar(cp, 0, text, n, nullptr, 0);
+  if (need <= 0) {
     for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(text[i]));
     return out;
   }
-  std::vector<char> in(text, text + n);
-  std::vector<uint32_t> buf(static_cast<size_t>(n) + 1);
-  char* ip = in.data();
-  size_t il = in.size();
-  while (il > 0) {
-    char* op = reinterpret_cast<char*>(buf.data());
-    size_t ol = buf.size() * 4;
-    const size_t r = iconv(cd, &ip, &il, &op, &ol);
-    const size_t got = (buf.size() * 4 - ol) / 4;
-    out.insert(out.end(), buf.begin(), buf.begin() + static_cast<ptrdiff_t>(got));
-    if (r == static_cast<size_t>(-1)) {
-      // An invalid or cut-off sequence: one default character, then go on after the byte.
-      if (il == 0) break;
-      out.push_back(0x30FB);
-      ++ip;
-      --il;
-    }
-  }
-  iconv_close(cd);
-  return out;
+  std::u16string wide(static_cast<size_t>(need), u'\0');
+  const int got = MultiByteToWideChar(cp, 0, text, n, reinterpret_cast<LPWSTR>(wide.data()), need);
+  wide.resize(static_cast<size_t>(std::max(0, got)));
+  return CodePoints(*font, reinterpret_cast<const WCHAR*>(wide.data()),
+                    static_cast<int>(wide.size()));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Error helpers of the layer: the Windows error code an errno stands for.
 #pragma once
 
+#include <cerrno>
+
 #include "platform/win32/kernel.h"
 
 namespace tavelo::platform {

@@ -447,28 +447,71 @@ BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bF
   return TRUE;
 }
 
-BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
-  if (!lpExistingFileName || !lpNewFileName) return FailWith(ERROR_INVALID_PARAMETER, FALSE);
+namespace {
+
+// True when an open of `path` does not share deletion (which renaming over it or away is).
+bool DeletionDenied(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool held = ByteHeldByOthers(fd, kDeniesDelete);
+  close(fd);
+  return held;
+}
+
+void SyncFolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+}  // namespace
+
+BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
+  if (!lpExistingFileName || !lpNewFileName ||
+      (dwFlags & ~static_cast<DWORD>(MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED |
+                                     MOVEFILE_WRITE_THROUGH)))
+    return FailWith(ERROR_INVALID_PARAMETER, FALSE);
   std::string from = PathFromWide(lpExistingFileName), to = PathFromWide(lpNewFileName);
   struct stat st;
   if (lstat(from.c_str(), &st) != 0) return FailWith(PathError(errno, from), FALSE);
-  // MoveFile never replaces an existing target.
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
-  int error = errno;
-  if (error == EEXIST) return FailWith(ERROR_ALREADY_EXISTS, FALSE);
-  if (error == EINVAL || error == ENOSYS) {
-    struct stat target;
-    if (lstat(to.c_str(), &target) == 0) return FailWith(ERROR_ALREADY_EXISTS, FALSE);
-    if (rename(from.c_str(), to.c_str()) == 0) return TRUE;
-    error = errno;
+  if (S_ISREG(st.st_mode) && DeletionDenied(from)) return FailWith(ERROR_SHARING_VIOLATION, FALSE);
+  const bool replace = dwFlags & MOVEFILE_REPLACE_EXISTING;
+  struct stat target;
+  bool target_exists = lstat(to.c_str(), &target) == 0;
+  if (target_exists && replace) {
+    // Replacing puts a file in a file's place, never over a folder, and not while the target is
+    // open without sharing deletion.
+    if (S_ISDIR(target.st_mode) || S_ISDIR(st.st_mode)) return FailWith(ERROR_ACCESS_DENIED, FALSE);
+    if (DeletionDenied(to)) return FailWith(ERROR_SHARING_VIOLATION, FALSE);
   }
-  if (error == EXDEV && S_ISREG(st.st_mode)) {
-    // Files move between file systems as a copy followed by deleting the original.
-    if (!CopyFileW(lpExistingFileName, lpNewFileName, TRUE)) return FALSE;
+  int result = replace ? rename(from.c_str(), to.c_str())
+                       : renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  int error = result == 0 ? 0 : errno;
+  if (!replace && (error == EINVAL || error == ENOSYS)) {
+    // A file system without the no-replace rename: check first, then rename.
+    if (target_exists) return FailWith(ERROR_ALREADY_EXISTS, FALSE);
+    result = rename(from.c_str(), to.c_str());
+    error = result == 0 ? 0 : errno;
+  }
+  if (error == EXDEV && S_ISREG(st.st_mode) && (dwFlags & MOVEFILE_COPY_ALLOWED)) {
+    // Between file systems a file moves as a copy followed by deleting the original.
+    if (!CopyFileW(lpExistingFileName, lpNewFileName, !replace)) return FALSE;
     if (unlink(from.c_str()) != 0) return FailWithErrno(FALSE);
-    return TRUE;
+    error = 0;
   }
-  return FailWith(PathError(error, to), FALSE);
+  if (error == EEXIST || error == ENOTEMPTY) return FailWith(ERROR_ALREADY_EXISTS, FALSE);
+  if (error) return FailWith(PathError(error, to), FALSE);
+  if (dwFlags & MOVEFILE_WRITE_THROUGH) SyncFolderOf(to);
+  return TRUE;
+}
+
+BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
+  // MoveFile never replaces, and moves files between file systems.
+  return MoveFileExW(lpExistingFileName, lpNewFileName, MOVEFILE_COPY_ALLOWED);
 }
 
 BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/) {

@@ -18,6 +18,7 @@
 
 #include "platform/kernel/errors.h"
 #include "platform/kernel/file_util.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/utf.h"
 
 extern char** environ;
@@ -39,6 +40,8 @@ std::string Trimmed(std::string path) {
 std::string AskXdgUserDir() {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return {};
+  TakeInheritedDescriptor(out[0]);  // these numbers are ours now, never an inherited pipe
+  TakeInheritedDescriptor(out[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

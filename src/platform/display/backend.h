@@ -1,0 +1,136 @@
+// The display backend: what the window manager needs from a display. The user module keeps the
+// whole window tree, the queue and the routing rules; a backend only shows top-level surfaces,
+// delivers raw input in screen coordinates and carries the clipboard and the input method.
+// Two backends exist: headless (tests, no screen) and X11.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/region.h"
+#include "platform/surface.h"
+#include "platform/win32/types.h"
+
+namespace tavelo::platform::display {
+
+// A native top-level window of the backend; 0 is none.
+typedef uint64_t NativeId;
+
+struct TopLevelDesc {
+  RECT frame_rect{0, 0, 0, 0};  // the window rectangle on the screen, frame included
+  bool popup = false;           // placed in screen coordinates, no decorations (override-redirect)
+  bool tool_window = false;
+  bool topmost = false;
+  NativeId owner = 0;
+  std::u16string title;
+};
+
+// Insets of the window manager's frame around a top-level client area.
+struct FrameExtents {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Raw input, screen coordinates, as the display delivers it. The user module turns it into
+// window messages at the moment the queue hands it out, as Windows does.
+struct InputEvent {
+  enum Kind {
+    kPointerMove,
+    kButtonDown,
+    kButtonUp,
+    kWheel,
+    kKeyDown,
+    kKeyUp,
+    kText,            // committed text with no key (an input method without pre-edit)
+    kImeStart,
+    kImeUpdate,       // pre-edit text and cursor
+    kImeCommit,       // result text
+    kImeEnd,
+    kCloseRequest,    // the window manager's close button
+    kFocusIn,         // the display activated a top-level
+    kFocusOut,
+    kConfigure,       // the window manager moved or sized a top-level (frame_rect)
+    kExpose,          // a region of a top-level must be shown again (rect in surface pixels)
+  };
+  Kind kind = kPointerMove;
+  NativeId window = 0;
+  POINT point{0, 0};      // screen position of the pointer
+  int button = 0;         // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
+  int wheel_delta = 0;    // multiples of WHEEL_DELTA
+  bool horizontal = false;
+  UINT vk = 0;            // Windows virtual-key code (generic VK_SHIFT, VK_CONTROL, VK_MENU)
+  UINT scan = 0;          // scan code; 0 means take it from the virtual key
+  bool extended = false;
+  bool repeat = false;
+  std::u16string text;    // kText, kImeUpdate, kImeCommit; for key downs the character the
+                          // display's keyboard layout gives (empty: the layer's own US mapping)
+  int cursor = 0;         // kImeUpdate cursor position in UTF-16 units
+  RECT rect{0, 0, 0, 0};  // kConfigure, kExpose
+  uint32_t time = 0;      // clock time of the event; 0 means now
+};
+
+// A clipboard snapshot: every format that was set, as bytes (blocks are copied in and out).
+struct ClipboardItem {
+  UINT format = 0;
+  std::string name;  // registered formats carry their name so another process can map them
+  std::vector<uint8_t> bytes;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual bool IsHeadless() const = 0;
+
+  // Time in milliseconds on the layer's one clock (platform/kernel/clock.h): timers, message
+  // times and GetTickCount all read it; the headless display switches it to manual.
+  virtual uint32_t Now() = 0;
+
+  // Screen.
+  virtual SIZE ScreenSize() = 0;
+  virtual RECT WorkArea() = 0;
+  virtual FrameExtents FrameFor(DWORD style, DWORD ex_style) = 0;
+
+  // Top-level surfaces. The surface stays owned by the user module and outlives the native
+  // window; present copies out of it.
+  virtual NativeId CreateTopLevel(const TopLevelDesc& desc, Surface* surface) = 0;
+  virtual void DestroyTopLevel(NativeId id) = 0;
+  virtual void ShowTopLevel(NativeId id, bool show, bool activate) = 0;
+  virtual void PlaceTopLevel(NativeId id, const RECT& frame_rect) = 0;
+  virtual void RestackTopLevel(NativeId id, NativeId below) = 0;  // below 0: on top
+  virtual void SetTitle(NativeId id, const std::u16string& title) = 0;
+  virtual void Present(NativeId id, const RECT& damage) = 0;
+
+  // Input. Poll takes one waiting event; Wait blocks up to timeout_ms (negative: no limit)
+  // until an event or a Wake, and answers false when nothing can ever come (a headless run with
+  // no script left). Wake is the one call any thread may make.
+  virtual bool Poll(InputEvent* event) = 0;
+  virtual bool Wait(int timeout_ms) = 0;
+  virtual void Wake() = 0;
+
+  // Pointer: shape (a system cursor id such as 32512, or 0 for none), position, and a grab
+  // that is held only while a button is down in a captured window.
+  virtual void SetCursorShape(uintptr_t cursor) = 0;
+  virtual POINT PointerPos() = 0;
+  virtual void WarpPointer(POINT pt) = 0;
+  virtual void GrabPointer(NativeId id) = 0;
+  virtual void UngrabPointer() = 0;
+
+  // Clipboard transport: publish what the program set; read what the clipboard holds now.
+  virtual void PublishClipboard(const std::vector<ClipboardItem>& items) = 0;
+  virtual std::vector<ClipboardItem> ReadClipboard() = 0;
+  // True while the clipboard still holds what this process published last.
+  virtual bool ClipboardIsOurs() = 0;
+
+  // Input method: where the pre-edit goes (client point of the focus window, on the screen).
+  virtual void SetImeSpot(NativeId id, POINT screen_pt) = 0;
+};
+
+// The backend in use. With none installed the headless one is made on first use.
+Backend& Current();
+// Installs a backend (the previous one is dropped); used by program start-up and the tests.
+void Install(std::unique_ptr<Backend> backend);
+
+
+}  // namespace tavelo::platform::display

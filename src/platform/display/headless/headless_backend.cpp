@@ -1,0 +1,108 @@
+#include "platform/display/headless/headless_backend.h"
+
+#include <chrono>
+
+#include "platform/kernel/clock.h"
+
+namespace tavelo::platform::display {
+
+// The headless display runs the layer's one clock by hand.
+HeadlessBackend::HeadlessBackend() { SetManualClock(true); }
+
+uint32_t HeadlessBackend::Now() { return static_cast<uint32_t>(ClockMilliseconds()); }
+
+void HeadlessBackend::Advance(uint32_t ms) { AdvanceClock(ms); }
+
+NativeId HeadlessBackend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) {
+  NativeId id = next_id_++;
+  natives_[id] = Native{desc, surface, false};
+  return id;
+}
+
+void HeadlessBackend::DestroyTopLevel(NativeId id) { natives_.erase(id); }
+
+void HeadlessBackend::ShowTopLevel(NativeId id, bool show, bool) {
+  auto it = natives_.find(id);
+  if (it != natives_.end()) it->second.shown = show;
+}
+
+void HeadlessBackend::PlaceTopLevel(NativeId id, const RECT& frame_rect) {
+  auto it = natives_.find(id);
+  if (it != natives_.end()) it->second.desc.frame_rect = frame_rect;
+}
+
+void HeadlessBackend::SetTitle(NativeId id, const std::u16string& title) {
+  auto it = natives_.find(id);
+  if (it != natives_.end()) it->second.desc.title = title;
+}
+
+void HeadlessBackend::Present(NativeId id, const RECT&) {
+  if (natives_.count(id)) ++presents_;
+}
+
+void HeadlessBackend::Push(const InputEvent& event) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  InputEvent e = event;
+  if (e.time == 0) e.time = static_cast<uint32_t>(ClockMilliseconds());
+  if (e.kind == InputEvent::kPointerMove || e.kind == InputEvent::kButtonDown ||
+      e.kind == InputEvent::kButtonUp)
+    pointer_ = e.point;
+  events_.push_back(std::move(e));
+  stalled_ = false;
+}
+
+bool HeadlessBackend::Poll(InputEvent* event) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (events_.empty()) return false;
+  *event = std::move(events_.front());
+  events_.pop_front();
+  return true;
+}
+
+void HeadlessBackend::WhenIdle(std::function<void()> action) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  idle_.push_back(std::move(action));
+  stalled_ = false;
+}
+
+void HeadlessBackend::Wake() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  woken_ = true;
+  wake_cv_.notify_all();
+}
+
+bool HeadlessBackend::Wait(int timeout_ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (woken_ || !events_.empty()) {
+    woken_ = false;
+    return true;
+  }
+  // A scripted step runs when the program would otherwise wait for the user.
+  if (!idle_.empty()) {
+    auto action = std::move(idle_.front());
+    idle_.pop_front();
+    auto_advances_ = 0;
+    lock.unlock();
+    action();
+    return true;
+  }
+  // A loop waiting only for a timer gets it at once: the clock jumps to the due time. The cap
+  // stops a repeating timer from spinning a test that has nothing else to do.
+  if (timeout_ms >= 0 && auto_advances_ < 10000) {
+    ++auto_advances_;
+    lock.unlock();
+    AdvanceClock(static_cast<ULONGLONG>(timeout_ms));
+    return true;
+  }
+  // Another thread may still post; give it a moment of real time, then report the stall.
+  if (wake_cv_.wait_for(lock, std::chrono::milliseconds(1000), [&] { return woken_; })) {
+    woken_ = false;
+    return true;
+  }
+  stalled_ = true;
+  return false;
+}
+
+HeadlessBackend* Headless() { return dynamic_cast<HeadlessBackend*>(&Current()); }
+
+}  // namespace tavelo::platform::display

@@ -1,0 +1,430 @@
+// Message order: what the window manager sends on its own, in Windows' order.
+#include "user_test_util.h"
+
+using namespace user_test;
+namespace T = tavelo::platform::testing;
+using Lines = std::vector<std::string>;
+
+class UserMessages : public UserTest {};
+
+TEST_F(UserMessages, CreationOrderForChildAndTopLevelWindows) {
+  struct Case {
+    const char* what;
+    bool top;
+    DWORD style;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"hidden child", false, WS_CHILD,
+       {"c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE", "p:WM_PARENTNOTIFY"}},
+      {"visible child", false, WS_CHILD | WS_VISIBLE,
+       {"c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE", "p:WM_PARENTNOTIFY",
+        "c:WM_SHOWWINDOW", "c:WM_WINDOWPOSCHANGING", "c:WM_WINDOWPOSCHANGED"}},
+      {"hidden top-level", true, WS_OVERLAPPEDWINDOW,
+       {"c:WM_GETMINMAXINFO", "c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE"}},
+      {"visible top-level", true, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+       {"c:WM_GETMINMAXINFO", "c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE",
+        "c:WM_SHOWWINDOW", "c:WM_WINDOWPOSCHANGING", "c:WM_ACTIVATEAPP", "c:WM_NCACTIVATE", "c:WM_ACTIVATE",
+        "c:WM_SETFOCUS", "c:WM_WINDOWPOSCHANGED"}},
+      {"visible popup", true, WS_POPUP | WS_VISIBLE,
+       {"c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE", "c:WM_SHOWWINDOW",
+        "c:WM_WINDOWPOSCHANGING", "c:WM_ACTIVATEAPP", "c:WM_NCACTIVATE", "c:WM_ACTIVATE", "c:WM_SETFOCUS",
+        "c:WM_WINDOWPOSCHANGED"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    T::Reset();
+    TheLog() = Log();
+    Register(WTEXT("Log"), CS_DBLCLKS, COLOR_WINDOW + 1);
+    HWND parent = c.top ? nullptr : Make("p", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    Clear();
+    HWND h = Make("c", c.style, 10, 20, 100, 50, parent);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Got(), c.expected);
+  }
+}
+
+TEST_F(UserMessages, CreationParametersAndGeometry) {
+  LPARAM size = 0, move = 0;
+  TheLog().handler = [&](HWND, UINT m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m == WM_SIZE) size = lp;
+    if (m == WM_MOVE) move = lp;
+    return false;
+  };
+  HWND p = Make("p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 300, 200);
+  HWND c = Make("c", WS_CHILD | WS_BORDER | WS_VISIBLE, 10, 20, 100, 50, p);
+  EXPECT_EQ(size, MAKELPARAM(98, 48));  // the border takes one pixel on each side
+  EXPECT_EQ(move, MAKELPARAM(11, 21));
+  RECT r;
+  GetWindowRect(c, &r);
+  EXPECT_EQ(r.left, 110);
+  EXPECT_EQ(r.top, 70);
+  GetClientRect(c, &r);
+  EXPECT_EQ(r.right, 98);
+  POINT pt{0, 0};
+  ClientToScreen(c, &pt);
+  EXPECT_EQ(pt.x, 111);
+  EXPECT_EQ(pt.y, 71);
+  EXPECT_EQ(GetParent(c), p);
+  EXPECT_EQ(GetAncestor(c, GA_ROOT), p);
+  EXPECT_TRUE(IsChild(p, c));
+  RECT adj{0, 0, 100, 50};
+  AdjustWindowRectEx(&adj, WS_CHILD | WS_CAPTION, FALSE, 0);
+  EXPECT_EQ(adj.top, -3 - GetSystemMetrics(SM_CYCAPTION));
+  EXPECT_EQ(adj.left, -3);
+}
+
+TEST_F(UserMessages, ShowHideMoveSizeMaximizeRestore) {
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100);
+  T::RunUntilIdle();
+  TheLog().with_wparam[WM_SIZE] = true;
+  TheLog().with_wparam[WM_SHOWWINDOW] = true;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Lines expected;
+  };
+  const Step steps[] = {
+      {"move", [&] { SetWindowPos(h, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+       {"w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED", "w:WM_MOVE"}},
+      {"size", [&] { SetWindowPos(h, nullptr, 0, 0, 250, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); },
+       {"w:WM_WINDOWPOSCHANGING", "w:WM_GETMINMAXINFO", "w:WM_NCCALCSIZE", "w:WM_WINDOWPOSCHANGED",
+        "w:WM_SIZE(0)"}},
+      {"move and size", [&] { MoveWindow(h, 5, 6, 220, 110, TRUE); },
+       {"w:WM_WINDOWPOSCHANGING", "w:WM_GETMINMAXINFO", "w:WM_NCCALCSIZE", "w:WM_WINDOWPOSCHANGED",
+        "w:WM_MOVE", "w:WM_SIZE(0)"}},
+      {"hide", [&] { ShowWindow(h, SW_HIDE); },
+       {"w:WM_SHOWWINDOW(0)", "w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED", "w:WM_NCACTIVATE",
+        "w:WM_ACTIVATE", "w:WM_KILLFOCUS", "w:WM_ACTIVATEAPP"}},
+      {"show without activation", [&] { ShowWindow(h, SW_SHOWNOACTIVATE); },
+       {"w:WM_SHOWWINDOW(1)", "w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED"}},
+      {"maximize", [&] { ShowWindow(h, SW_SHOWMAXIMIZED); },
+       {"w:WM_GETMINMAXINFO", "w:WM_WINDOWPOSCHANGING", "w:WM_NCCALCSIZE", "w:WM_ACTIVATEAPP",
+        "w:WM_NCACTIVATE", "w:WM_ACTIVATE", "w:WM_SETFOCUS", "w:WM_WINDOWPOSCHANGED", "w:WM_MOVE",
+        "w:WM_SIZE(2)"}},
+      {"restore", [&] { ShowWindow(h, SW_RESTORE); },
+       {"w:WM_WINDOWPOSCHANGING", "w:WM_GETMINMAXINFO", "w:WM_NCCALCSIZE", "w:WM_WINDOWPOSCHANGED",
+        "w:WM_MOVE", "w:WM_SIZE(0)"}},
+      {"minimize", [&] { ShowWindow(h, SW_MINIMIZE); },
+       {"w:WM_WINDOWPOSCHANGING", "w:WM_NCCALCSIZE", "w:WM_WINDOWPOSCHANGED", "w:WM_MOVE", "w:WM_SIZE(1)",
+        "w:WM_NCACTIVATE", "w:WM_ACTIVATE", "w:WM_KILLFOCUS", "w:WM_ACTIVATEAPP"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Clear();
+    s.act();
+    EXPECT_EQ(Got(), s.expected);
+  }
+  EXPECT_TRUE(IsIconic(h));
+  ShowWindow(h, SW_RESTORE);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.right - r.left, 220);
+  EXPECT_FALSE(IsZoomed(h));
+}
+
+TEST_F(UserMessages, MaximizeFillsTheWorkAreaAndPlacementRemembersTheNormalRect) {
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100);
+  ShowWindow(h, SW_MAXIMIZE);
+  RECT work, r;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  GetWindowRect(h, &r);
+  EXPECT_TRUE(EqualRect(&work, &r));
+  WINDOWPLACEMENT wp{};
+  GetWindowPlacement(h, &wp);
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(wp.rcNormalPosition.left, 10);
+  EXPECT_EQ(wp.rcNormalPosition.right, 210);
+}
+
+TEST_F(UserMessages, DestroyParentWithChildrenAndOwnedPopup) {
+  HWND p = Make("p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+  HWND a = Make("a", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, p);
+  Make("a1", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a);
+  Make("b", WS_CHILD | WS_VISIBLE, 60, 0, 50, 50, p, WS_EX_NOPARENTNOTIFY);
+  HWND pop = Make("pop", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, p);
+  SetActiveWindow(p);
+  SetFocus(a);
+  T::RunUntilIdle();
+  TheLog().skip.push_back(WM_PAINT);
+  TheLog().skip.push_back(WM_ERASEBKGND);
+  TheLog().skip.push_back(WM_NCPAINT);
+  Clear();
+  ASSERT_TRUE(DestroyWindow(p));
+  const Lines expected = {
+      "p:WM_WINDOWPOSCHANGING", "p:WM_WINDOWPOSCHANGED", "p:WM_NCACTIVATE", "p:WM_ACTIVATE",
+      "a:WM_KILLFOCUS", "p:WM_ACTIVATEAPP", "pop:WM_ACTIVATEAPP",
+      // owned windows go first, completely
+      "pop:WM_WINDOWPOSCHANGING", "pop:WM_WINDOWPOSCHANGED", "pop:WM_DESTROY", "pop:WM_NCDESTROY",
+      // then the window, then its children in Z order; WM_NCDESTROY children first, the window last
+      "p:WM_DESTROY", "b:WM_DESTROY", "a:WM_DESTROY", "a1:WM_DESTROY", "b:WM_NCDESTROY", "a1:WM_NCDESTROY",
+      "a:WM_NCDESTROY", "p:WM_NCDESTROY"};
+  EXPECT_EQ(Got(), expected);
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_FALSE(IsWindow(pop));
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+TEST_F(UserMessages, DestroyingAChildNotifiesItsParentFirst) {
+  HWND p = Make("p", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300);
+  HWND c = Make("c", WS_CHILD, 0, 0, 50, 50, p);
+  Clear();
+  DestroyWindow(c);
+  EXPECT_EQ(Got(), (Lines{"p:WM_PARENTNOTIFY", "c:WM_DESTROY", "c:WM_NCDESTROY"}));
+}
+
+TEST_F(UserMessages, FocusChangesAndEnableWindow) {
+  HWND p = Make("p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+  HWND a = Make("a", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, p);
+  HWND b = Make("b", WS_CHILD | WS_VISIBLE, 60, 0, 50, 50, p);
+  WPARAM lost_to = 0, gained_from = 0;
+  TheLog().handler = [&](HWND h, UINT m, WPARAM wp, LPARAM, LRESULT*) {
+    if (m == WM_KILLFOCUS && h == a) lost_to = wp;
+    if (m == WM_SETFOCUS && h == b) gained_from = wp;
+    return false;
+  };
+  EXPECT_EQ(GetFocus(), p);
+  Clear();
+  EXPECT_EQ(SetFocus(a), p);
+  EXPECT_EQ(Got(), (Lines{"p:WM_KILLFOCUS", "a:WM_SETFOCUS"}));
+  Clear();
+  SetFocus(b);
+  EXPECT_EQ(Got(), (Lines{"a:WM_KILLFOCUS", "b:WM_SETFOCUS"}));
+  EXPECT_EQ(lost_to, reinterpret_cast<WPARAM>(b));
+  EXPECT_EQ(gained_from, reinterpret_cast<WPARAM>(a));
+  // Disabling the focus window takes the focus away; a disabled window cannot take it.
+  Clear();
+  EXPECT_FALSE(EnableWindow(b, FALSE));
+  EXPECT_EQ(Got(), (Lines{"b:WM_CANCELMODE", "b:WM_KILLFOCUS", "b:WM_ENABLE"}));
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(SetFocus(b), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_TRUE(EnableWindow(b, TRUE));
+  // Hiding the focus window gives the focus to its parent.
+  SetFocus(b);
+  ShowWindow(b, SW_HIDE);
+  EXPECT_EQ(GetFocus(), p);
+}
+
+TEST_F(UserMessages, ActivationMovesBetweenTopLevelWindows) {
+  HWND a = Make("a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = Make("b", WS_OVERLAPPEDWINDOW, 200, 0, 100, 100);
+  Clear();
+  TheLog().with_wparam[WM_ACTIVATE] = true;
+  ShowWindow(b, SW_SHOW);
+  EXPECT_EQ(Got(), (Lines{"b:WM_SHOWWINDOW", "b:WM_WINDOWPOSCHANGING", "a:WM_NCACTIVATE", "a:WM_ACTIVATE(0)",
+                            "b:WM_NCACTIVATE", "b:WM_ACTIVATE(1)", "a:WM_KILLFOCUS", "b:WM_SETFOCUS",
+                            "b:WM_WINDOWPOSCHANGED"}));
+  EXPECT_EQ(GetActiveWindow(), b);
+  Clear();
+  EXPECT_EQ(SetActiveWindow(a), b);
+  EXPECT_EQ(GetFocus(), a);
+  EXPECT_EQ(T::TopLevelWindows().front(), a);
+}
+
+TEST_F(UserMessages, CloseRequestsAndSystemCommands) {
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  bool refuse = true;
+  TheLog().handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m == WM_CLOSE && refuse) {
+      *r = 0;
+      return true;
+    }
+    return false;
+  };
+  T::RunUntilIdle();
+  Clear();
+  T::RequestClose(h);
+  T::RunUntilIdle();
+  EXPECT_EQ(Got(), (Lines{"w:WM_SYSCOMMAND", "w:WM_CLOSE"}));
+  // A disabled window ignores the display's close button.
+  EnableWindow(h, FALSE);
+  Clear();
+  T::RequestClose(h);
+  T::RunUntilIdle();
+  EXPECT_TRUE(Got().empty());
+  EnableWindow(h, TRUE);
+  refuse = false;
+  T::RequestClose(h);
+  T::RunUntilIdle();
+  EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(UserMessages, PostedBeforeInputBeforePaintBeforeTimers) {
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  T::RunUntilIdle();
+  SetTimer(h, 7, 10, nullptr);
+  T::AdvanceClock(10);
+  InvalidateRect(h, nullptr, FALSE);
+  T::TypeKey('A');
+  PostMessageW(h, WM_USER, 0, 0);
+  Clear();
+  TheLog().with_wparam[WM_TIMER] = true;
+  MSG m;
+  std::vector<std::string> order;
+  for (int i = 0; i < 5 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+    order.push_back(MessageName(m.message));
+    DispatchMessageW(&m);
+  }
+  EXPECT_EQ(order, (Lines{"WM_USER", "WM_KEYDOWN", "WM_KEYUP", "WM_PAINT", "WM_TIMER"}));
+  // A message filter skips what it does not admit; PM_NOREMOVE leaves the message.
+  PostMessageW(h, WM_USER, 0, 0);
+  PostMessageW(h, WM_USER + 1, 0, 0);
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_USER + 1, WM_USER + 1, PM_NOREMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
+  EXPECT_FALSE(PostMessageW(reinterpret_cast<HWND>(0x1234), WM_USER, 0, 0));
+}
+
+TEST_F(UserMessages, PostQuitEndsTheLoopAfterPostedMessages) {
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+  PostMessageW(h, WM_USER, 0, 0);
+  PostQuitMessage(3);
+  PostMessageW(h, WM_USER + 1, 0, 0);
+  Clear();
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0)) DispatchMessageW(&m);
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(m.wParam, 3u);
+  EXPECT_EQ(Got(), (Lines{"w:WM_USER", "w:WM_USER+1"}));
+  EXPECT_FALSE(T::Stalled());
+}
+
+TEST_F(UserMessages, ModalLoopInsideAModalLoop) {
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  std::vector<std::string> trace;
+  bool outer_done = false, inner_done = false;
+  auto pump = [&](bool* flag) {
+    MSG m;
+    while (!*flag && GetMessageW(&m, nullptr, 0, 0)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  };
+  TheLog().handler = [&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT*) {
+    if (msg == WM_USER && wp == 1) {
+      trace.push_back("inner begins");
+      pump(&inner_done);
+      trace.push_back("inner ends");
+    }
+    if (msg == WM_USER && wp == 2) inner_done = true;
+    if (msg == WM_USER && wp == 3) outer_done = true;
+    return false;
+  };
+  PostMessageW(h, WM_USER, 1, 0);
+  T::WhenIdle([&] { PostMessageW(h, WM_USER, 2, 0); });
+  T::WhenIdle([&] { PostMessageW(h, WM_USER, 3, 0); });
+  pump(&outer_done);
+  EXPECT_EQ(trace, (Lines{"inner begins", "inner ends"}));
+  EXPECT_TRUE(outer_done);
+  EXPECT_FALSE(T::Stalled());
+  // With nothing left to happen a waiting loop ends instead of hanging.
+  MSG m;
+  EXPECT_FALSE(GetMessageW(&m, nullptr, 0, 0));
+  EXPECT_TRUE(T::Stalled());
+}
+
+TEST_F(UserMessages, TimersRunOnTheVirtualClock) {
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+  std::vector<WPARAM> ticks;
+  TheLog().handler = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT*) {
+    if (m == WM_TIMER) ticks.push_back(wp);
+    return false;
+  };
+  EXPECT_EQ(SetTimer(h, 0, 100, nullptr), 1u);  // non-zero even for id 0
+  EXPECT_EQ(SetTimer(h, 5, 250, nullptr), 5u);
+  T::RunUntilIdle();
+  EXPECT_TRUE(ticks.empty());
+  T::AdvanceClock(99);
+  T::RunUntilIdle();
+  EXPECT_TRUE(ticks.empty());
+  T::AdvanceClock(1);
+  T::RunUntilIdle();
+  EXPECT_EQ(ticks, (std::vector<WPARAM>{0}));
+  T::AdvanceClock(1000);  // late ticks are not caught up: one each
+  T::RunUntilIdle();
+  EXPECT_EQ(ticks, (std::vector<WPARAM>{0, 0, 5}));
+  EXPECT_TRUE(KillTimer(h, 0));
+  EXPECT_FALSE(KillTimer(h, 0));
+  ticks.clear();
+  T::AdvanceClock(1000);
+  T::RunUntilIdle();
+  EXPECT_EQ(ticks, (std::vector<WPARAM>{5}));
+  // A thread timer with a procedure gets its own id.
+  static int calls = 0;
+  UINT_PTR id = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { ++calls; });
+  EXPECT_NE(id, 0u);
+  T::AdvanceClock(10);
+  T::RunUntilIdle();
+  EXPECT_EQ(calls, 1);
+  // Message times come from the same clock.
+  EXPECT_EQ(static_cast<DWORD>(GetMessageTime()), T::Now());
+}
+
+TEST_F(UserMessages, WindowTextLongsAndProperties) {
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+  Clear();
+  SetWindowTextW(h, WTEXT("Bead chart"));
+  EXPECT_EQ(Got(), (Lines{"w:WM_SETTEXT"}));
+  WCHAR buf[5];
+  EXPECT_EQ(GetWindowTextW(h, buf, 5), 4);
+  EXPECT_EQ(std::u16string(buf), u"Bead");
+  EXPECT_EQ(GetWindowTextLengthW(h), 10);
+  int object = 0;
+  SetWindowLongPtrW(h, 0, reinterpret_cast<LONG_PTR>(&object));
+  EXPECT_EQ(GetWindowLongPtrW(h, 0), reinterpret_cast<LONG_PTR>(&object));
+  EXPECT_EQ(GetWindowLongPtrW(h, 8), 0);  // past the extra bytes
+  SetWindowLongPtrW(h, GWLP_USERDATA, 42);
+  EXPECT_EQ(GetWindowLongPtrW(h, GWLP_USERDATA), 42);
+  LONG style = GetWindowLongA(h, GWL_STYLE);
+  Clear();
+  SetWindowLongA(h, GWL_STYLE, style & ~WS_THICKFRAME);
+  EXPECT_EQ(Got(), (Lines{"w:WM_STYLECHANGING", "w:WM_STYLECHANGED"}));
+  EXPECT_EQ(GetWindowLongA(h, GWL_STYLE), style & ~WS_THICKFRAME);
+  EXPECT_TRUE(SetPropA(h, "Tavelo", reinterpret_cast<HANDLE>(1000)));
+  EXPECT_EQ(GetPropA(h, "Tavelo"), reinterpret_cast<HANDLE>(1000));
+  EXPECT_EQ(RemovePropA(h, "Tavelo"), reinterpret_cast<HANDLE>(1000));
+  EXPECT_EQ(GetPropA(h, "Tavelo"), nullptr);
+  // Classes: the same name twice fails, info is read back, a class in use stays registered.
+  WNDCLASSW wc{};
+  EXPECT_TRUE(GetClassInfoW(nullptr, WTEXT("log"), &wc));
+  EXPECT_EQ(wc.style, static_cast<UINT>(CS_DBLCLKS));
+  WNDCLASSEXW again{};
+  again.cbSize = sizeof again;
+  again.lpfnWndProc = LoggingProc;
+  again.lpszClassName = WTEXT("Log");
+  EXPECT_EQ(RegisterClassExW(&again), 0);
+  EXPECT_FALSE(UnregisterClassW(WTEXT("Log"), nullptr));
+  SetClassLongPtrW(h, GCLP_HICON, 77);
+  EXPECT_EQ(GetClassLongPtrW(h, GCLP_HICON), 77u);
+  DestroyWindow(h);
+  EXPECT_TRUE(UnregisterClassW(WTEXT("Log"), nullptr));
+}
+
+TEST_F(UserMessages, MetricsColoursAndTheUserModule) {
+  RECT work{};
+  EXPECT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_LE(work.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+  EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), GetSysColorBrush(COLOR_BTNFACE));
+  HMODULE user32 = LoadLibraryA("User32.dll");
+  ASSERT_NE(user32, nullptr);
+  auto get = reinterpret_cast<DWORD(WINAPI*)(HANDLE, DWORD)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetGuiResources")));
+  ASSERT_NE(get, nullptr);
+  DWORD before = get(nullptr, GR_USEROBJECTS);
+  Make("w", WS_POPUP, 0, 0, 10, 10);
+  EXPECT_EQ(get(nullptr, GR_USEROBJECTS), before + 1);
+  EXPECT_EQ(GetProcAddress(user32, "ExitWindowsEx"), nullptr);
+  EXPECT_EQ(LoadLibraryA("ZRV0900.DLL"), nullptr);  // not shipped: no error, no code loaded
+  EXPECT_TRUE(FreeLibrary(user32));
+}
