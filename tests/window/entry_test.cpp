@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "foundation/charset.h"
 #include "graphics/cleanup_chain.h"
 #include "platform/testing.h"
 #include "window/program_entry.h"
@@ -160,4 +161,21 @@ TEST(EntryCleanupChain, HooksRunInTheOrderOfInstallation) {
   EXPECT_EQ(Events(), std::vector<std::string>{"D(null app)"});
   RunCleanupChain(nullptr);
   EXPECT_EQ(Events().size(), 1u);
+}
+
+// Under the Japanese user-interface language the messages come in Japanese.
+TEST_F(Entry, JapaneseMessages) {
+  setenv("TAVELO_ACP", "932", 1);
+  ResetUiLanguageCache();
+  if (GetUiLanguage() != kUiJapanese) GTEST_SKIP() << "the code page was fixed before this test";
+  FakeSystem(VER_PLATFORM_WIN32_NT, 5, 0, 4);
+  EXPECT_EQ(RunEntry(), -3);
+  SetVersionQueryForTesting(nullptr);
+  Factory() = [] { return new RecordingApp(-2); };
+  EXPECT_EQ(RunEntry(), -2);
+  ASSERT_EQ(pt::MessageBoxes().size(), 2u);
+  EXPECT_EQ(pt::MessageBoxes()[0].text,
+            u"申し訳ありませんが、このプログラムは MS-Windows XP SP3 以降でのみ動作します。(200500)");
+  EXPECT_EQ(pt::MessageBoxes()[1].text, u"重大な問題が発生しました。アプリケーションを終了します。(-2:0)");
+  EXPECT_EQ(pt::MessageBoxes()[1].caption, u"アプリケーションエラー");
 }
