@@ -6,3 +6,7 @@
 #include "platform/win32/kernel.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/user.h"
+#include "platform/win32/ole.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/comdlg.h"

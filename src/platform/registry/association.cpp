@@ -1,0 +1,262 @@
+#include "platform/registry/association.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/kernel/special_folders.h"
+#include "platform/kernel/utf.h"
+#include "platform/win32/kernel.h"
+
+namespace tavelo::platform::registry {
+namespace {
+
+// The REG_SZ data of a value (ANSI bytes up to the first NUL) as UTF-8; false when absent.
+bool StringValue(const Store& store, const std::string& key_path, std::string* out) {
+  auto it = store.keys.find(Fold(key_path));
+  if (it == store.keys.end()) return false;
+  for (const Value& v : it->second.values) {
+    if (!v.name.empty() || (v.type != REG_SZ && v.type != REG_EXPAND_SZ)) continue;
+    std::string bytes(v.data.begin(), v.data.end());
+    bytes = bytes.substr(0, bytes.find('\0'));
+    if (bytes.empty()) {
+      out->clear();
+      return true;
+    }
+    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (n <= 0) return false;
+    std::u16string wide(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                        reinterpret_cast<LPWSTR>(wide.data()), n);
+    *out = Utf16ToUtf8(wide);
+    return true;
+  }
+  return false;
+}
+
+bool HasControl(const std::string& s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+// Extensions become file names and MIME type names: only plain characters are taken.
+bool PlainExtension(const std::string& ext) {
+  if (ext.empty() || ext.size() > 32) return false;
+  for (char c : ext)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+          c == '+'))
+      return false;
+  return true;
+}
+
+std::string XmlEscape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// A string value of a desktop entry: backslashes doubled (control characters were refused).
+std::string EntryString(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\\') out += "\\\\";
+    else out.push_back(c);
+  }
+  return out;
+}
+
+bool ReadFile(const std::string& path, std::string* text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  text->clear();
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
+  close(fd);
+  return n == 0;
+}
+
+// Writes by atomic replacement, and only when the content differs.
+bool WriteFileAtomic(const std::string& path, const std::string& text) {
+  std::string old;
+  if (ReadFile(path, &old) && old == text) return true;
+  std::string tmp = path + ".new." + std::to_string(getpid());
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+  close(fd);
+  if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(tmp.c_str());
+  return ok;
+}
+
+// mimeapps.list with `mime=desktop;` in [Default Applications] and [Added Associations]; every
+// other line is kept as it was.
+std::string MergeMimeApps(const std::string& text, const std::string& mime, const std::string& desktop) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  for (const char* section : {"[Default Applications]", "[Added Associations]"}) {
+    std::string entry = mime + "=" + desktop + ";";
+    size_t header = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == section) header = i;
+    if (header == lines.size()) {
+      if (!lines.empty() && !lines.back().empty()) lines.push_back("");
+      lines.push_back(section);
+      lines.push_back(entry);
+      continue;
+    }
+    size_t i = header + 1;
+    bool done = false;
+    for (; i < lines.size() && (lines[i].empty() || lines[i][0] != '['); ++i) {
+      if (lines[i].compare(0, mime.size() + 1, mime + "=") == 0) {
+        lines[i] = entry;
+        done = true;
+      }
+    }
+    if (!done) lines.insert(lines.begin() + static_cast<long>(header + 1), entry);
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+}  // namespace
+
+std::string DataHome() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return data;
+  std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/.local/share";
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& command) {
+  std::vector<std::string> args;
+  size_t i = 0, n = command.size();
+  while (i < n) {
+    while (i < n && (command[i] == ' ' || command[i] == '\t')) ++i;
+    if (i >= n) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < n && (quoted || (command[i] != ' ' && command[i] != '\t'))) {
+      if (command[i] == '\\') {
+        size_t slashes = 0;
+        while (i < n && command[i] == '\\') ++slashes, ++i;
+        if (i < n && command[i] == '"') {
+          arg.append(slashes / 2, '\\');
+          if (slashes % 2) {
+            arg.push_back('"');
+            ++i;
+          }
+        } else {
+          arg.append(slashes, '\\');
+        }
+        continue;
+      }
+      if (command[i] == '"') {
+        if (quoted && i + 1 < n && command[i + 1] == '"') {
+          arg.push_back('"');
+          i += 2;
+          continue;
+        }
+        quoted = !quoted;
+        ++i;
+        continue;
+      }
+      arg.push_back(command[i++]);
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+std::string DesktopExec(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return {};
+  std::string exec;
+  bool has_file = false;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    if (HasControl(a)) return {};
+    if (!exec.empty()) exec.push_back(' ');
+    if (i > 0 && (a == "%L" || a == "%l" || a == "%1")) {
+      exec += "%f";
+      has_file = true;
+      continue;
+    }
+    // Quoted by the desktop entry rules: inside double quotes '"', '`', '$' and '\' take a
+    // backslash; a '%' is doubled so that no field code comes out of a path.
+    std::string q = "\"";
+    for (char c : a) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') q.push_back('\\');
+      if (c == '%') q.push_back('%');
+      q.push_back(c);
+    }
+    q.push_back('"');
+    exec += q;
+  }
+  if (!has_file) exec += " %f";
+  return exec;
+}
+
+void InstallAssociations(const Store& store) {
+  std::string data = DataHome(), config = ConfigFolder();
+  if (data.empty() || config.empty()) return;
+  std::string base_folded = Fold(kClassesBase) + "\\.";
+  for (const auto& [folded, key] : store.keys) {
+    if (folded.compare(0, base_folded.size(), base_folded) != 0) continue;
+    std::string ext = key.path.substr(base_folded.size());
+    if (!PlainExtension(ext)) continue;
+    std::string type, command, description;
+    if (!StringValue(store, key.path, &type) || type.empty() || type.find('\\') != std::string::npos) continue;
+    std::string type_key = std::string(kClassesBase) + "\\" + type;
+    if (!StringValue(store, type_key + "\\shell\\open\\command", &command)) continue;
+    StringValue(store, type_key, &description);
+    if (HasControl(description) || HasControl(type)) continue;
+    std::string exec = DesktopExec(SplitCommandLine(command));
+    if (exec.empty()) continue;
+    std::string lower = Fold(ext);
+    std::string mime = "application/x-" + lower;
+    std::string desktop = "tavelo-" + lower + ".desktop";
+    std::string name = description.empty() ? type : description;
+
+    std::string mime_dir = data + "/mime/packages", app_dir = data + "/applications";
+    if (!MakeFolders(mime_dir, 0755) || !MakeFolders(app_dir, 0755) || !MakeFolders(config, 0700)) continue;
+    WriteFileAtomic(mime_dir + "/tavelo-" + lower + ".xml",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                    "  <mime-type type=\"" + mime + "\">\n"
+                    "    <comment>" + XmlEscape(name) + "</comment>\n"
+                    "    <glob pattern=\"*." + lower + "\"/>\n"
+                    "  </mime-type>\n"
+                    "</mime-info>\n");
+    WriteFileAtomic(app_dir + "/" + desktop,
+                    "[Desktop Entry]\n"
+                    "Type=Application\n"
+                    "Name=" + EntryString(name) + "\n"
+                    "Exec=" + EntryString(exec) + "\n"
+                    "MimeType=" + mime + ";\n"
+                    "NoDisplay=true\n"
+                    "Terminal=false\n");
+    std::string list_path = config + "/mimeapps.list", list;
+    ReadFile(list_path, &list);
+    WriteFileAtomic(list_path, MergeMimeApps(list, mime, desktop));
+  }
+}
+
+}  // namespace tavelo::platform::registry

@@ -1,0 +1,30 @@
+// File associations written under HKEY_CLASSES_ROOT become their XDG equivalents for the user:
+// a MIME type for the extension, a desktop entry that opens it with the program of the open
+// command, and the default-application link in mimeapps.list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/registry/store.h"
+
+namespace tavelo::platform::registry {
+
+// Where the store keeps HKEY_CLASSES_ROOT (the per-user classes, as on Windows).
+constexpr const char* kClassesBase = "HKEY_CURRENT_USER\\Software\\Classes";
+
+// Installs the XDG files for every complete association in the store (".ext" -> type ->
+// shell\open\command); files are rewritten only when their content changes.
+void InstallAssociations(const Store& store);
+
+// The pieces, for tests. The argument vector of a Windows command line (the documented parsing
+// rules: quotes group, backslashes before a quote escape it).
+std::vector<std::string> SplitCommandLine(const std::string& command);
+// The Exec value of a desktop entry running argv, "%L"/"%1" standing for the file (as %f).
+// Empty when an argument cannot be written safely (a control character).
+std::string DesktopExec(const std::vector<std::string>& argv);
+
+// $XDG_DATA_HOME when absolute, else ~/.local/share.
+std::string DataHome();
+
+}  // namespace tavelo::platform::registry

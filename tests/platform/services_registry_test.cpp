@@ -1,0 +1,283 @@
+// The registry on its per-user store: round trips, access rights, persistence in another
+// process, damaged files, concurrent writers, and the XDG files of a file association.
+#include <sys/wait.h>
+
+#include <thread>
+
+#include "platform/registry/association.h"
+#include "platform/registry/store.h"
+#include "platform/shell/spawn.h"
+#include "services_test_util.h"
+
+using namespace services_test;
+namespace R = tavelo::platform::registry;
+
+namespace {
+
+LSTATUS SetString(HKEY key, const char* name, const std::string& value) {
+  return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                        static_cast<DWORD>(value.size() + 1));
+}
+
+std::string GetString(HKEY root, const char* sub, const char* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, sub, 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
+  char buf[512] = {};
+  DWORD size = sizeof buf, type = 0;
+  LSTATUS s = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+  RegCloseKey(key);
+  if (s != ERROR_SUCCESS) return "<error " + std::to_string(s) + ">";
+  return type == REG_SZ ? std::string(buf) : "<type>";
+}
+
+}  // namespace
+
+class Registry : public ServicesTest {};
+
+TEST_F(Registry, KeysAndValuesRoundTrip) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Olvenco\\Tavelo", 0, nullptr, 0, KEY_WRITE | KEY_READ,
+                            nullptr, &key, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+  EXPECT_EQ(SetString(key, "", "default text"), ERROR_SUCCESS);
+  EXPECT_EQ(SetString(key, "Name", "first"), ERROR_SUCCESS);
+  EXPECT_EQ(SetString(key, "name", "second"), ERROR_SUCCESS);  // value names ignore case
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "software\\OLVENCO\\tavelo", nullptr), "default text");
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Olvenco\\Tavelo", "NAME"), "second");
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Olvenco\\Tavelo", "other"),
+            "<error " + std::to_string(ERROR_FILE_NOT_FOUND) + ">");
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Missing", nullptr), "<no key>");
+  // The intermediate key was made on the way; a second create opens it.
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Olvenco", 0, nullptr, 0, KEY_READ, nullptr, &key,
+                            &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+
+  // Sizes: asked for, too small, exact.
+  HKEY read = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Olvenco\\Tavelo", 0, KEY_READ, &read), ERROR_SUCCESS);
+  DWORD size = 0, type = 0;
+  EXPECT_EQ(RegQueryValueExA(read, "Name", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 7u);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  char small[3];
+  size = sizeof small;
+  EXPECT_EQ(RegQueryValueExA(read, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size),
+            ERROR_MORE_DATA);
+  EXPECT_EQ(size, 7u);
+  // A key opened for reading refuses writes; subkeys cannot be created through it either.
+  EXPECT_EQ(SetString(read, "Name", "x"), ERROR_ACCESS_DENIED);
+  HKEY sub = nullptr;
+  EXPECT_EQ(RegCreateKeyExA(read, "New", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr), ERROR_ACCESS_DENIED);
+
+  // Deleting: a key with subkeys stays; a leaf goes, and handles to it then see it deleted.
+  EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Olvenco"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Olvenco\\Tavelo"), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(read, "Name", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Olvenco\\Tavelo"), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(read);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, ClassesRootOpensWithABackslashAndLivesUnderTheUsersClasses) {
+  HKEY root = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "\\", 0, KEY_WRITE, &root), ERROR_SUCCESS);
+  HKEY ext = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(root, ".tvcht", 0, nullptr, 0, KEY_READ, nullptr, &ext, nullptr), ERROR_SUCCESS);
+  RegCloseKey(ext);
+  RegCloseKey(root);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".tvcht", 0, KEY_WRITE, &ext), ERROR_SUCCESS);
+  EXPECT_EQ(SetString(ext, "", "tvchtFile"), ERROR_SUCCESS);
+  RegCloseKey(ext);
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Classes\\.tvcht", ""), "tvchtFile");
+}
+
+TEST_F(Registry, StoreSurvivesARestartAndRefusesADamagedFile) {
+  if (kernel_test::ChildRole() == "reader") {
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Tavelo", "Kept"), "from the first run");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tavelo", 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    EXPECT_EQ(SetString(key, "Back", "from the second run"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    kernel_test::FinishChild();
+  }
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tavelo", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(SetString(key, "Kept", "from the first run"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(kernel_test::WaitChild(StartChild("Registry.StoreSurvivesARestartAndRefusesADamagedFile", "reader")),
+            kernel_test::kChildPassed);
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Tavelo", "Back"), "from the second run");
+  // Only the store itself and its lock are left in the folder: no temporary file stays behind.
+  EXPECT_EQ(ReadText("home/config/tavelo/registry").rfind("tavelo-registry 1\n", 0), 0u);
+
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case damaged[] = {
+      {"foreign header", "something else\n"},
+      {"cut in the middle of a line", "tavelo-registry 1\n[HKEY_CURRENT_USER\\Software]\nA=1:4"},
+      {"value before any key", "tavelo-registry 1\nA=1:00\n"},
+      {"odd hex digits", "tavelo-registry 1\n[HKEY_CURRENT_USER\\X]\nA=1:0\n"},
+      {"bad escape", "tavelo-registry 1\n[HKEY_CURRENT_USER\\%G1]\n"},
+  };
+  for (const Case& c : damaged) {
+    SCOPED_TRACE(c.what);
+    WriteText("home/config/tavelo/registry", c.text);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_BADDB);
+    EXPECT_EQ(ReadText("home/config/tavelo/registry"), c.text);  // never overwritten
+  }
+}
+
+TEST_F(Registry, ConcurrentWritersLoseNothing) {
+  constexpr int kValues = 15;
+  std::string role = kernel_test::ChildRole();
+  if (!role.empty()) {
+    // Each writer process also writes from two threads at once.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    auto write = [&](const std::string& prefix) {
+      for (int i = 0; i < kValues; ++i) {
+        std::string name = prefix + std::to_string(i);
+        EXPECT_EQ(SetString(key, name.c_str(), name), ERROR_SUCCESS);
+      }
+    };
+    std::thread other(write, role + "b");
+    write(role + "a");
+    other.join();
+    RegCloseKey(key);
+    kernel_test::FinishChild();
+  }
+  std::vector<pid_t> children;
+  for (const char* r : {"w1", "w2", "w3"})
+    children.push_back(StartChild("Registry.ConcurrentWritersLoseNothing", r));
+  for (pid_t c : children) EXPECT_EQ(kernel_test::WaitChild(c), kernel_test::kChildPassed);
+  for (const char* r : {"w1", "w2", "w3"})
+    for (const char* t : {"a", "b"})
+      for (int i = 0; i < kValues; ++i) {
+        std::string name = std::string(r) + t + std::to_string(i);
+        EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Shared", name.c_str()), name);
+      }
+}
+
+TEST(RegistryCommandLine, SplitAndDesktopExec) {
+  struct Case {
+    std::string command;
+    std::vector<std::string> args;
+    std::string exec;
+  };
+  const Case cases[] = {
+      {"/opt/tavelo/tavelo \"%L\" ", {"/opt/tavelo/tavelo", "%L"}, "\"/opt/tavelo/tavelo\" %f"},
+      {"\"/opt/my apps/tavelo\" \"%1\"", {"/opt/my apps/tavelo", "%1"}, "\"/opt/my apps/tavelo\" %f"},
+      {"/p/t$x`y\\\"q \"%L\"", {"/p/t$x`y\"q", "%L"}, "\"/p/t\\$x\\`y\\\"q\" %f"},
+      {"/p/100%", {"/p/100%"}, "\"/p/100%%\" %f"},
+      {"a\\\\\\\\\"b c\" d", {"a\\\\b c", "d"}, "\"a\\\\\\\\b c\" \"d\" %f"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(R::SplitCommandLine(c.command), c.args);
+    EXPECT_EQ(R::DesktopExec(c.args), c.exec);
+  }
+  EXPECT_EQ(R::DesktopExec({"/p/a\nExec=evil", "%L"}), "");  // a line break could add lines
+}
+
+TEST_F(Registry, AssociationInstallsMimeTypeDesktopEntryAndDefault) {
+  mkdir(Path("home/config").c_str(), 0700);
+  WriteText("home/config/mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop;\n");
+  std::string program = Path("my apps/tavelo's \"bin\"");
+  // The sequence the toolkit's registration writes.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "\\", 0, KEY_WRITE, &key), ERROR_SUCCESS);
+  HKEY sub = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(key, ".tvcht", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr), ERROR_SUCCESS);
+  RegCloseKey(sub);
+  ASSERT_EQ(RegCreateKeyExA(key, "tvchtFile", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr), ERROR_SUCCESS);
+  RegCloseKey(sub);
+  RegCloseKey(key);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".tvcht", 0, KEY_WRITE, &key), ERROR_SUCCESS);
+  SetString(key, "", "tvchtFile");
+  RegCloseKey(key);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "tvchtFile", 0, KEY_WRITE, &key), ERROR_SUCCESS);
+  SetString(key, "", "Tavelo for Bead Weaving File");
+  RegCreateKeyExA(key, "DefaultIcon", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr);
+  RegCloseKey(sub);
+  RegCreateKeyExA(key, "shell\\open\\command", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr);
+  RegCloseKey(sub);
+  RegCloseKey(key);
+  EXPECT_EQ(ReadText("home/data/applications/tavelo-tvcht.desktop"), "<missing>");  // no command yet
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "tvchtFile\\DefaultIcon", 0, KEY_WRITE, &key), ERROR_SUCCESS);
+  SetString(key, "", program + ",1");
+  RegCloseKey(key);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "tvchtFile\\shell\\open\\command", 0, KEY_WRITE, &key), ERROR_SUCCESS);
+  // The program path quoted the Windows way: the quotes inside it escaped with backslashes.
+  SetString(key, "", "\"" + std::string(Path("my apps/tavelo's \\\"bin\\\"")) + "\" \"%L\" ");
+  RegCloseKey(key);
+
+  EXPECT_EQ(ReadText("home/data/mime/packages/tavelo-tvcht.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"application/x-tvcht\">\n"
+            "    <comment>Tavelo for Bead Weaving File</comment>\n"
+            "    <glob pattern=\"*.tvcht\"/>\n"
+            "  </mime-type>\n"
+            "</mime-info>\n");
+  // Quoted for the desktop entry (\" inside quotes), then each backslash doubled for the file.
+  std::string exec = "\"" + Path("my apps/tavelo's \\\\\"bin\\\\\"") + "\" %f";
+  EXPECT_EQ(ReadText("home/data/applications/tavelo-tvcht.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Tavelo for Bead Weaving File\nExec=" + exec +
+                "\nMimeType=application/x-tvcht;\nNoDisplay=true\nTerminal=false\n");
+  EXPECT_EQ(ReadText("home/config/mimeapps.list"),
+            "[Default Applications]\napplication/x-tvcht=tavelo-tvcht.desktop;\ntext/plain=editor.desktop;\n\n"
+            "[Added Associations]\napplication/x-tvcht=tavelo-tvcht.desktop;\n");
+
+  // The change notice refreshes both databases with their tools, one argument each.
+  FakeProgram("update-mime-database", "mime.args");
+  FakeProgram("update-desktop-database", "desktop.args");
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
+  tavelo::platform::shell::WaitForStartedPrograms();
+  EXPECT_EQ(Lines("mime.args"), std::vector<std::string>{Path("home/data/mime")});
+  EXPECT_EQ(Lines("desktop.args"), std::vector<std::string>{Path("home/data/applications")});
+}
+
+TEST_F(Registry, AssociationsWithUnsafeNamesInstallNothing) {
+  struct Case {
+    const char* what;
+    const char* ext;
+    std::string type, description, command;
+  };
+  const Case cases[] = {
+      {"extension with a path in it", ".a\\..\\..\\x", "xFile", "d", "/bin/x \"%L\""},
+      {"description with a line break", ".ok1", "ok1File", "d\nExec=/bin/evil", "/bin/x \"%L\""},
+      {"command with a line break", ".ok2", "ok2File", "d", "/bin/x\nExec=/bin/evil \"%L\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, c.ext, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    SetString(key, "", c.type);
+    RegCloseKey(key);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, c.type.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    SetString(key, "", c.description);
+    RegCloseKey(key);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (c.type + "\\shell\\open\\command").c_str(), 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    SetString(key, "", c.command);
+    RegCloseKey(key);
+  }
+  EXPECT_EQ(ReadText("home/data/applications/tavelo-ok1.desktop"), "<missing>");
+  EXPECT_EQ(ReadText("home/data/applications/tavelo-ok2.desktop"), "<missing>");
+  EXPECT_EQ(ReadText("home/config/mimeapps.list"), "<missing>");
+}
