@@ -5,6 +5,7 @@
 
 #include "foundation/byte_buffer.h"
 #include "foundation/charset.h"
+#include "graphics/cleanup_chain.h"
 #include "window/window_chain.h"
 
 namespace {
@@ -234,3 +235,48 @@ int PasteTextFromClipboardAs(ZWin0* owner, ZStr& out, int language) {
 bool PasteTextFromClipboard(ZWin0* owner, ZStr& out) {
   return PasteTextFromClipboardAs(owner, out, GetTextLanguage()) != kPastedNothing;
 }
+
+// ---------------------------------------------------------------------------------------------
+// OLE start-up
+
+namespace {
+bool g_oleStarted = false;
+IMalloc* g_shellMalloc = nullptr;
+IShellFolder* g_desktopFolder = nullptr;
+ZCleanupHook g_oleSavedHead = nullptr;
+bool g_oleHookInstalled = false;
+}  // namespace
+
+bool StartOle() {
+  if (g_oleStarted) return true;
+  bool initialisedHere = false;
+  // S_FALSE (OLE already running on this thread) also owes an OleUninitialize: both count.
+  if (SUCCEEDED(OleInitialize(nullptr))) {
+    if (CoGetMalloc(1, &g_shellMalloc) != S_OK) g_shellMalloc = nullptr;
+    g_oleStarted = true;
+    initialisedHere = true;
+  }
+  if (!g_desktopFolder && SHGetDesktopFolder(&g_desktopFolder) != S_OK) g_desktopFolder = nullptr;
+  RegisterStringClipboardFormat();
+  if (initialisedHere && !g_oleHookInstalled) {
+    g_oleSavedHead = InstallCleanupHook(&StopOle);
+    g_oleHookInstalled = true;
+  }
+  return true;
+}
+
+void StopOle(ZApp* app) {
+  if (g_oleHookInstalled) {
+    if (g_oleSavedHead) g_oleSavedHead(app);
+    if (g_shellMalloc) g_shellMalloc->Release();
+    g_shellMalloc = nullptr;
+    if (g_desktopFolder) g_desktopFolder->Release();
+    g_desktopFolder = nullptr;
+    if (g_oleStarted) OleUninitialize();
+    g_oleStarted = false;
+  }
+  g_oleHookInstalled = false;
+  g_oleSavedHead = nullptr;
+}
+
+bool IsOleStarted() { return g_oleStarted; }

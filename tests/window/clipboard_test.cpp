@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/charset.h"
+#include "graphics/cleanup_chain.h"
 #include "platform/testing.h"
 #include "window/clipboard.h"
 #include "window/window_chain.h"
@@ -184,4 +185,19 @@ TEST_F(Clipboard, AccessNeedsAnOpenClipboard) {
   access.Close();
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
   EXPECT_FALSE(access.WriteZStr(ZStr(), CF_TEXT));
+}
+
+// OLE starts once per run, registers the private format and is stopped by the cleanup chain.
+TEST(ClipboardOle, StartsOnceAndStopsWithTheChain) {
+  pt::Reset();
+  EXPECT_FALSE(IsOleStarted());
+  EXPECT_TRUE(StartOle());
+  EXPECT_TRUE(IsOleStarted());
+  EXPECT_NE(GetStringClipboardFormat(), 0);
+  EXPECT_TRUE(StartOle());
+  RunCleanupChain(nullptr);
+  EXPECT_FALSE(IsOleStarted());
+  // OLE is free again: a start of its own answers S_OK.
+  EXPECT_EQ(OleInitialize(nullptr), S_OK);
+  OleUninitialize();
 }

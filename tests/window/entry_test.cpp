@@ -10,6 +10,7 @@
 #include "foundation/charset.h"
 #include "graphics/cleanup_chain.h"
 #include "platform/testing.h"
+#include "window/file_dialog.h"
 #include "window/program_entry.h"
 
 using namespace app_test;
@@ -178,4 +179,6 @@ TEST_F(Entry, JapaneseMessages) {
             u"申し訳ありませんが、このプログラムは MS-Windows XP SP3 以降でのみ動作します。(200500)");
   EXPECT_EQ(pt::MessageBoxes()[1].text, u"重大な問題が発生しました。アプリケーションを終了します。(-2:0)");
   EXPECT_EQ(pt::MessageBoxes()[1].caption, u"アプリケーションエラー");
+  ZFileDialogInfo dialog(nullptr);
+  EXPECT_EQ(StrToUtf8(dialog.m_filter), "すべてのファイル(*.*)|*.*|");
 }
