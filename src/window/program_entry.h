@@ -15,6 +15,9 @@ class ZApp;
 // be made. WinMain calls it once.
 ZApp* CreateApplicationObject();
 
+// The whole run of the program; its result is the exit code. The program's main installs the
+// display and then only calls it:
+//   return WinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineA(), SW_SHOWDEFAULT);
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
 // The Windows version as one code: 0x200600 for NT 6 and later, 0x200510 + service pack for

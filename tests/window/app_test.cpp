@@ -175,13 +175,22 @@ TEST_F(AppTest, EndOfLoopClosesTheLastRegisteredFirst) {
   }
 }
 
-TEST_F(AppTest, TraceLogAndQuitRequests) {
+TEST_F(AppTest, TraceLogQuitRequestsAndSystemWindows) {
   {
     ZWinApp app;
     EXPECT_EQ(app.m_startGdiplus, 1);
+    // A system window only loses its handle at the end of the loop; its owner deletes it.
+    RecordingFrame system("system");
+    ASSERT_TRUE(system.CreateDefault(nullptr, 0));
+    ASSERT_TRUE(AddSystemWindow(&system));
+    HWND hwnd = system.m_hwnd;
     ZrExit();
-    ZrMainLoop();
+    EXPECT_EQ(ZrMainLoop(), 0);
     EXPECT_EQ(Utf8(*GetTraceLog()), "###BEGIN:ZrExit:_ZrExit:ZrMainLoopBegin:ZrMainLoopEnd:");
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(system.m_hwnd, nullptr);
+    EXPECT_EQ(Events(), std::vector<std::string>{"system:destroy"});
+    EXPECT_TRUE(GetWindowRegistry()->systemWindows.first == nullptr);
   }
   EXPECT_EQ(GetTraceLog(), nullptr);
   EXPECT_EQ(GetWindowRegistry(), nullptr);
