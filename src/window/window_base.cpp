@@ -12,6 +12,7 @@
 namespace {
 
 int32_t g_windowObjects = 0;
+ZWin0* g_firstWindow = nullptr;
 int32_t g_windowHandles = 0;
 
 const WCHAR kDefaultClassName[] = {'Z', 'W', 'i', 'n', 'd', 'o', 'w', 0};
@@ -58,6 +59,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 ZWin0::ZWin0() {
   ++g_windowObjects;
+  m_nextWindow = g_firstWindow;
+  if (g_firstWindow) g_firstWindow->m_previousWindow = this;
+  g_firstWindow = this;
   InstallWindowDcHooks();
 }
 
@@ -71,6 +75,13 @@ ZWin0::~ZWin0() {
     HWND hwnd = m_hwnd;
     m_hwnd = nullptr;
     if (DestroyWindow(hwnd)) --g_windowHandles;
+  }
+  if (m_previousWindow) m_previousWindow->m_nextWindow = m_nextWindow;
+  else g_firstWindow = m_nextWindow;
+  if (m_nextWindow) m_nextWindow->m_previousWindow = m_previousWindow;
+  for (ZWin0* w = g_firstWindow; w; w = w->m_nextWindow) {
+    if (w->m_parent == this) w->m_parent = nullptr;
+    if (w->m_owner == this) w->m_owner = nullptr;
   }
   --g_windowObjects;
 }

@@ -233,6 +233,12 @@ class ZWin0 {
  protected:
   // Forgets the children and controls that still point at this window (it is going away).
   void ReleaseChildList();
+
+ private:
+  // Every live window object, so that windows whose parent or owner goes away (dialogs are not
+  // in their parent's children list) forget it.
+  ZWin0* m_nextWindow = nullptr;
+  ZWin0* m_previousWindow = nullptr;
 };
 
 // ---- Paint layer ----
