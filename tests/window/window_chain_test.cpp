@@ -247,3 +247,73 @@ TEST_F(WindowTest, TextRoundTripsThroughTheWindow) {
   EXPECT_EQ(top.GetText(text), 11);
   EXPECT_EQ(StrToUtf8(text), StrToUtf8(japanese));
 }
+
+namespace {
+// Answers WM_USER itself and lets everything else through.
+struct UserHook : ZWinMsgHook {
+  int seen = 0;
+  LRESULT OnMessage(const ZWinMsg& m, bool* handled) override {
+    ++seen;
+    if (m.message != WM_USER) return 0;
+    *handled = true;
+    return 42;
+  }
+};
+}  // namespace
+
+TEST_F(WindowTest, AHookSeesTheMessagesThatReachTheBase) {
+  RecWin top(ZWin0::kKindTopLevel);
+  ASSERT_TRUE(MakeTop(top, 0, 0, 50, 50));
+  UserHook hook;
+  top.m_hook = &hook;
+  EXPECT_EQ(SendMessageW(top.m_hwnd, WM_USER, 0, 0), 42);
+  const int before = hook.seen;
+  SendMessageW(top.m_hwnd, WM_COMMAND, 5, 0);  // taken by ZWin before the base
+  EXPECT_EQ(hook.seen, before);
+  top.m_hook = nullptr;
+}
+
+TEST_F(WindowTest, EnableReachesChildrenButNotModalOnes) {
+  RecWin top(ZWin0::kKindTopLevel);
+  ASSERT_TRUE(MakeTop(top, 0, 0, 100, 100));
+  RecWin plain(ZWin0::kKindChild), modal(ZWin0::kKindChild);
+  modal.m_flags |= ZWin0::kFlagModal;
+  ASSERT_TRUE(plain.Create(ZRect{0, 0, 9, 9}, &top, 1));
+  ASSERT_TRUE(modal.Create(ZRect{20, 0, 29, 9}, &top, 2));
+  top.Enable(false);
+  EXPECT_FALSE(top.IsEnabled());
+  EXPECT_FALSE(plain.IsEnabled());
+  EXPECT_TRUE(modal.IsEnabled());
+  top.Enable(true);
+  EXPECT_TRUE(plain.IsEnabled());
+}
+
+TEST_F(WindowTest, KindOneChildrenMadeInOnCreateHearOnCreated) {
+  struct Parent : RecWin {
+    Parent() : RecWin(ZWin0::kKindTopLevel, "parent") {}
+    void OnCreate(bool* cancel) override {
+      RecWin::OnCreate(cancel);
+      inner.Create(ZRect{0, 0, 9, 9}, this, 3);
+    }
+    RecWin inner{ZWin0::kKindChild, "inner"};
+  } parent;
+  ASSERT_TRUE(MakeTop(parent, 0, 0, 100, 100));
+  const Strings got = Log();
+  const Strings expected{"parent:OnPreCreate", "parent:OnCreate", "inner:OnPreCreate", "inner:OnCreate",
+                         "inner:OnMove", "inner:OnSizeState(0)", "inner:OnSize(0)", "inner:OnCreated",
+                         "parent:OnMove", "parent:OnSizeState(0)", "parent:OnSize(0)"};
+  EXPECT_EQ(got, expected);
+}
+
+TEST_F(WindowTest, SetKindOnACreatedWindowChangesItsStyle) {
+  RecWin top(ZWin0::kKindTopLevel);
+  ASSERT_TRUE(MakeTop(top, 0, 0, 100, 100));
+  RecWin child(ZWin0::kKindChild);
+  ASSERT_TRUE(child.Create(ZRect{0, 0, 19, 19}, &top, 1));
+  EXPECT_FALSE(GetWindowLongW(child.m_hwnd, GWL_STYLE) & WS_CAPTION);
+  child.SetKind(ZWin0::kKindCaptionChild);
+  const LONG style = GetWindowLongW(child.m_hwnd, GWL_STYLE);
+  EXPECT_TRUE(style & WS_CAPTION);
+  EXPECT_TRUE(style & WS_VISIBLE);
+  EXPECT_TRUE(child.m_flags & ZWin0::kFlagOwnChildList);
+}
