@@ -271,19 +271,13 @@ class StyledRun {
   ZTextContext* m_caller;
   ZTextContext m_work;
   bool m_draw;
-  ZFont m_font;
-  LOGFONTW m_lf{};
-  bool m_haveFont = false;
   int m_ascent = 0, m_descent = 0, m_internal = 0, m_external = 0;
 };
 
 void StyledRun::UseFont(ZDC* target, const LOGFONTW& lf) {
-  if (!m_haveFont || std::memcmp(&lf, &m_lf, sizeof(lf)) != 0) {
-    m_font.CreateIndirect(lf);
-    m_lf = lf;
-    m_haveFont = true;
-  }
-  target->SelectObject(m_font);
+  // The caller's cache keeps the fonts for its next calls; the pixels are those of a new font.
+  ZFont* font = m_caller->Fonts()->Get(lf);
+  target->SelectObject(font);
   StoreTextMetrics(target, &m_work.m_metrics);
 }
 
@@ -291,8 +285,7 @@ int StyledRun::NarrowRun(int code, const uint8_t* p, int n, int x, int y) {
   const int style = m_work.m_style;
   ZTempGDIMode temp(m_dc);
   ZDC* g = temp.Hdc() ? static_cast<ZDC*>(&temp) : m_dc;
-  // The font follows the code, the style bits and the face name of this run; UseFont makes a
-  // new one only when that differs from the font in hand.
+  // The font follows the code, the style bits and the face name of this run.
   LOGFONTW lf;
   m_work.BuildStyledLogFont(code, &lf, true);
   UseFont(g, lf);

@@ -207,6 +207,31 @@ ZControlMarkSet::~ZControlMarkSet() {
   if (m_gdipBrush) GdipDeleteBrush(m_gdipBrush);
 }
 
+// ---- Font cache -------------------------------------------------------------------------------
+
+ZFontCache::~ZFontCache() {
+  for (Entry& e : m_entries) delete e.font;
+}
+
+ZFont* ZFontCache::Get(const LOGFONTW& lf) {
+  for (Entry& e : m_entries)
+    if (e.font && std::memcmp(&e.lf, &lf, sizeof lf) == 0) return e.font;
+  Entry& e = m_entries[m_next];
+  m_next = (m_next + 1) % kSize;
+  if (!e.font) e.font = new ZFont;
+  e.font->CreateIndirect(lf);
+  e.lf = lf;
+  return e.font;
+}
+
+ZFontCache* ZTextContext::Fonts() {
+  if (!m_fonts) {
+    m_fonts = new ZFontCache;
+    m_ownsFonts = 1;
+  }
+  return m_fonts;
+}
+
 // ---- Context ----------------------------------------------------------------------------------
 
 ZTextContext::ZTextContext(ZDC* dc) : m_dc(dc) {
@@ -218,6 +243,7 @@ ZTextContext::ZTextContext(ZDC* dc) : m_dc(dc) {
 }
 
 ZTextContext::~ZTextContext() {
+  if (m_ownsFonts) delete m_fonts;
   if (m_ownsPens) delete m_pens;
   if (m_ownsPainter) DeleteMarkPainter(m_painter);
   m_pens = nullptr;
@@ -289,6 +315,7 @@ void ZTextContext::CopyFrom(const ZTextContext& other) {
   m_resY = other.m_resY;
   if (!m_ownsPainter) m_painter = other.m_painter;
   if (!m_ownsPens) m_pens = other.m_pens;
+  if (!m_ownsFonts) m_fonts = other.m_fonts;
   ResizePainter();
 }
 
@@ -296,6 +323,9 @@ void ZTextContext::CopyAll(const ZTextContext& other) {
   if (&other == this) return;
   if (m_ownsPens) delete m_pens;
   if (m_ownsPainter) DeleteMarkPainter(m_painter);
+  if (m_ownsFonts) delete m_fonts;
+  m_fonts = other.m_fonts;
+  m_ownsFonts = 0;
   m_left = other.m_left;
   m_top = other.m_top;
   m_right = other.m_right;

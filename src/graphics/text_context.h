@@ -96,6 +96,24 @@ class ZControlMarkSet {
 COLORREF GetControlMarkColour(int pen, COLORREF textColour);
 Gdiplus::ARGB GetControlMarkArgb(int pen, COLORREF textColour);
 
+// The fonts one drawing job made, kept for the next runs and calls of the same job: making a
+// font costs far more than drawing a label with it.
+class ZFontCache {
+ public:
+  ~ZFontCache();
+  // The font of `lf`, made when it is not among the kept ones (the oldest one then goes).
+  ZFont* Get(const LOGFONTW& lf);
+  static constexpr int kSize = 8;
+
+ private:
+  struct Entry {
+    LOGFONTW lf{};
+    ZFont* font = nullptr;
+  };
+  Entry m_entries[kSize];
+  int m_next = 0;
+};
+
 class ZTextContext {
  public:
   explicit ZTextContext(ZDC* dc);
@@ -122,6 +140,8 @@ class ZTextContext {
   // trunc(pixel height x zoom numerator / zoom denominator).
   int ZoomedHeight() const;
   ZUnicode& Wide() { return *m_wide; }
+  // The context's font cache, made on first use; a working copy uses its source's.
+  ZFontCache* Fonts();
 
   // Result of the last call.
   int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
@@ -151,6 +171,8 @@ class ZTextContext {
 
  private:
   void ResizePainter();
+  ZFontCache* m_fonts = nullptr;
+  uint8_t m_ownsFonts = 0;
   ZUnicode m_ownWide;
   ZUnicode* m_wide = &m_ownWide;
 };
