@@ -6,6 +6,7 @@
 #include "graphics/cleanup_chain.h"
 #include "graphics/device_context.h"
 #include "graphics/mark_glyphs.h"
+#include "graphics/styled_text.h"
 
 using namespace Gdiplus::DllExports;
 
@@ -136,6 +137,9 @@ void ReleaseFaceSets(ZApp* app) {
   if (g_faceSetsPrevious) g_faceSetsPrevious(app);
   delete[] g_faceSets;
   g_faceSets = nullptr;
+  // The chain has run; sets made again later install their release again.
+  g_faceSetsInstalled = false;
+  g_faceSetsPrevious = nullptr;
 }
 
 void EnsureFaceSets() {
@@ -187,7 +191,7 @@ Gdiplus::ARGB GetControlMarkArgb(int pen, COLORREF textColour) {
   return ArgbFromColorref(GetControlMarkColour(pen, textColour));
 }
 
-ZControlMarkSet::ZControlMarkSet(ZDC* dc) {
+ZControlMarkSet::ZControlMarkSet(ZDC* dc) : m_dc(dc) {
   m_textColour = dc && dc->Hdc() ? ::GetTextColor(dc->Hdc()) : 0;
   for (int i = 0; i < kPens; ++i) {
     m_pens[i].Create(1, GetControlMarkColour(i, m_textColour));
@@ -202,6 +206,11 @@ ZControlMarkSet::ZControlMarkSet(ZDC* dc) {
 }
 
 ZControlMarkSet::~ZControlMarkSet() {
+  if (ZGdiplusMode* g = m_dc ? m_dc->Gdiplus() : nullptr) {
+    for (Gdiplus::GpPen* pen : m_gdipPens)
+      if (g->m_pen == pen) g->m_pen = nullptr;
+    if (g->m_brush == m_gdipBrush) g->m_brush = nullptr;
+  }
   for (Gdiplus::GpPen*& pen : m_gdipPens)
     if (pen) GdipDeletePen(pen);
   if (m_gdipBrush) GdipDeleteBrush(m_gdipBrush);
@@ -352,6 +361,12 @@ void ZTextContext::CopyAll(const ZTextContext& other) {
   m_wide = other.m_wide;
   m_faceSetNumber = other.m_faceSetNumber;
   m_faceSet = other.m_faceSet;
+}
+
+void ZTextContext::ApplyFormatString(const ZStr& commands, ZDC* dc, ZTextContext* context,
+                                     const ZTextContext* reference) {
+  const ZStrView view = commands.GetView();
+  RunFormatCommands(view.bytes, view.byteCount, dc, context, reference);
 }
 
 SIZE ZTextContext::GetExtent() const {

@@ -80,8 +80,10 @@ class ZControlMarkSet {
   // Reads the DC's text colour; on a GDI+ attached DC the attachment's current pen and brush
   // become the text-colour twins.
   explicit ZControlMarkSet(ZDC* dc);
+  // A GDI+ attachment left holding one of these pens or the brush lets go of it.
   ~ZControlMarkSet();
 
+  ZDC* m_dc = nullptr;
   COLORREF m_textColour = 0;
   ZPen m_pens[kPens];
   ZBrush m_brush;
@@ -131,6 +133,9 @@ class ZTextContext {
   // never deletes them.
   void CopyAll(const ZTextContext& other);
   SIZE GetExtent() const;
+  // RunFormatCommands over the whole command string on `context`.
+  static void ApplyFormatString(const ZStr& commands, ZDC* dc, ZTextContext* context,
+                                const ZTextContext* reference);
   ZTextMetrics GetMetrics() const { return m_metrics; }
   // The LOGFONTW of a code (charset and face); height, weight, italic, underline and angle are
   // the caller's.
