@@ -31,6 +31,10 @@ UINT CurrentAnsiCodePage();
 // switch the code page within one process).
 void ResetUiLanguageCache();
 
+// The text of a user-visible pair in the user-interface language: the English text as plain
+// ANSI, the Japanese one from its UTF-8 source form.
+ZStr ChooseUiText(const char* english, const char* japaneseUtf8);
+
 // Tables.
 bool IsWgl4Symbol(uint32_t u);
 bool IsCjkCodePoint(uint32_t u);

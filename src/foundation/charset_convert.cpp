@@ -78,6 +78,11 @@ int GetUiLanguage() {
   return ui;
 }
 
+ZStr ChooseUiText(const char* english, const char* japaneseUtf8) {
+  if (GetUiLanguage() == kUiJapanese) return StrFromUtf8(japaneseUtf8);
+  return ZStr(english);
+}
+
 uint8_t GetAnsiCharset() {
   switch (CurrentAnsiCodePage()) {
     case 874: return '4';
@@ -237,7 +242,7 @@ int32_t AssignWideTextN(const WCHAR* text, int32_t units, ZStr& s, uint8_t prefe
   if (s.IsReadOnly()) return 0;
   s.Clear();
   if (!text || units <= 0) return 0;
-  s.Reserve(units / 32 * 32 + 32, false);
+  s.Reserve(units, false);  // (units / 32 + 1) * 32 bytes: one byte per ANSI character
   for (int32_t i = 0; i < units; ++i) {
     uint32_t u = text[i];
     ZCodedChar c;

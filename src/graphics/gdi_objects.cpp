@@ -78,6 +78,9 @@ bool ZPen::Create(int width, COLORREF colour) {
   ZGDIOBJ::Release();
   m_colour = colour;
   if (width == 1) {
+    // The shared pens exist before any pen needs them, DC or no DC.
+    if (GetSharedPen(colour) == nullptr && (colour == 0xC0C0C0 || colour == 0x808080 || colour == 0x404040))
+      InitSharedGdiObjects();
     HGDIOBJ stock = nullptr;
     if (colour == 0x000000) stock = ::GetStockObject(BLACK_PEN);
     else if (colour == 0xFFFFFF) stock = ::GetStockObject(WHITE_PEN);

@@ -8,7 +8,8 @@
 
 void ParseLinePattern(const char* text, uint32_t* pattern, uint32_t* length) {
   uint32_t p = 0xFF, l = 0xFF;
-  if (text) {
+  // An empty text is no text: a pattern of no length would draw nothing at all.
+  if (text && *text) {
     p = l = 0;
     for (int k = 0; k < 32 && text[k]; ++k) {
       if (text[k] == '1') p |= 1u << k;

@@ -74,6 +74,10 @@ struct MessageBoxRecord {
 };
 const std::vector<MessageBoxRecord>& MessageBoxes();
 
+// Another program puts text on the clipboard (as UTF-16 CF_UNICODETEXT with its terminator,
+// or, with a name, as a registered format holding the bytes).
+void SetForeignClipboard(UINT format, const std::string& name, const std::vector<uint8_t>& bytes);
+
 // The cursor shape the display was last asked for (a system cursor number such as 32512).
 uintptr_t CursorShape();
 // Whether the display holds a pointer grab, and where the input method's spot is.

@@ -319,3 +319,11 @@ TEST_F(Charset, KeyboardCharsetFollowsTheKeyboardLanguage) {
   }
   unsetenv("LC_ALL");
 }
+
+TEST_F(Charset, UiTextPairsFollowTheUiLanguage) {
+  RunAsCodePage(932);
+  ZStr jp = ChooseUiText("Open", "開く");
+  EXPECT_EQ(HexOf(jp), "1B 35 20 8A 4A 82 AD 1B 20 35");
+  RunAsCodePage(1252);
+  EXPECT_STREQ(ChooseUiText("Open", "開く").CStr(), "Open");
+}

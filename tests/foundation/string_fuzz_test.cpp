@@ -50,8 +50,15 @@ void Exercise(ZStr& s, std::mt19937& rng) {
   }
   ZStrSplitter sp;
   sp.Init(s, ',', ' ');
-  sp.Count();
+  int32_t fields = sp.Count();
   sp.GetField(2);
+  sp.First();
+  for (int32_t f = 1; f <= fields + 1; ++f) {
+    sp.Current();
+    if (!sp.Next()) break;
+  }
+  sp.Seek(pick(rng));
+  sp.Current();
   std::vector<WCHAR> wide(static_cast<size_t>(s.Length()) * 2 + 2);
   StrToWide(wide.data(), s, static_cast<int32_t>(wide.size()));
   ZUnicode u;
@@ -119,6 +126,12 @@ TEST(StringFuzz, WideTextAndEditsKeepTheFormat) {
       }
       ZStr s;
       AssignWideText(w.c_str(), s, static_cast<uint8_t>(rng() % 2 ? GetAnsiCharset() : 0x20 + rng() % 0x60));
+      if (rng() % 3 == 0) {
+        ZStrView cmd;
+        cmd.SetCommand("<b>");
+        s.AppendView(cmd);  // a markup segment, skipped by every walk
+        s.AppendChar('e', ' ');
+      }
       ExpectWellFormed(s);
       Exercise(s, rng);
       // Random edits through the iterator keep the string well formed.
@@ -126,9 +139,13 @@ TEST(StringFuzz, WideTextAndEditsKeepTheFormat) {
       it.Init(s);
       for (int e = 0; e < 6; ++e) {
         it.Seek(static_cast<int32_t>(rng() % (s.CharCount() + 2)));
-        if (rng() % 2) {
+        int op = static_cast<int>(rng() % 3);
+        if (op == 0) {
           ZCodedChar c = EncodeWideChar(static_cast<uint32_t>(small(rng)) + 0x20, ' ');
           it.InsertChar(c.value, c.code);
+        } else if (op == 1) {
+          ZStr piece(s.Mid(static_cast<int32_t>(rng() % 5), static_cast<int32_t>(rng() % 4)));
+          it.InsertText(piece);
         } else {
           it.Delete(static_cast<int32_t>(rng() % 3));
         }

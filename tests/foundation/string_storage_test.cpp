@@ -262,3 +262,16 @@ TEST(ZStrStorage, InlineStringsCopyIntoTheirOwnStorage) {
   EXPECT_TRUE(moved.IsOwned());
   EXPECT_STREQ(moved.CStr(), "short");
 }
+
+TEST(ZStrStorage, CallerBufferKeepsRoomForTheTerminators) {
+  uint8_t block[10];
+  ZStr s;
+  s.ConstructOverBuffer(block, sizeof block);
+  EXPECT_EQ(s.Capacity(), 8);
+  s.SetText("0123456789");  // does not fit whole: refused
+  EXPECT_EQ(s.Length(), 0);
+  s.SetText("01234567");
+  EXPECT_STREQ(s.CStr(), "01234567");  // the zero lands inside the caller's ten bytes
+  s.Recount();
+  EXPECT_EQ(s.CharCount(), 8);
+}

@@ -1,6 +1,8 @@
 // GDI+ on GDI device contexts: origin and clip, mixing with GDI, other depths, images, text
 // and the status codes of invalid calls.
 #include "gdiplus_test_support.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdiplus/gdiplus_internal.h"
 
 using namespace gdiplus_test;
 
@@ -44,20 +46,24 @@ TEST_F(GdiplusTest, ClipRectanglesWithTheDcClipAndOrigin) {
   GpGraphics* g = Graphics(d, SmoothingModeNone, PixelOffsetModeHalf);
   Brush black;
   ASSERT_EQ(GdipFillRectangleI(g, black.b, 0, 0, 2, 2), Ok);
+  ASSERT_EQ(GdipFlush(g, FlushIntentionFlush), Ok);  // GDI+ may hold drawing back until here
   ExpectRect(Extent(d, 0), RECT{5, 5, 7, 7}, "origin");
 
   d.Fill(0xFFFFFF);
   ASSERT_EQ(GdipSetClipRectI(g, 10, -10, 100, 30, CombineModeReplace), Ok);
   ASSERT_EQ(GdipFillRectangleI(g, black.b, -50, -50, 200, 200), Ok);
+  GdipFlush(g, FlushIntentionFlush);
   ExpectRect(Extent(d, 0), RECT{15, 5, 25, 25}, "both clips");
 
   d.Fill(0xFFFFFF);
   ASSERT_EQ(GdipSetClipRectI(g, 0, 0, 4, 4, CombineModeIntersect), Ok);  // nothing left
   ASSERT_EQ(GdipFillRectangleI(g, black.b, -50, -50, 200, 200), Ok);
+  GdipFlush(g, FlushIntentionFlush);
   EXPECT_EQ(d.CountChanged(), 0);
 
   ASSERT_EQ(GdipResetClip(g), Ok);  // back to the DC's clip only
   ASSERT_EQ(GdipFillRectangleI(g, black.b, -50, -50, 200, 200), Ok);
+  GdipFlush(g, FlushIntentionFlush);
   ExpectRect(Extent(d, 0), RECT{5, 5, 25, 35}, "reset");
   EXPECT_EQ(d.CountChanged(), 20 * 30);
 
@@ -67,6 +73,7 @@ TEST_F(GdiplusTest, ClipRectanglesWithTheDcClipAndOrigin) {
   ASSERT_EQ(GdipSetClipRectI(g, 1, 1, 3, 3, CombineModeReplace), Ok);
   ASSERT_EQ(GdipResetWorldTransform(g), Ok);
   ASSERT_EQ(GdipFillRectangleI(g, black.b, 0, 0, 30, 30), Ok);
+  GdipFlush(g, FlushIntentionFlush);
   ExpectRect(Extent(d, 0), RECT{7, 7, 13, 13}, "scaled clip");
   GdipDeleteGraphics(g);
 }
@@ -106,6 +113,7 @@ TEST_F(GdiplusTest, TwentyFourBitTargets) {
     GpGraphics* g = Graphics(d, SmoothingModeNone, PixelOffsetModeHalf);
     Brush red(0xFFFF0000), green(0xFF00FF00);
     ASSERT_EQ(GdipFillRectangleI(g, red.b, 0, 0, 10, 2), Ok);
+    ASSERT_EQ(GdipFlush(g, FlushIntentionFlush), Ok);  // writes the scratch copy back
     EXPECT_EQ(d.At(9, 1), 0xFF0000u);
     EXPECT_EQ(d.At(10, 1), 0xFFFFFFu);
     HDC hdc = nullptr;
@@ -307,4 +315,138 @@ TEST(GdiplusStartup, VersionsHooksAndUseBeforeStart) {
   GdipDeleteGraphics(g);
   GdiplusShutdown(token);
   EXPECT_EQ(GdipCreateFromHDC(d.dc, &g), GdiplusNotInitialized);
+}
+
+// Bottom-up memory shows the same picture as top-down memory: shapes, images and text.
+TEST_F(GdiplusTest, RowOrderDoesNotChangeThePicture) {
+  uint32_t src[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000};
+  GpBitmap* image = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(src), &image), Ok);
+  LOGFONTW lf{};
+  lf.lfHeight = -14;
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFontFromLogfontW(nullptr, &lf, &font), Ok);
+  Dib top(60, 40, 32, true), bottom(60, 40, 32, false);
+  for (Dib* d : {&top, &bottom}) {
+    GpGraphics* g = Graphics(*d);
+    Brush brush(0xFF204060);
+    GdipFillEllipseI(g, brush.b, 3, 4, 15, 9);
+    GdipDrawImageRectI(g, image, 40, 2, 6, 6);
+    const RectF at{2, 18, 0, 0};
+    GdipDrawString(g, WTEXT("Ag"), -1, font, &at, nullptr, brush.b);
+    GdipDeleteGraphics(g);
+  }
+  int ink = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) {
+      // Anti-aliasing samples the flipped rows a little differently.
+      for (int shift : {0, 8, 16})
+        ASSERT_NEAR(static_cast<int>((top.At(x, y) >> shift) & 0xFF),
+                    static_cast<int>((bottom.At(x, y) >> shift) & 0xFF), 8)
+            << x << "," << y;
+      ink += y >= 18 && top.At(x, y) != 0xFFFFFF;
+    }
+  EXPECT_GT(ink, 20);  // the text is there
+  GdipDeleteFont(font);
+  GdipDisposeImage(image);
+}
+
+// A window DC: drawing lands at the DC's origin in the surface, inside its visible region, and
+// the surface gets the damage when the drawing is finished.
+TEST_F(GdiplusTest, WindowSurfaceDcOriginVisibleRegionAndDamage) {
+  namespace gdi = tavelo::platform::gdi;
+  tavelo::platform::Surface surface(40, 30, 0xFFFFFF);
+  surface.TakeDamage();
+  tavelo::platform::Region visible(RECT{10, 5, 30, 25});
+  visible.Subtract(RECT{10, 5, 15, 10});  // a sibling on top
+  HDC dc = gdi::CreateSurfaceDC(&surface, POINT{10, 5}, visible);
+  ASSERT_NE(dc, nullptr);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+  GdipSetSmoothingMode(g, SmoothingModeNone);
+  Brush black;
+  ASSERT_EQ(GdipFillRectangleI(g, black.b, 1, 1, 2, 2), Ok);  // under the sibling: hidden
+  ASSERT_EQ(GdipFillRectangleI(g, black.b, 6, 1, 2, 2), Ok);  // visible: surface (16,6)..(17,7)
+  EXPECT_FALSE(surface.HasDamage());  // held back until the flush
+  ASSERT_EQ(GdipFlush(g, FlushIntentionFlush), Ok);
+  EXPECT_TRUE(surface.HasDamage());
+  const RECT damage = surface.TakeDamage();
+  EXPECT_LE(damage.left, 16);
+  EXPECT_GE(damage.right, 18);
+  EXPECT_GE(damage.left, 10);
+  EXPECT_LE(damage.right, 30);
+  EXPECT_EQ(surface.Get(11, 6), 0xFFFFFFu);  // under the sibling
+  EXPECT_EQ(surface.Get(16, 6), 0u);
+  EXPECT_EQ(surface.Get(17, 7), 0u);
+  EXPECT_EQ(surface.Get(18, 7), 0xFFFFFFu);
+  ASSERT_EQ(GdipFillRectangleI(g, black.b, -50, -50, 200, 200), Ok);
+  GdipDeleteGraphics(g);
+  int black_pixels = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) black_pixels += surface.Get(x, y) == 0;
+  EXPECT_EQ(black_pixels, 20 * 20 - 5 * 5);
+  gdi::ReleaseSurfaceDC(dc);
+}
+
+// A Symbol-charset font shows its codes as the Symbol font's letters: 'a' is alpha.
+TEST_F(GdiplusTest, SymbolFontsMapTheirCodes) {
+  LOGFONTW symbol{};
+  symbol.lfHeight = -16;
+  symbol.lfCharSet = SYMBOL_CHARSET;
+  const char16_t face[] = u"Symbol";
+  std::copy(face, face + 7, symbol.lfFaceName);
+  LOGFONTW plain = symbol;
+  plain.lfCharSet = DEFAULT_CHARSET;
+  GpFont* fs = nullptr;
+  GpFont* fp = nullptr;
+  ASSERT_EQ(GdipCreateFontFromLogfontW(nullptr, &symbol, &fs), Ok);
+  ASSERT_EQ(GdipCreateFontFromLogfontW(nullptr, &plain, &fp), Ok);
+  Dib a(30, 24), b(30, 24);
+  const RectF at{2, 2, 0, 0};
+  Brush black;
+  GpGraphics* g = Graphics(a);
+  ASSERT_EQ(GdipDrawString(g, WTEXT("a"), 1, fs, &at, nullptr, black.b), Ok);
+  GdipDeleteGraphics(g);
+  g = Graphics(b);
+  const WCHAR alpha[] = {0x03B1, 0};
+  ASSERT_EQ(GdipDrawString(g, alpha, -1, fp, &at, nullptr, black.b), Ok);
+  GdipDeleteGraphics(g);
+  EXPECT_GT(a.CountChanged(), 10);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 30; ++x) ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+  GdipDeleteFont(fs);
+  GdipDeleteFont(fp);
+}
+
+// The engine draws on any cairo surface (printer pages will be vector ones): the same origin,
+// transform and clip rules, without the pixel finishing of DC memory.
+TEST(GdiplusSurface, AnyCairoSurfaceIsATarget) {
+  namespace gp = tavelo::platform::gdiplus;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+  gp::GraphicsTarget t;
+  t.surface = s;
+  t.width = t.height = 20;
+  t.origin = POINT{3, 4};
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(gp::CreateGraphics(t, &g), Ok);
+  GdipSetSmoothingMode(g, SmoothingModeNone);
+  GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
+  GdipScaleWorldTransform(g, 2, 2, MatrixOrderPrepend);
+  GdipSetClipRectI(g, 0, 0, 3, 10, CombineModeReplace);
+  GpSolidFill* brush = nullptr;
+  GdipCreateSolidFill(0xFF0000FF, &brush);
+  ASSERT_EQ(GdipFillRectangleI(g, brush, 1, 1, 4, 2), Ok);  // device 2..10 x 2..6, clipped to x < 6
+  GdipDeleteBrush(brush);
+  GdipDeleteGraphics(g);
+  cairo_surface_flush(s);
+  auto at = [s](int x, int y) {
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                       y * cairo_image_surface_get_stride(s))[x];
+  };
+  EXPECT_EQ(at(5, 6), 0xFF0000FFu);
+  EXPECT_EQ(at(8, 9), 0xFF0000FFu);
+  EXPECT_EQ(at(9, 9), 0u);   // clipped
+  EXPECT_EQ(at(4, 6), 0u);   // left of the rectangle
+  EXPECT_EQ(at(5, 10), 0u);  // below it
+  cairo_surface_destroy(s);
 }

@@ -405,3 +405,26 @@ TEST_F(UserMessages, WindowTextLongsAndProperties) {
   DestroyWindow(h);
   EXPECT_TRUE(UnregisterClassW(WTEXT("Log"), nullptr));
 }
+
+TEST_F(UserMessages, MetricsColoursAndTheUserModule) {
+  RECT work{};
+  EXPECT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_LE(work.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+  EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), GetSysColorBrush(COLOR_BTNFACE));
+  HMODULE user32 = LoadLibraryA("User32.dll");
+  ASSERT_NE(user32, nullptr);
+  auto get = reinterpret_cast<DWORD(WINAPI*)(HANDLE, DWORD)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetGuiResources")));
+  ASSERT_NE(get, nullptr);
+  DWORD before = get(nullptr, GR_USEROBJECTS);
+  Make("w", WS_POPUP, 0, 0, 10, 10);
+  EXPECT_EQ(get(nullptr, GR_USEROBJECTS), before + 1);
+  EXPECT_EQ(GetProcAddress(user32, "ExitWindowsEx"), nullptr);
+  EXPECT_EQ(LoadLibraryA("ZRV0900.DLL"), nullptr);  // not shipped: no error, no code loaded
+  EXPECT_TRUE(FreeLibrary(user32));
+}

@@ -120,6 +120,8 @@ class Backend {
   // Clipboard transport: publish what the program set; read what the clipboard holds now.
   virtual void PublishClipboard(const std::vector<ClipboardItem>& items) = 0;
   virtual std::vector<ClipboardItem> ReadClipboard() = 0;
+  // True while the clipboard still holds what this process published last.
+  virtual bool ClipboardIsOurs() = 0;
 
   // Input method: where the pre-edit goes (client point of the focus window, on the screen).
   virtual void SetImeSpot(NativeId id, POINT screen_pt) = 0;

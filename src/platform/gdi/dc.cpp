@@ -33,9 +33,9 @@ bool DeviceContext::IsMonoTarget() const {
 
 const Region& DeviceContext::Clip() {
   const PixelView v = View();
-  if (clip_dirty || (kind == Kind::kSurface && surface &&
-                     (clip_bounds.right > surface->Width() ||
-                      clip_bounds.bottom > surface->Height()))) {
+  if (clip_dirty || v.width != clip_view_w || v.height != clip_view_h) {
+    clip_view_w = v.width;
+    clip_view_h = v.height;
     effective_clip.SetRect(RECT{0, 0, v.width, v.height});
     if (kind == Kind::kSurface) effective_clip.Intersect(visible);
     if (st.clip) {
@@ -211,7 +211,8 @@ BOOL WINAPI RestoreDC(HDC hdc, int saved) {
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return 0;
-  const bool mono = dc->IsMonoTarget();
+  // A memory DC answers for the device it is compatible with (the display), whatever bitmap
+  // it holds.
   const SIZE screen = GetScreenSize();
   switch (index) {
     case DRIVERVERSION: return 0x4000;
@@ -222,9 +223,9 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     case DESKTOPVERTRES: return screen.cy;
     case HORZSIZE: return screen.cx * 254 / 960;  // millimetres at 96 dpi
     case VERTSIZE: return screen.cy * 254 / 960;
-    case BITSPIXEL: return mono ? 1 : 32;
+    case BITSPIXEL: return 32;
     case PLANES: return 1;
-    case NUMCOLORS: return mono ? 2 : -1;
+    case NUMCOLORS: return -1;
     case NUMBRUSHES:
     case NUMPENS: return -1;
     case NUMFONTS: return 0;
@@ -337,10 +338,10 @@ BOOL SetPoint(HDC hdc, POINT DCState::*field, int x, int y, LPPOINT old, bool of
   POINT& p = dc->st.*field;
   if (old) *old = p;
   if (offset) {
-    p.x += x;
-    p.y += y;
+    p.x = ClampCoord(static_cast<long long>(p.x) + x);
+    p.y = ClampCoord(static_cast<long long>(p.y) + y);
   } else {
-    p = POINT{x, y};
+    p = POINT{ClampCoord(x), ClampCoord(y)};
   }
   return TRUE;
 }

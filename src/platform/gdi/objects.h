@@ -138,6 +138,7 @@ struct DeviceContext {
   bool clip_dirty = true;
   Region effective_clip;  // buffer coordinates
   RECT clip_bounds{0, 0, 0, 0};
+  int clip_view_w = -1, clip_view_h = -1;  // view size the clip was computed for
 
   PixelView View() const;
   // Effective clip in buffer coordinates, recomputed when something changed.
@@ -188,6 +189,11 @@ inline COLORREF RgbToColorref(uint32_t rgb) {
   return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 RECT IntersectRects(const RECT& a, const RECT& b);
+// Coordinates are kept within +-2^28 so that sums of coordinates and offsets never overflow.
+inline int ClampCoord(long long v) {
+  constexpr long long kLimit = 1LL << 28;
+  return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
 inline bool RectEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 }  // namespace tavelo::platform::gdi

@@ -249,6 +249,14 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
   const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
   const bool use_src = RopUsesSource(code);
   if (use_src && !src) return false;
+  x = ClampCoord(x);
+  y = ClampCoord(y);
+  w = ClampCoord(w);
+  h = ClampCoord(h);
+  sx = ClampCoord(sx);
+  sy = ClampCoord(sy);
+  sw = ClampCoord(sw);
+  sh = ClampCoord(sh);
   const PixelView dv = dst.View();
   if (!dv.Valid()) return dst.kind == DeviceContext::Kind::kScreen;
   if (w == 0 || h == 0) return true;
@@ -314,33 +322,38 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
   conv.Init(local, dv, dst);
   const int stretch_mode = dst.st.stretch_mode;
 
-  std::vector<uint32_t> srow(static_cast<size_t>(std::max(w, sw)) + 1);
-  std::vector<uint32_t> line(static_cast<size_t>(sw));
-  std::vector<int> xmap;
-  if (stretch) {
-    xmap.resize(w);
-    for (int i = 0; i < w; ++i) {
-      int j = static_cast<int>((2LL * i + 1) * sw / (2LL * w));
-      if (flip_x) j = sw - 1 - j;
-      xmap[i] = j;
-    }
-  }
+  // Buffers are sized by what can be drawn (the clipped destination), never by the requested
+  // size, so that a huge rectangle from a caller cannot make a huge allocation.
+  const RECT vis = IntersectRects(clip.Bounds(), drect);
+  const size_t span_max = static_cast<size_t>(vis.right - vis.left) + 1;
+  std::vector<uint32_t> srow(span_max);
+  const int src_a = static_cast<int>(std::max<long long>(0, sx));
+  const int src_b = static_cast<int>(std::min<long long>(sv.width, static_cast<long long>(sx) + sw));
+  std::vector<uint32_t> line(static_cast<size_t>(std::max(0, src_b - src_a)) + 1);
+  auto xmap = [&](int i) {
+    int j = static_cast<int>((2LL * i + 1) * sw / (2LL * w));
+    return flip_x ? sw - 1 - j : j;
+  };
+  std::vector<double> acc, wsum;
+  std::vector<uint32_t> rgb_row(line.size());  // source row as 0x00RRGGBB, for HALFTONE
+  long long rgb_row_index = -1;
   for (const RECT& c : clip.Rects()) {
     RECT r = IntersectRects(c, drect);
     if (RectEmpty(r)) continue;
     for (int yy = r.top; yy < r.bottom; ++yy) {
       const int dy = yy - y;
       if (!stretch) {
-        const int syy = sy + dy;
+        const long long syy = static_cast<long long>(sy) + dy;
         if (syy < 0 || syy >= sv.height) continue;
         // Columns whose source lies outside the source bitmap are left alone.
-        int a = std::max(static_cast<int>(r.left), x + (0 - sx));
-        int b = std::min(static_cast<int>(r.right), x + (sv.width - sx));
+        const int a = static_cast<int>(std::max<long long>(r.left, static_cast<long long>(x) - sx));
+        const int b = static_cast<int>(
+            std::min<long long>(r.right, static_cast<long long>(x) + sv.width - sx));
         if (a >= b) continue;
         const int sxx = sx + (a - x);
         const int n = b - a;
         if (conv.mode == Converter::Mode::kSame && sv.bpp == 32 && dv.bpp == 32) {
-          const uint32_t* sp = reinterpret_cast<const uint32_t*>(sv.Row(syy)) + sxx;
+          const uint32_t* sp = reinterpret_cast<const uint32_t*>(sv.Row(static_cast<int>(syy))) + sxx;
           if (code == 0xCC) {
             // The hot path: a plain copy of the row.
             std::memcpy(reinterpret_cast<uint32_t*>(dv.Row(yy)) + a, sp,
@@ -349,7 +362,7 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
           }
           ApplySpan(dv, yy, a, b, pat, code, sp, 1);
         } else {
-          conv.Row(syy, sxx, n, srow.data());
+          conv.Row(static_cast<int>(syy), sxx, n, srow.data());
           ApplySpan(dv, yy, a, b, pat, code, srow.data(), 1);
         }
         continue;
@@ -357,71 +370,80 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
       // Stretching.
       const bool halftone = stretch_mode == HALFTONE && !sv.mono && !dv.mono &&
                             !local.mono_ddb;
+      const int a = r.left, n = r.right - r.left;
       if (halftone) {
         // Box filter: each destination pixel averages the source area it covers.
         const double y0 = static_cast<double>(dy) * sh / h;
         const double y1 = static_cast<double>(dy + 1) * sh / h;
-        std::vector<double> acc(static_cast<size_t>(w) * 3, 0.0);
-        std::vector<double> wsum(w, 0.0);
+        acc.assign(static_cast<size_t>(n) * 3, 0.0);
+        wsum.assign(static_cast<size_t>(n), 0.0);
         for (int s_row = static_cast<int>(y0); s_row < sh && s_row < y1; ++s_row) {
           const double wy = std::min<double>(s_row + 1, y1) - std::max<double>(s_row, y0);
           if (wy <= 0) continue;
-          int src_row = flip_y ? sh - 1 - s_row : s_row;
-          src_row += sy;
-          if (src_row < 0 || src_row >= sv.height) continue;
-          for (int i = r.left - x; i < r.right - x; ++i) {
+          const long long src_row = static_cast<long long>(flip_y ? sh - 1 - s_row : s_row) + sy;
+          if (src_row < 0 || src_row >= sv.height || src_a >= src_b) continue;
+          if (src_row != rgb_row_index) {
+            ReadRow(sv, static_cast<int>(src_row), src_a, src_b - src_a, rgb_row.data());
+            if (sv.bpp != 32 && sv.bpp != 24)
+              for (int i = 0; i < src_b - src_a; ++i) rgb_row[i] = PhysToRgb(sv, rgb_row[i]);
+            rgb_row_index = src_row;
+          }
+          for (int k = 0; k < n; ++k) {
+            const int i = a - x + k;
             const double x0 = static_cast<double>(i) * sw / w;
             const double x1 = static_cast<double>(i + 1) * sw / w;
             for (int s_col = static_cast<int>(x0); s_col < sw && s_col < x1; ++s_col) {
               const double wx = std::min<double>(s_col + 1, x1) - std::max<double>(s_col, x0);
               if (wx <= 0) continue;
-              int src_col = flip_x ? sw - 1 - s_col : s_col;
-              src_col += sx;
-              if (src_col < 0 || src_col >= sv.width) continue;
-              const uint32_t rgb = PhysToRgb(sv, ReadPhys(sv, src_col, src_row));
+              const long long src_col =
+                  static_cast<long long>(flip_x ? sw - 1 - s_col : s_col) + sx;
+              if (src_col < src_a || src_col >= src_b) continue;
+              const uint32_t rgb = rgb_row[static_cast<size_t>(src_col - src_a)];
               const double wt = wx * wy;
-              acc[i * 3] += wt * ((rgb >> 16) & 0xFF);
-              acc[i * 3 + 1] += wt * ((rgb >> 8) & 0xFF);
-              acc[i * 3 + 2] += wt * (rgb & 0xFF);
-              wsum[i] += wt;
+              acc[k * 3] += wt * ((rgb >> 16) & 0xFF);
+              acc[k * 3 + 1] += wt * ((rgb >> 8) & 0xFF);
+              acc[k * 3 + 2] += wt * (rgb & 0xFF);
+              wsum[k] += wt;
             }
           }
         }
-        const int a = r.left, n = r.right - r.left;
-        for (int k = 0; k < n; ++k) {
-          const int i = a - x + k;
-          const double ws = wsum[i] > 0 ? wsum[i] : 1;
-          const uint32_t rr = static_cast<uint32_t>(acc[i * 3] / ws + 0.5);
-          const uint32_t gg = static_cast<uint32_t>(acc[i * 3 + 1] / ws + 0.5);
-          const uint32_t bb = static_cast<uint32_t>(acc[i * 3 + 2] / ws + 0.5);
+        int start = -1;
+        for (int k = 0; k <= n; ++k) {
+          if (k == n || wsum[k] <= 0) {
+            if (start >= 0) ApplySpan(dv, yy, a + start, a + k, pat, code, srow.data() + start, 1);
+            start = -1;
+            continue;
+          }
+          const double ws = wsum[k];
+          const uint32_t rr = static_cast<uint32_t>(acc[k * 3] / ws + 0.5);
+          const uint32_t gg = static_cast<uint32_t>(acc[k * 3 + 1] / ws + 0.5);
+          const uint32_t bb = static_cast<uint32_t>(acc[k * 3 + 2] / ws + 0.5);
           srow[k] = RgbToPhys(dv, (rr << 16) | (gg << 8) | bb);
+          if (start < 0) start = k;
         }
-        ApplySpan(dv, yy, a, r.right, pat, code, srow.data(), 1);
         continue;
       }
       int srow_index = static_cast<int>((2LL * dy + 1) * sh / (2LL * h));
       if (flip_y) srow_index = sh - 1 - srow_index;
-      const int syy = sy + srow_index;
+      const long long syy = static_cast<long long>(sy) + srow_index;
       if (syy < 0 || syy >= sv.height) continue;
+      if (src_a >= src_b) continue;
       // Read the needed part of the source row once, then pick columns.
-      const int sa = std::max(0, sx), sb = std::min(sv.width, sx + sw);
-      if (sa >= sb) continue;
-      conv.Row(syy, sa, sb - sa, line.data());
-      int a = r.left, b = r.right;
+      conv.Row(static_cast<int>(syy), src_a, src_b - src_a, line.data());
       int k = 0;
       int start = -1;
-      for (int xx = a; xx < b; ++xx) {
-        const int col = sx + xmap[xx - x];
-        if (col < sa || col >= sb) {
+      for (int xx = a; xx < r.right; ++xx) {
+        const long long col = static_cast<long long>(sx) + xmap(xx - x);
+        if (col < src_a || col >= src_b) {
           if (start >= 0) ApplySpan(dv, yy, start, xx, pat, code, srow.data(), 1);
           start = -1;
           k = 0;
           continue;
         }
         if (start < 0) start = xx;
-        srow[k++] = line[col - sa];
+        srow[k++] = line[static_cast<size_t>(col - src_a)];
       }
-      if (start >= 0) ApplySpan(dv, yy, start, b, pat, code, srow.data(), 1);
+      if (start >= 0) ApplySpan(dv, yy, start, r.right, pat, code, srow.data(), 1);
     }
   }
   dst.Touch(drect);
@@ -644,8 +666,7 @@ struct DibView {
   std::vector<RGBQUAD> colors;
   bool top_down = false;
   int height = 0;  // full height of the image
-  bool Init(const BITMAPINFO* info, const void* bits, UINT usage, int first_row_from_bottom,
-            int rows) {
+  bool Init(const BITMAPINFO* info, const void* bits, UINT usage, int rows) {
     if (!info || !bits) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0) return false;
@@ -683,10 +704,11 @@ struct DibView {
     }
     if (bpp == 16 && h.biCompression == BI_BITFIELDS) {
       DWORD m[3];
-      std::memcpy(m, after, sizeof(m));
+      std::memcpy(m, h.biSize >= 52 ? reinterpret_cast<const uint8_t*>(info) + 40 : after,
+                  sizeof(m));
       view.rgb565 = m[0] == 0xF800 && m[1] == 0x07E0 && m[2] == 0x001F;
     }
-    // The memory holds `rows` scan lines starting at `first_row_from_bottom`.
+    // The memory holds `rows` scan lines from the first one it is given.
     auto* base = static_cast<uint8_t*>(const_cast<void*>(bits));
     if (top_down) {
       view.top = base;
@@ -695,8 +717,6 @@ struct DibView {
       return true;
     }
     // View row 0 is the top image row; the memory starts at the bottom-most given line.
-    const int top_row = height - first_row_from_bottom - rows;  // image row of the last line
-    (void)top_row;
     view.top = base + static_cast<ptrdiff_t>(rows - 1) * stride;
     view.pitch = -static_cast<ptrdiff_t>(stride);
     view.height = rows;
@@ -716,7 +736,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, i
   if (start_scan >= static_cast<UINT>(full)) return 0;
   const int lines = static_cast<int>(std::min<UINT>(scan_lines, full - start_scan));
   DibView dib;
-  if (!dib.Init(info, bits, usage, static_cast<int>(start_scan), lines)) return 0;
+  if (!dib.Init(info, bits, usage, lines)) return 0;
   Source s;
   s.view = dib.view;
   const int w = static_cast<int>(std::min<DWORD>(width, 1u << 20));
@@ -727,10 +747,8 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, i
   } else {
     // Source y counts from the bottom; the memory holds lines [start, start + lines) from the
     // bottom, which are view rows lines-1 .. 0.
-    const int bottom_line = src_y;                 // line index of the rectangle's lowest row
-    const int top_line = src_y + h - 1;            // line index of its highest row
-    sy = (static_cast<int>(start_scan) + lines - 1) - top_line;
-    (void)bottom_line;
+    const long long top_line = static_cast<long long>(src_y) + h - 1;  // its highest row
+    sy = ClampCoord(static_cast<long long>(start_scan) + lines - 1 - top_line);
   }
   Transfer(*dc, x + dc->OffX(), y + dc->OffY(), w, h, &s, src_x, sy, w, h, SRCCOPY);
   return lines;
@@ -750,7 +768,7 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x
   const LONG full = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
                                                  : info->bmiHeader.biHeight;
   DibView dib;
-  if (!dib.Init(info, bits, usage, 0, full)) return 0;
+  if (!dib.Init(info, bits, usage, full)) return 0;
   Source s;
   s.view = dib.view;
   int sy = src_y;
@@ -850,8 +868,11 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start_scan, UINT scan_lines, 
       m[2] = 0x0000FF;
     }
   }
-  const int stride = ((bm->width * bpp + 31) / 32) * 4;
-  if (h.biWidth != bm->width) h.biWidth = bm->width;
+  // The caller's buffer is laid out for the width in its header; never write wider rows.
+  if (h.biWidth <= 0 || h.biWidth > (1 << 20)) return 0;
+  const int out_w = h.biWidth;
+  const int copy_w = std::min(out_w, bm->width);
+  const int stride = ((out_w * bpp + 31) / 32) * 4;
   const bool top_down = h.biHeight < 0;
   h.biHeight = top_down ? -bm->height : bm->height;
   h.biSizeImage = static_cast<DWORD>(stride * bm->height);
@@ -860,7 +881,7 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start_scan, UINT scan_lines, 
   const int lines = static_cast<int>(std::min<UINT>(scan_lines, bm->height - start_scan));
   // Write into a destination view over the caller's memory, one converted row at a time.
   PixelView out;
-  out.width = bm->width;
+  out.width = out_w;
   out.height = lines;
   out.bpp = bpp;
   std::vector<RGBQUAD> colors;
@@ -882,14 +903,14 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start_scan, UINT scan_lines, 
     one.top = dst_row;
     one.pitch = stride;
     one.height = 1;
-    ReadRow(src, r, 0, bm->width, row.data());
-    for (int x = 0; x < bm->width; ++x) {
+    ReadRow(src, r, 0, copy_w, row.data());
+    for (int x = 0; x < copy_w; ++x) {
       uint32_t p = row[x];
       if (!(bm->bpp == bpp && bpp >= 16 && src.rgb565 == one.rgb565))
         p = RgbToPhys(one, PhysToRgb(src, p));
       row[x] = p;
     }
-    WriteRow(one, 0, 0, bm->width, row.data());
+    WriteRow(one, 0, 0, copy_w, row.data());
   }
   return lines;
 }
@@ -904,7 +925,7 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP bitmap, UINT start_scan, UINT scan_lines, 
   if (full <= 0 || start_scan >= static_cast<UINT>(full)) return 0;
   const int lines = static_cast<int>(std::min<UINT>(scan_lines, full - start_scan));
   DibView dib;
-  if (!dib.Init(info, bits, usage, static_cast<int>(start_scan), lines)) return 0;
+  if (!dib.Init(info, bits, usage, lines)) return 0;
   // A private DC on the bitmap, not registered: nobody else can see it.
   DeviceContext tmp;
   tmp.kind = DeviceContext::Kind::kMemory;
@@ -933,9 +954,9 @@ BOOL WINAPI ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cl
   const Region& vis = dc->Clip();  // buffer coordinates
   RECT sr = scroll ? LogicalRect(dc, scroll->left, scroll->top, scroll->right, scroll->bottom)
                    : vis.Bounds();
-  Region limit(sr);
+  // The clip rectangle limits what may change; without one the whole visible DC may.
+  Region limit = vis;
   if (clip) limit.Intersect(LogicalRect(dc, clip->left, clip->top, clip->right, clip->bottom));
-  limit.Intersect(vis);
   // Pixels that can be moved: the source inside the scroll rectangle and visible.
   Region source(sr);
   source.Intersect(vis);
@@ -946,19 +967,18 @@ BOOL WINAPI ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cl
     const RECT mb = moved.Bounds();
     const RECT sb{mb.left - dx, mb.top - dy, mb.right - dx, mb.bottom - dy};
     // Copy the source rows first, as source and destination overlap.
-    const int bpp = v.bpp;
     const int w = sb.right - sb.left, h = sb.bottom - sb.top;
     std::vector<uint32_t> buf(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) ReadRow(v, sb.top + y, sb.left, w, buf.data() + y * w);
-    (void)bpp;
     for (const RECT& r : moved.Rects())
       for (int y = r.top; y < r.bottom; ++y)
         WriteRow(v, y, r.left, r.right - r.left,
                  buf.data() + static_cast<size_t>(y - dy - sb.top) * w + (r.left - dx - sb.left));
     dc->Touch(mb);
   }
-  // What needs repainting: the part of the limit that received no valid pixels.
-  Region upd = limit;
+  // What needs repainting: the part of the scrolled area that received no valid pixels.
+  Region upd(sr);
+  upd.Intersect(limit);
   upd.Subtract(moved);
   if (dx == 0 && dy == 0) upd.Clear();
   upd.Offset(-ox, -oy);

@@ -17,32 +17,36 @@ long long FloorDiv(long long a, long long b) {
 long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
 
 // The pixels of a one-pixel line from p0 towards p1, the end point left out. Along the major
-// axis every coordinate is visited once; the minor coordinate is the exact one rounded, ties
-// going to the smaller coordinate, whichever way the line runs.
-template <class F>
-void LinePixels(int x0, int y0, int x1, int y1, F&& plot) {
+// axis every coordinate is visited once; the minor coordinate is the exact one rounded, a tie
+// lighting the upper or the left pixel whichever way the line runs (the diamond convention for
+// one-pixel lines).
+template <class F, class Skip>
+void LinePixels(int x0, int y0, int x1, int y1, const RECT& bounds, F&& plot, Skip&& skip) {
   const long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
   if (dx == 0 && dy == 0) return;
-  if (std::llabs(dx) >= std::llabs(dy)) {
-    const int step = dx > 0 ? 1 : -1;
-    const long long adx = std::llabs(dx);
-    for (int x = x0; x != x1; x += step) {
-      // y = y0 + (x - x0) * dy / dx, rounded half down: ceil(exact - 1/2).
-      const long long t = static_cast<long long>(x - x0) * step;  // 0 .. adx-1
-      const long long num = 2 * (static_cast<long long>(y0) * adx + t * dy * 1) - adx;
-      const int y = static_cast<int>(CeilDiv(num, 2 * adx));
-      plot(x, y);
-    }
-  } else {
-    const int step = dy > 0 ? 1 : -1;
-    const long long ady = std::llabs(dy);
-    for (int y = y0; y != y1; y += step) {
-      const long long t = static_cast<long long>(y - y0) * step;
-      const long long num = 2 * (static_cast<long long>(x0) * ady + t * dx) - ady;
-      const int x = static_cast<int>(CeilDiv(num, 2 * ady));
-      plot(x, y);
+  const bool x_major = std::llabs(dx) >= std::llabs(dy);
+  const long long major_len = x_major ? std::llabs(dx) : std::llabs(dy);
+  const int step = (x_major ? dx : dy) > 0 ? 1 : -1;
+  const long long m0 = x_major ? x0 : y0;
+  const long long lo = x_major ? bounds.left : bounds.top;
+  const long long hi = x_major ? bounds.right : bounds.bottom;  // exclusive
+  // Only the steps whose major coordinate can be visible are walked; the others only advance
+  // the dash pattern.
+  long long t_min = step > 0 ? std::max(0LL, lo - m0) : std::max(0LL, m0 - (hi - 1));
+  long long t_max = step > 0 ? std::min(major_len, hi - m0) : std::min(major_len, m0 - lo + 1);
+  if (t_max < t_min) t_max = t_min = major_len;
+  skip(t_min);
+  for (long long t = t_min; t < t_max; ++t) {
+    // The minor coordinate is the exact one rounded half down: ceil(exact - 1/2).
+    if (x_major) {
+      const long long num = 2 * (static_cast<long long>(y0) * major_len + t * dy) - major_len;
+      plot(static_cast<int>(m0 + t * step), static_cast<int>(CeilDiv(num, 2 * major_len)));
+    } else {
+      const long long num = 2 * (static_cast<long long>(x0) * major_len + t * dx) - major_len;
+      plot(static_cast<int>(CeilDiv(num, 2 * major_len)), static_cast<int>(m0 + t * step));
     }
   }
+  skip(major_len - t_max);
 }
 
 // Dash patterns of cosmetic pens, in pixels: on, off, on, off ...
@@ -109,8 +113,25 @@ struct Stroker {
     FillSpan(dc, v, y, x, x + 1, on ? fg : gap, code);
     Mark(x, y);
   }
+  void Skip(long long k) {
+    if (dashes.empty() || k <= 0) return;
+    long long total = 0;
+    for (int d : dashes) total += d;
+    k %= total;
+    while (k > 0) {
+      const long long use = std::min<long long>(k, dash_left);
+      dash_left -= static_cast<int>(use);
+      k -= use;
+      if (dash_left <= 0) {
+        dash_index = (dash_index + 1) % static_cast<int>(dashes.size());
+        dash_left = dashes[dash_index];
+      }
+    }
+  }
   void Segment(int x0, int y0, int x1, int y1) {
-    LinePixels(x0, y0, x1, y1, [this](int x, int y) { Plot(x, y); });
+    const RECT b = dc.Clip().Bounds();
+    LinePixels(x0, y0, x1, y1, b, [this](int x, int y) { Plot(x, y); },
+               [this](long long k) { Skip(k); });
   }
   void Done() {
     if (any) dc.Touch(touched);
@@ -328,9 +349,13 @@ RoundBox MakeRoundBox(int l, int t, int r, int b, int cw, int ch) {
   return rb;
 }
 
+// Rows of a box that can be visible: shapes far outside the clip cost nothing.
+int FirstRow(DeviceContext& dc, int t) { return std::max<int>(t, dc.Clip().Bounds().top - 1); }
+int LastRow(DeviceContext& dc, int b) { return std::min<int>(b, dc.Clip().Bounds().bottom); }
+
 void FillRoundBox(DeviceContext& dc, const PixelView& v, const RoundBox& box, const Pattern& p,
                   uint8_t code) {
-  for (int y = box.t; y <= box.b; ++y) {
+  for (int y = FirstRow(dc, box.t), e = LastRow(dc, box.b); y <= e; ++y) {
     int a, c;
     if (box.Row(y, &a, &c)) FillSpan(dc, v, y, a, c + 1, p, code);
   }
@@ -344,7 +369,7 @@ void OutlineRoundBox(DeviceContext& dc, const PixelView& v, const RoundBox& box,
                      const Pattern& pen, const Pattern* fill, uint8_t pen_code,
                      uint8_t fill_code) {
   auto span = [&](int y, int* a, int* c) { return box.Row(y, a, c); };
-  for (int y = box.t; y <= box.b; ++y) {
+  for (int y = FirstRow(dc, box.t), e = LastRow(dc, box.b); y <= e; ++y) {
     int a, c;
     if (!span(y, &a, &c)) continue;
     int pa, pc, na, nc;
@@ -431,7 +456,7 @@ void DrawRoundBox(DeviceContext& dc, int l, int t, int r, int b, int cw, int ch,
       MakeRoundBox(l + e2 + 1, t + e2 + 1, r - e1 - 1, b - e1 - 1, std::max(0, cw - w - 1),
                    std::max(0, ch - w - 1));
   if (!fill.none && inner.l <= inner.r && inner.t <= inner.b) FillRoundBox(dc, v, inner, fill, code);
-  for (int y = outer.t; y <= outer.b; ++y) {
+  for (int y = FirstRow(dc, outer.t), e = LastRow(dc, outer.b); y <= e; ++y) {
     int a, c;
     if (!outer.Row(y, &a, &c)) continue;
     int ia, ic;
@@ -447,7 +472,9 @@ void DrawRoundBox(DeviceContext& dc, int l, int t, int r, int b, int cw, int ch,
 
 std::vector<POINT> ToBuffer(DeviceContext& dc, const POINT* pts, int n) {
   std::vector<POINT> out(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) out[i] = POINT{pts[i].x + dc.OffX(), pts[i].y + dc.OffY()};
+  for (int i = 0; i < n; ++i)
+    out[i] = POINT{ClampCoord(static_cast<long long>(ClampCoord(pts[i].x)) + dc.OffX()),
+                   ClampCoord(static_cast<long long>(ClampCoord(pts[i].y)) + dc.OffY())};
   return out;
 }
 
@@ -518,7 +545,8 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* points, int count) {
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return FALSE;
-  DrawRoundBox(*dc, left + dc->OffX(), top + dc->OffY(), right + dc->OffX(), bottom + dc->OffY(),
+  DrawRoundBox(*dc, ClampCoord(ClampCoord(left) + dc->OffX()), ClampCoord(ClampCoord(top) + dc->OffY()),
+               ClampCoord(ClampCoord(right) + dc->OffX()), ClampCoord(ClampCoord(bottom) + dc->OffY()),
                0, 0, false);
   return TRUE;
 }
@@ -526,7 +554,8 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return FALSE;
-  DrawRoundBox(*dc, left + dc->OffX(), top + dc->OffY(), right + dc->OffX(), bottom + dc->OffY(),
+  DrawRoundBox(*dc, ClampCoord(ClampCoord(left) + dc->OffX()), ClampCoord(ClampCoord(top) + dc->OffY()),
+               ClampCoord(ClampCoord(right) + dc->OffX()), ClampCoord(ClampCoord(bottom) + dc->OffY()),
                std::abs(width), std::abs(height), false);
   return TRUE;
 }
@@ -534,7 +563,8 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return FALSE;
-  DrawRoundBox(*dc, left + dc->OffX(), top + dc->OffY(), right + dc->OffX(), bottom + dc->OffY(),
+  DrawRoundBox(*dc, ClampCoord(ClampCoord(left) + dc->OffX()), ClampCoord(ClampCoord(top) + dc->OffY()),
+               ClampCoord(ClampCoord(right) + dc->OffX()), ClampCoord(ClampCoord(bottom) + dc->OffY()),
                0, 0, true);
   return TRUE;
 }

@@ -4,9 +4,15 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <deque>
 
 #include "platform/display/headless/headless_backend.h"
 #include "platform/user/core.h"
+
+namespace tavelo::platform::user {
+std::deque<int>& MessageBoxAnswers();
+std::vector<testing::MessageBoxRecord>& MessageBoxLog();
+}  // namespace tavelo::platform::user
 
 namespace tavelo::platform::testing {
 
@@ -207,6 +213,13 @@ std::vector<HWND> TopLevelWindows() {
   for (user::Window* w : user::Desktop()->children) out.push_back(w->hwnd);
   return out;
 }
+
+void SetForeignClipboard(UINT format, const std::string& name, const std::vector<uint8_t>& bytes) {
+  H().SetForeignClipboard({display::ClipboardItem{format, name, bytes}});
+}
+
+void QueueMessageBoxAnswer(int id) { user::MessageBoxAnswers().push_back(id); }
+const std::vector<MessageBoxRecord>& MessageBoxes() { return user::MessageBoxLog(); }
 
 uintptr_t CursorShape() { return H().CursorShape(); }
 bool PointerGrabbed() { return H().Grab() != 0; }

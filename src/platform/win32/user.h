@@ -1037,3 +1037,15 @@ BOOL WINAPI ImmReleaseContext(HWND hwnd, HIMC imc);
 LONG WINAPI ImmGetCompositionStringW(HIMC imc, DWORD index, LPVOID buffer, DWORD buffer_bytes);
 BOOL WINAPI ImmSetCompositionWindow(HIMC imc, LPCOMPOSITIONFORM form);
 BOOL WINAPI ImmSetCompositionFontA(HIMC imc, struct tagLOGFONTA* font);
+
+// Modules. No code is ever loaded: "User32.dll" is the layer itself (for the calls the program
+// looks up by name), and any other name is a resource-only module that is not shipped yet.
+typedef INT_PTR(WINAPI* FARPROC)();
+HMODULE WINAPI LoadLibraryA(LPCSTR name);
+BOOL WINAPI FreeLibrary(HMODULE module);
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+
+#define GR_GDIOBJECTS 0
+#define GR_USEROBJECTS 1
+DWORD WINAPI GetGuiResources(HANDLE process, DWORD flags);
+HBRUSH WINAPI GetSysColorBrush(int index);

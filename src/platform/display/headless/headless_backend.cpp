@@ -95,7 +95,7 @@ bool HeadlessBackend::Wait(int timeout_ms) {
     return true;
   }
   // Another thread may still post; give it a moment of real time, then report the stall.
-  if (wake_cv_.wait_for(lock, std::chrono::milliseconds(500), [&] { return woken_; })) {
+  if (wake_cv_.wait_for(lock, std::chrono::milliseconds(1000), [&] { return woken_; })) {
     woken_ = false;
     return true;
   }

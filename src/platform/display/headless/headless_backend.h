@@ -41,8 +41,17 @@ class HeadlessBackend : public Backend {
   void GrabPointer(NativeId id) override { grab_ = id; }
   void UngrabPointer() override { grab_ = 0; }
 
-  void PublishClipboard(const std::vector<ClipboardItem>& items) override { clipboard_ = items; }
+  void PublishClipboard(const std::vector<ClipboardItem>& items) override {
+    clipboard_ = items;
+    clipboard_ours_ = true;
+  }
   std::vector<ClipboardItem> ReadClipboard() override { return clipboard_; }
+  bool ClipboardIsOurs() override { return clipboard_ours_; }
+  // Another program takes the clipboard.
+  void SetForeignClipboard(const std::vector<ClipboardItem>& items) {
+    clipboard_ = items;
+    clipboard_ours_ = false;
+  }
 
   void SetImeSpot(NativeId, POINT screen_pt) override { ime_spot_ = screen_pt; }
 
@@ -82,6 +91,7 @@ class HeadlessBackend : public Backend {
   NativeId grab_ = 0;
   POINT ime_spot_{0, 0};
   std::vector<ClipboardItem> clipboard_;
+  bool clipboard_ours_ = false;
   int presents_ = 0;
 };
 

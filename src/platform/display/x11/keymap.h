@@ -1,0 +1,43 @@
+// X11 keys and buttons as Windows sees them: virtual-key codes, scan codes, the extended-key bit
+// and the lParam of key messages, and pointer buttons 1 to 9. Pure functions, no display needed.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32/types.h"
+
+namespace tavelo::platform::display::x11 {
+
+struct VirtualKey {
+  UINT vk = 0;        // 0: the key has no virtual-key code here
+  UINT scan = 0;      // set-1 scan code without the E0 prefix
+  bool extended = false;
+};
+
+// The key from its unshifted keysym (level 0 of group 0, so that Shift+1 is still '1'), the keysym
+// it produced (which decides only on the keypad, where NumLock picks digits or navigation) and the
+// server's keycode. The keysym decides the virtual key where it names one; otherwise the key's
+// position on a PC keyboard does, as Windows gives position codes on non-Latin layouts.
+VirtualKey KeyFromX(unsigned long unshifted, unsigned long produced, unsigned keycode);
+
+// The set-1 scan code of an evdev keycode (the server's keycode minus 8); {0, false} if none.
+VirtualKey ScanFromEvdev(unsigned evdev);
+
+// The documented lParam of WM_KEYDOWN/WM_KEYUP/WM_SYSKEYDOWN/WM_SYSKEYUP: repeat count in bits
+// 0-15, scan code 16-23, extended key 24, context (Alt held) 29, previous state 30, transition 31.
+LPARAM KeyLParam(const VirtualKey& key, unsigned repeat_count, bool alt_down, bool was_down,
+                 bool key_up);
+
+// Pointer buttons. Buttons 1-3 and 8-9 are mouse buttons (a VK_ code); 4-7 are wheel steps.
+struct ButtonAction {
+  enum Kind { kNone, kButton, kWheel } kind = kNone;
+  int vk = 0;               // VK_LBUTTON, VK_MBUTTON, VK_RBUTTON, VK_XBUTTON1, VK_XBUTTON2
+  int wheel_delta = 0;      // a multiple of WHEEL_DELTA: positive away from the user / right
+  bool horizontal = false;
+};
+ButtonAction ButtonFromX(unsigned button);
+
+// The MK_ flags of a pointer or key state mask (ShiftMask, ControlMask, Button1Mask ...).
+WPARAM MouseKeysFromX(unsigned state);
+
+}  // namespace tavelo::platform::display::x11

@@ -1,0 +1,492 @@
+// The X11 display on a real server: each test starts its own Xvfb on a free display number and
+// talks to the program's windows as a second client would. Waits for the server are bounded.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/x11/clipboard_transport.h"
+#include "platform/display/x11/x11_backend.h"
+#include "platform/win32.h"
+
+// After gtest and our headers: Xlib's macros (None, Bool, Status) would clash with them.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace {
+
+using tavelo::platform::display::ClipboardItem;
+using tavelo::platform::display::Current;
+using tavelo::platform::display::Install;
+using tavelo::platform::display::x11::ClipboardTransport;
+using tavelo::platform::display::x11::Connection;
+using tavelo::platform::display::x11::X11Backend;
+
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+std::string FindOnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string all = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(':', start);
+    if (end == std::string::npos) end = all.size();
+    std::string candidate = all.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// An Xvfb of our own; it picks a free display number and tells us through a pipe.
+class Xvfb {
+ public:
+  bool Start(std::string* why) {
+    const std::string exe = FindOnPath("Xvfb");
+    if (exe.empty()) {
+      *why = "Xvfb is not installed";
+      return false;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {exe,  "-displayfd", fd, "-screen", "0", "640x480x24",
+                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      pid_ = 0;
+      *why = "Xvfb did not start";
+      return false;
+    }
+    std::string number;
+    const int64_t deadline = MonotonicMs() + 20000;
+    while (number.find('\n') == std::string::npos && MonotonicMs() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char buf[32];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      *why = "Xvfb gave no display number";
+      return false;
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+    return true;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+struct Logged {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+};
+std::vector<Logged> g_log;
+
+LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  g_log.push_back({h, m, wp, lp});
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT r;
+    GetClientRect(h, &r);
+    HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  if (m == WM_CLOSE) return 0;  // the test only wants to see it
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+LRESULT CALLBACK ChildProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  g_log.push_back({h, m, wp, lp});
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT r;
+    GetClientRect(h, &r);
+    HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+const Logged* Find(HWND h, UINT msg) {
+  for (const Logged& l : g_log)
+    if ((!h || l.hwnd == h) && l.msg == msg) return &l;
+  return nullptr;
+}
+
+class X11Smoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!server_.Start(&why)) {
+      if (why == "Xvfb is not installed") GTEST_SKIP() << "skipped: " << why;
+      FAIL() << why;
+    }
+    std::string error;
+    auto backend = X11Backend::Open(server_.display().c_str(), &error);
+    ASSERT_TRUE(backend) << error;
+    backend_ = backend.get();
+    Install(std::move(backend));
+    other_ = XOpenDisplay(server_.display().c_str());
+    ASSERT_NE(other_, nullptr);
+    g_log.clear();
+  }
+  void TearDown() override {
+    for (HWND h : windows_) DestroyWindow(h);
+    if (backend_) Install(nullptr);
+    if (other_) XCloseDisplay(other_);
+  }
+
+  // Runs the program's loop until done() or the time is up.
+  bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 10000) {
+    const int64_t deadline = MonotonicMs() + timeout_ms;
+    for (;;) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      if (done()) return true;
+      if (MonotonicMs() >= deadline) return false;
+      Current().Wait(20);
+    }
+  }
+
+  HWND MakeFrame() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = FrameProc;
+    wc.lpszClassName = WTEXT("SmokeFrame");
+    RegisterClassExW(&wc);
+    wc.lpfnWndProc = ChildProc;
+    wc.lpszClassName = WTEXT("SmokeChild");
+    RegisterClassExW(&wc);
+    HWND top = CreateWindowExW(0, WTEXT("SmokeFrame"), WTEXT("Smoke"),
+                               WS_OVERLAPPEDWINDOW, 40, 30, 300, 200, nullptr, nullptr, nullptr,
+                               nullptr);
+    windows_.push_back(top);
+    return top;
+  }
+
+  // The program's native window, found the way another client would: by its title.
+  Window NativeByTitle(const char* title) {
+    Window root_ret = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    XQueryTree(other_, DefaultRootWindow(other_), &root_ret, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(other_, children[i], &name) && name) {
+        if (std::strcmp(name, title) == 0) found = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  uint32_t ScreenPixel(int x, int y) {
+    XImage* image = XGetImage(other_, DefaultRootWindow(other_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+  }
+
+  Xvfb server_;
+  X11Backend* backend_ = nullptr;
+  Display* other_ = nullptr;
+  std::vector<HWND> windows_;
+};
+
+TEST_F(X11Smoke, WindowPaintsTakesInputAndCloses) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  HWND child = CreateWindowExW(0, WTEXT("SmokeChild"), WTEXT(""), WS_CHILD | WS_VISIBLE, 20, 10,
+                               100, 50, top, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(child);
+  ShowWindow(top, SW_SHOW);
+  UpdateWindow(top);
+
+  POINT c{0, 0}, f{0, 0};
+  ClientToScreen(child, &c);
+  ClientToScreen(top, &f);
+  // The screenshot shows the child's red over the frame's blue.
+  ASSERT_TRUE(PumpUntil([&] {
+    return ScreenPixel(c.x + 50, c.y + 25) == 0xFF0000 && ScreenPixel(f.x + 5, f.y + 150) == 0x0000FF;
+  })) << std::hex << ScreenPixel(c.x + 50, c.y + 25) << " " << ScreenPixel(f.x + 5, f.y + 150);
+  const Window native = NativeByTitle("Smoke");
+  ASSERT_NE(native, 0u);
+
+  // A click on the child, at client point (5, 6).
+  XTestFakeMotionEvent(other_, 0, c.x + 5, c.y + 6, CurrentTime);
+  XTestFakeButtonEvent(other_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(other_, 1, False, CurrentTime);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return Find(child, WM_LBUTTONUP) != nullptr; }));
+  const Logged* down = Find(child, WM_LBUTTONDOWN);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->lp, MAKELPARAM(5, 6));
+  EXPECT_EQ(down->wp & MK_LBUTTON, WPARAM{MK_LBUTTON});
+
+  // A wheel step away from the user.
+  XTestFakeButtonEvent(other_, 4, True, CurrentTime);
+  XTestFakeButtonEvent(other_, 4, False, CurrentTime);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return Find(nullptr, WM_MOUSEWHEEL) != nullptr; }));
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Find(nullptr, WM_MOUSEWHEEL)->wp), WHEEL_DELTA);
+
+  // The key 'a': the virtual key, its scan code, and the character.
+  const KeyCode a = XKeysymToKeycode(other_, XK_a);
+  XTestFakeKeyEvent(other_, a, True, CurrentTime);
+  XTestFakeKeyEvent(other_, a, False, CurrentTime);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return Find(nullptr, WM_KEYUP) && Find(nullptr, WM_CHAR); }));
+  const Logged* key = Find(nullptr, WM_KEYDOWN);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->wp, WPARAM{'A'});
+  EXPECT_EQ((key->lp >> 16) & 0xFF, 0x1E);
+  EXPECT_EQ(Find(nullptr, WM_CHAR)->wp, WPARAM{'a'});
+
+  // The window manager's close button.
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = native;
+  close.xclient.message_type = XInternAtom(other_, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(other_, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(other_, native, False, NoEventMask, &close);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return Find(top, WM_CLOSE) != nullptr; }));
+}
+
+// Copy in the program, paste in another client; then the other way round, large enough that
+// the data comes in pieces (INCR).
+TEST_F(X11Smoke, ClipboardTextTravelsBothWays) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  const std::u16string text = u"h\u00e9llo\r\nworld";
+  ASSERT_TRUE(OpenClipboard(top));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
+  std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * 2);
+  GlobalUnlock(h);
+  SetClipboardData(CF_UNICODETEXT, h);
+  CloseClipboard();
+
+  const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
+  const Atom prop = XInternAtom(other_, "SMOKE_PASTE", False);
+  Window req = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+  XConvertSelection(other_, clipboard, utf8, prop, req, CurrentTime);
+  XFlush(other_);
+  XEvent ev{};
+  ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(other_, req, SelectionNotify, &ev); }));
+  ASSERT_EQ(ev.xselection.property, prop);
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(other_, req, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n,
+                     &after, &data);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), n), "h\xc3\xa9llo\nworld");
+  XFree(data);
+
+  // Another program copies 300 000 characters; its owner thread serves them in 4 KB pieces.
+  std::string big;
+  for (int i = 0; i < 30000; ++i) big += "line " + std::to_string(i % 10) + "..\n";
+  std::string error;
+  auto conn = Connection::Open(server_.display().c_str(), &error);
+  ASSERT_TRUE(conn) << error;
+  std::atomic<bool> owned{false}, stop{false};
+  std::thread owner([&] {
+    ClipboardTransport transport(*conn);
+    transport.SetChunkSize(4096);
+    std::vector<uint8_t> bytes(big.begin(), big.end());
+    std::u16string wide;
+    for (char ch : big) wide.push_back(static_cast<char16_t>(ch));
+    std::vector<uint8_t> w16;
+    for (char16_t u : wide) w16.push_back(static_cast<uint8_t>(u)), w16.push_back(0);
+    w16.push_back(0), w16.push_back(0);
+    transport.Publish({ClipboardItem{CF_UNICODETEXT, "", w16}}, CurrentTime);
+    owned = true;
+    Display* d = conn->display();
+    while (!stop) {
+      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      poll(&p, 1, 20);
+      while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        transport.HandleEvent(e);
+      }
+    }
+  });
+  while (!owned) std::this_thread::yield();
+  ASSERT_TRUE(PumpUntil([&] { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }));
+  ASSERT_TRUE(OpenClipboard(top));
+  HANDLE got = GetClipboardData(CF_UNICODETEXT);
+  std::u16string pasted;
+  if (got) {
+    const char16_t* p = static_cast<const char16_t*>(GlobalLock(got));
+    if (p) pasted.assign(p);
+    GlobalUnlock(got);
+  }
+  CloseClipboard();
+  stop = true;
+  owner.join();
+  std::u16string expected;
+  for (char ch : big) {
+    if (ch == '\n') expected.push_back(u'\r');
+    expected.push_back(static_cast<char16_t>(ch));
+  }
+  EXPECT_EQ(pasted.size(), expected.size());
+  EXPECT_TRUE(pasted == expected);
+}
+
+// Files dragged from another client: the program hears enter and drop with the local paths,
+// and the source hears that the drop was taken.
+TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  Window native = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (native = NativeByTitle("Smoke")) != 0; }));
+
+  auto atom = [&](const char* name) { return XInternAtom(other_, name, False); };
+  const Atom uri_list = atom("text/uri-list"), copy = atom("XdndActionCopy");
+  Window source = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(other_, atom("XdndSelection"), source, CurrentTime);
+  auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = native;
+    e.xclient.message_type = atom(type);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(source);
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    XSendEvent(other_, native, False, NoEventMask, &e);
+    XFlush(other_);
+  };
+  // The source's side: answers the request for the data, collects what it is told.
+  std::vector<XClientMessageEvent> told;
+  auto serve = [&] {
+    XEvent e;
+    while (XPending(other_)) {
+      XNextEvent(other_, &e);
+      if (e.type == ClientMessage && e.xclient.window == source) told.push_back(e.xclient);
+      if (e.type == SelectionRequest) {
+        const std::string list = "# dragged\r\nfile:///tmp/a%20b.txt\r\nfile:///tmp/c\r\nhttp://x/y\r\n";
+        XChangeProperty(other_, e.xselectionrequest.requestor, e.xselectionrequest.property,
+                        uri_list, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list.data()),
+                        static_cast<int>(list.size()));
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = e.xselectionrequest.requestor;
+        reply.xselection.selection = e.xselectionrequest.selection;
+        reply.xselection.target = e.xselectionrequest.target;
+        reply.xselection.property = e.xselectionrequest.property;
+        reply.xselection.time = e.xselectionrequest.time;
+        XSendEvent(other_, e.xselectionrequest.requestor, False, NoEventMask, &reply);
+        XFlush(other_);
+      }
+    }
+  };
+  auto told_about = [&](const char* type) -> const XClientMessageEvent* {
+    for (const XClientMessageEvent& m : told)
+      if (m.message_type == atom(type)) return &m;
+    return nullptr;
+  };
+
+  send("XdndEnter", 5L << 24, static_cast<long>(uri_list), 0, 0);
+  send("XdndPosition", 0, (100L << 16) | 80, CurrentTime, static_cast<long>(copy));
+  ASSERT_TRUE(PumpUntil([&] { serve(); return told_about("XdndStatus") != nullptr; }));
+  EXPECT_EQ(told_about("XdndStatus")->data.l[1] & 1, 1) << "accepted";
+  EXPECT_EQ(static_cast<Atom>(told_about("XdndStatus")->data.l[4]), copy);
+  tavelo::platform::display::x11::DropEvent drop;
+  ASSERT_TRUE(backend_->TakeDrop(&drop));
+  EXPECT_EQ(drop.kind, tavelo::platform::display::x11::DropEvent::kEnter);
+  EXPECT_EQ(drop.point.x, 100);
+  EXPECT_EQ(drop.point.y, 80);
+
+  send("XdndDrop", 0, CurrentTime, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { serve(); return told_about("XdndFinished") != nullptr; }));
+  EXPECT_EQ(told_about("XdndFinished")->data.l[1] & 1, 1) << "taken";
+  ASSERT_TRUE(backend_->TakeDrop(&drop));
+  EXPECT_EQ(drop.kind, tavelo::platform::display::x11::DropEvent::kDrop);
+  EXPECT_EQ(drop.paths, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c"}));
+}
+
+TEST(X11Start, NoDisplayIsAClearFailure) {
+  std::string en, ja;
+  unsetenv("DISPLAY");
+  EXPECT_FALSE(tavelo::platform::display::x11::InstallX11Display(&en, &ja));
+  EXPECT_NE(en.find("DISPLAY is not set"), std::string::npos) << en;
+  EXPECT_FALSE(ja.empty());
+  // A display number nobody serves.
+  setenv("DISPLAY", ":65000", 1);
+  EXPECT_FALSE(tavelo::platform::display::x11::InstallX11Display(&en, &ja));
+  EXPECT_NE(en.find(":65000"), std::string::npos) << en;
+  EXPECT_NE(ja.find(":65000"), std::string::npos) << ja;
+}
+
+}  // namespace
