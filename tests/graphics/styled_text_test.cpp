@@ -383,3 +383,23 @@ TEST_F(StyledTextTest, TextInRect) {
 }
 
 }  // namespace
+namespace {
+
+// On a GDI+ attached DC the text runs are drawn with GDI between the GDI+ drawing, glyphs and
+// marks on the GDI+ path, all in the colour the markup set.
+TEST_F(StyledTextTest, MixedRunsOnAnAttachedDc) {
+  Canvas canvas(160, 30);
+  ZGdiplusMode mode(&canvas.dc);
+  ZTextContext context(&canvas.dc);
+  Styled s;
+  s.Command("C09").Text("Red").Glyph(0x2024).Control(0x29).Text("end");
+  Canvas plain(160, 30);
+  ZTextContext pc(&plain.dc);
+  MeasureStyledText(&plain.dc, s.s, &pc);
+  DrawStyledText(&canvas.dc, 4, 22, s.s, &context, true);
+  EXPECT_EQ(context.m_metrics.advance, pc.m_metrics.advance);
+  EXPECT_GT(canvas.Count(0x0000FF), 30);
+  EXPECT_EQ(canvas.Count(0x000000), 0);
+}
+
+}  // namespace
