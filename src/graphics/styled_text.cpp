@@ -454,8 +454,8 @@ void StyledRun::Run(int x, int y, const uint8_t* bytes, int n, int beginCode) {
       DrawFormula(bytes + pos + 1, &m_work, m_dc, length, m_draw, x + width, y);
       width += m_work.m_metrics.advance;
       Grow();
-      m_work.m_metrics.ascent = before.ascent;
-      m_work.m_metrics.descent = before.descent;
+      // What follows measures against the font in front of the formula again.
+      m_work.m_metrics = before;
       pos += 1 + length;
       if (pos < n && bytes[pos] == kShiftOut) ++pos;
     } else {

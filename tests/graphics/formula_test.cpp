@@ -207,3 +207,24 @@ TEST_F(FormulaTest, SymbolsSitOnTheBaselineOnBothPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// Formulas nested deeper than the renderer follows draw nothing at the inner levels instead of
+// recursing without bound.
+TEST_F(FormulaTest, DeepNestingIsBounded) {
+  std::string inner = "x";
+  for (int i = 0; i < 2000; ++i) inner = Span("", Formula("SUP", {inner}), "");
+  Canvas canvas(200, 80);
+  ZTextContext context(&canvas.dc);
+  const ZTextMetrics m = Draw(&canvas.dc, &context, inner, 10, 60);
+  EXPECT_GT(m.advance, 0);
+  std::string shallow = "x";
+  for (int i = 0; i < 3; ++i) shallow = Span("", Formula("SUP", {shallow}), "");
+  Canvas ok(200, 80);
+  ZTextContext oc(&ok.dc);
+  Draw(&ok.dc, &oc, shallow, 10, 60);
+  EXPECT_GT(ok.CountNot(0xFFFFFF), 0);
+}
+
+}  // namespace
