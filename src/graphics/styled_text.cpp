@@ -604,3 +604,8 @@ POINT DrawStyledTextInRect(POINT* origin, ZDC* dc, ZTextContext* context, int fl
                            const RECT& rect, const ZStr& text, int dx, int dy) {
   return DrawStyledTextInRect(origin, dc, context, flags, rect, text.WholeRange(), dx, dy);
 }
+
+POINT DrawStyledTextInRect(ZDC* dc, ZTextContext* context, int flags, const RECT& rect,
+                           const ZStr& text) {
+  return DrawStyledTextInRect(nullptr, dc, context, flags, rect, text.WholeRange(), 0, 0);
+}

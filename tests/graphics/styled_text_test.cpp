@@ -354,6 +354,9 @@ TEST_F(StyledTextTest, TextInRect) {
     EXPECT_EQ(used.y, expectY) << c.flags;
     EXPECT_EQ(context.m_originX, used.x);
     EXPECT_GT(canvas.CountNot(0xFFFFFF), 10);
+    const POINT shortForm = DrawStyledTextInRect(&canvas.dc, &context, c.flags, box, label.s);
+    EXPECT_EQ(shortForm.x, used.x);
+    EXPECT_EQ(shortForm.y, used.y);
   }
   // Too wide: cut, three dots; 0x8000 draws it whole.
   Styled wide;
