@@ -14,7 +14,6 @@ class ZGdiplusMode;
 class ZUnicode;
 class ZWin0;
 struct ZStrRange;
-struct tagPAINTSTRUCT;
 
 class ZDC {
  public:
@@ -165,26 +164,25 @@ class ZDC {
   friend class ZGdiplusMode;
 };
 
-// What a window DC needs of its window and of the window manager. The window chain installs
-// these with its window class (the window manager's GetDC, GetWindowDC, ReleaseDC, BeginPaint,
-// EndPaint and GetClientRect, and the three readings of a ZWin0); until then no window DC can
-// be attached. Tests install their own.
+// What a window DC needs of its window: the window chain installs the three readings of a
+// ZWin0 with its window class (until then no window DC can be attached). The window-manager
+// calls default to the system's and may be replaced (tests draw "windows" into memory DCs).
 struct ZWindowDcHooks {
   HWND (*windowHandle)(ZWin0* window) = nullptr;
   // The window's follows-palette flag.
   bool (*followsPalette)(ZWin0* window) = nullptr;
   // The window's four border insets.
   void (*borderInsets)(ZWin0* window, int* left, int* top, int* right, int* bottom) = nullptr;
-  HDC (*getDC)(HWND hwnd) = nullptr;
-  HDC (*getWindowDC)(HWND hwnd) = nullptr;
-  int (*releaseDC)(HWND hwnd, HDC hdc) = nullptr;
-  HDC (*beginPaint)(HWND hwnd, tagPAINTSTRUCT* paint) = nullptr;
-  BOOL (*endPaint)(HWND hwnd, const tagPAINTSTRUCT* paint) = nullptr;
-  BOOL (*getClientRect)(HWND hwnd, RECT* rect) = nullptr;
+  HDC (*getDC)(HWND hwnd) = &::GetDC;
+  HDC (*getWindowDC)(HWND hwnd) = &::GetWindowDC;
+  int (*releaseDC)(HWND hwnd, HDC hdc) = &::ReleaseDC;
+  HDC (*beginPaint)(HWND hwnd, PAINTSTRUCT* paint) = &::BeginPaint;
+  BOOL (*endPaint)(HWND hwnd, const PAINTSTRUCT* paint) = &::EndPaint;
+  BOOL (*getClientRect)(HWND hwnd, RECT* rect) = &::GetClientRect;
 };
 void SetWindowDcHooks(const ZWindowDcHooks& hooks);
 const ZWindowDcHooks& GetWindowDcHooks();
-// ReleaseDC through the hooks; 0 without them.
+// ReleaseDC through the hooks.
 int ReleaseWindowHdc(HWND hwnd, HDC hdc);
 
 // A DC on a window's client area, clipped to the area inside the border, with 0,0 at the first
@@ -203,11 +201,7 @@ class ZPaintDC : public ZDC {
   explicit ZPaintDC(ZWin0* window);
   ~ZPaintDC() override;
   bool Begin(ZWin0* window);
-  tagPAINTSTRUCT* PaintRecord() { return reinterpret_cast<tagPAINTSTRUCT*>(m_paintRecord); }
-
- private:
-  // Room for the PAINTSTRUCT that BeginPaint fills (72 bytes on 64-bit systems).
-  alignas(8) unsigned char m_paintRecord[128] = {};
+  PAINTSTRUCT m_paint{};
 };
 
 // Plain GDI on a DC that may be GDI+ attached: borrows the HDC from the attachment's Graphics

@@ -195,8 +195,14 @@ bool ZBitmap::CreateCompatible(ZDC* dc, int width, int height) {
 bool ZBitmap::LoadResource(const char* name) {
   ZGDIOBJ::Release();
   m_width = m_height = 0;
-  // Bitmap resources come with the resource module of the platform layer; until it can load
-  // them, every name counts as missing.
-  (void)name;
-  return false;
+  if (!name) return false;
+  HANDLE image = ::LoadImageA(::GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, 0);
+  if (!image) return false;
+  TakeHandle(image, true);
+  BITMAP bm{};
+  if (::GetObjectW(image, sizeof bm, &bm) == static_cast<int>(sizeof bm)) {
+    m_width = bm.bmWidth;
+    m_height = bm.bmHeight;
+  }
+  return true;
 }
