@@ -287,3 +287,14 @@ TEST_F(DeviceContextGdiplus, TempGdiModeWithoutAttachmentBorrowsNothing) {
   EXPECT_EQ(gdi.m_hdc, nullptr);
   EXPECT_FALSE(gdi.Restore());
 }
+
+// A DC whose device cannot take the new mode gives its HDC up.
+TEST(DeviceContext, FailedResetGivesTheHdcUp) {
+  ZMemDC mem;
+  ASSERT_TRUE(mem.CreateCompatible(nullptr));
+  const int live = GdiCounters().liveDCs;
+  alignas(8) unsigned char devmode[256] = {};
+  EXPECT_FALSE(mem.ResetDevMode(reinterpret_cast<const DEVMODEW*>(devmode)));
+  EXPECT_EQ(mem.m_hdc, nullptr);
+  EXPECT_EQ(GdiCounters().liveDCs, live - 1);
+}
