@@ -188,3 +188,25 @@ TEST(WindowDC, PaintAndClientDcOnAWindow) {
   g_real = nullptr;
   SetWindowDcHooks(ZWindowDcHooks{});
 }
+
+// Attaching GDI+ to a palette-following DC and detaching it again acquires the DC a second
+// time; the release still puts back the palette the DC had at first.
+class WindowDCGdiplus : public gtest_graphics::GdiplusFixture {};
+
+TEST_F(WindowDCGdiplus, PaletteSurvivesAnAttachment) {
+  FakeWindow window;
+  window.followsPalette = true;
+  g_window = &window;
+  ASSERT_TRUE(window.pixels.Create(32, 4, 4));
+  InstallFakeHooks();
+  InstallPaletteHook();
+  ASSERT_NE(GetSharedPalette(), nullptr);
+  {
+    ZClientDC dc(AsWin(&window));
+    { ZGdiplusMode g(&dc); }
+    EXPECT_EQ(GetCurrentObject(dc.m_hdc, OBJ_PAL), GetSharedPalette()->palette);
+  }
+  EXPECT_EQ(window.paletteAtRelease, GetStockObject(DEFAULT_PALETTE));
+  g_window = nullptr;
+  SetWindowDcHooks(ZWindowDcHooks{});
+}
