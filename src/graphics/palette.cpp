@@ -130,7 +130,10 @@ bool BuildSharedPalette() {
 void PaletteDcHook(ZDC* dc, int phase) {
   if (dc && dc->m_hdc && dc->FollowsPalette() && g_palette && g_palette->palette) {
     if (phase == 0) {
-      dc->m_previousPalette = ::SelectPalette(dc->m_hdc, g_palette->palette, TRUE);
+      // A DC acquired again while it holds the shared palette (a GDI+ attachment going away)
+      // keeps the palette it had first, so that the release puts that one back.
+      HPALETTE previous = ::SelectPalette(dc->m_hdc, g_palette->palette, TRUE);
+      if (!dc->m_previousPalette) dc->m_previousPalette = previous;
       ::RealizePalette(dc->m_hdc);
     } else if (dc->m_previousPalette) {
       ::SelectPalette(dc->m_hdc, dc->m_previousPalette, FALSE);
