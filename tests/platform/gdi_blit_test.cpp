@@ -355,3 +355,40 @@ TEST(GdiBlit, PatternAndHatchBrushes) {
   EXPECT_EQ(GetPixel(h.dc, 3, 0), RGB(255, 255, 255));  // transparent background kept
   DeleteObject(hatch);
 }
+
+// Every DIB depth converts to and from true colour through BitBlt and StretchBlt.
+TEST(GdiBlit, BlitsBetweenDepths) {
+  for (int bpp : {1, 4, 8, 16, 24, 32}) {
+    Info info = MakeInfo(4, 2, bpp);
+    info.colors[0] = RGBQUAD{255, 255, 255, 0};
+    info.colors[1] = RGBQUAD{0, 0, 255, 0};  // red
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                   &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    RECT all{0, 0, 4, 2};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    MemDC colour(8, 4, RGB(0, 255, 0));
+    SetPixel(colour.dc, 1, 0, RGB(255, 0, 0));
+    // Into the DIB and back out again.
+    BitBlt(dc, 0, 0, 2, 1, colour.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 0, 0)) << bpp;
+    EXPECT_EQ(GetPixel(dc, 2, 0), RGB(255, 255, 255)) << bpp;
+    MemDC out(8, 4);
+    BitBlt(out.dc, 0, 0, 4, 2, dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(out.dc, 1, 0), RGB(255, 0, 0)) << bpp;
+    EXPECT_EQ(GetPixel(out.dc, 3, 1), RGB(255, 255, 255)) << bpp;
+    for (int mode : {COLORONCOLOR, HALFTONE}) {
+      MemDC big(8, 4);
+      SetStretchBltMode(big.dc, mode);
+      StretchBlt(big.dc, 0, 0, 8, 4, dc, 0, 0, 4, 2, SRCCOPY);
+      EXPECT_EQ(GetPixel(big.dc, 2, 0), RGB(255, 0, 0)) << bpp << " " << mode;
+      EXPECT_EQ(GetPixel(big.dc, 3, 1), RGB(255, 0, 0)) << bpp << " " << mode;
+      EXPECT_EQ(GetPixel(big.dc, 7, 3), RGB(255, 255, 255)) << bpp << " " << mode;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
+}

@@ -389,3 +389,16 @@ TEST(GdiText, BoldIsHeavierThanRegular) {
   GetTextMetricsW(b.dc, &tm);
   EXPECT_EQ(tm.tmWeight, FW_BOLD);
 }
+
+TEST(GdiText, OutlandishSizesAreBounded) {
+  MemDC m(20, 20);
+  for (LONG h : {LONG(-2147483647 - 1), LONG(2147483647), LONG(0)}) {
+    LOGFONTW lf = Font(u"Arial", h);
+    lf.lfWidth = 2147483647;
+    WithFont f(m.dc, lf);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(m.dc, &tm));
+    EXPECT_GT(tm.tmHeight, 0);
+    EXPECT_LE(tm.tmHeight, 8192);
+  }
+}

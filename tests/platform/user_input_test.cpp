@@ -393,3 +393,19 @@ TEST_F(UserInput, CursorsFollowSetCursorAndTheDefaultProcedure) {
   GetCursorPos(&pt);
   EXPECT_EQ(pt.x, 10);
 }
+
+TEST_F(UserInput, InputLanguageChangeReachesEveryChild) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  Make("c", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, p);
+  T::RunUntilIdle();
+  LPARAM hkl = 0;
+  TheLog().handler = [&](HWND, UINT m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m == WM_INPUTLANGCHANGE) hkl = lp;
+    return false;
+  };
+  Clear();
+  T::ChangeInputLanguage(0x0411, 128);
+  T::RunUntilIdle();
+  EXPECT_EQ(Got(), (Lines{"p:WM_INPUTLANGCHANGE", "c:WM_INPUTLANGCHANGE"}));
+  EXPECT_EQ(LOWORD(hkl), 0x0411);
+}

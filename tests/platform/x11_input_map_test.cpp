@@ -71,6 +71,28 @@ TEST(X11Keymap, KeyLParamBits) {
   EXPECT_EQ(KeyLParam(a, 0x12345, false, false, false), LPARAM{0x001E2345});  // count is 16 bits
 }
 
+TEST(X11Keymap, CharactersOfKeysAsWindowsTypesThem) {
+  struct Case {
+    UINT vk;
+    std::u16string text;
+    bool ctrl, alt;
+    std::u16string typed;
+  } cases[] = {
+      {'A', u"a", false, false, u"a"},
+      {'A', u"\x01", true, false, u"\x01"},     // Ctrl+A
+      {'1', u"1", true, false, u""},             // Ctrl+1 types nothing
+      {VK_SPACE, u" ", true, false, u" "},
+      {VK_OEM_4, u"\x1b", true, false, u"\x1b"}, // Ctrl+[
+      {'Q', u"@", false, false, u"@"},           // AltGr+Q on a German layout: no Ctrl mask
+      {'A', u"a", true, true, u"a"},             // Ctrl+Alt as AltGr
+      {VK_DELETE, u"\x7f", false, false, u""},
+      {VK_BACK, u"\b", false, false, u"\b"},
+      {VK_SPACE, std::u16string(1, u'\0'), true, false, u""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeyText(c.vk, c.text, c.ctrl, c.alt), c.typed) << c.vk;
+}
+
 TEST(X11Pointer, ButtonsAndWheel) {
   struct Case {
     unsigned button;

@@ -61,7 +61,7 @@ std::string FindOnPath(const char* name) {
 // An Xvfb of our own; it picks a free display number and tells us through a pipe.
 class Xvfb {
  public:
-  bool Start(std::string* why) {
+  bool Start(int depth, std::string* why) {
     const std::string exe = FindOnPath("Xvfb");
     if (exe.empty()) {
       *why = "Xvfb is not installed";
@@ -71,8 +71,9 @@ class Xvfb {
     if (pipe(fds) != 0) return false;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {exe,  "-displayfd", fd, "-screen", "0", "640x480x24",
-                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {exe,       "-displayfd", fd,    "-screen", "0",
+                                     "640x480x" + std::to_string(depth), "-nolisten", "tcp",
+                                     "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -170,9 +171,10 @@ const Logged* Find(HWND h, UINT msg) {
 
 class X11Smoke : public ::testing::Test {
  protected:
+  virtual int Depth() const { return 24; }
   void SetUp() override {
     std::string why;
-    if (!server_.Start(&why)) {
+    if (!server_.Start(Depth(), &why)) {
       if (why == "Xvfb is not installed") GTEST_SKIP() << "skipped: " << why;
       FAIL() << why;
     }
@@ -247,6 +249,46 @@ class X11Smoke : public ::testing::Test {
     return p;
   }
 
+  // Shows the frame with a red child and waits until the screen has both colours.
+  void PaintAndRead(HWND top, uint32_t red, uint32_t blue) {
+    HWND child = CreateWindowExW(0, WTEXT("SmokeChild"), WTEXT(""), WS_CHILD | WS_VISIBLE, 20,
+                                 10, 100, 50, top, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(child);
+    ShowWindow(top, SW_SHOW);
+    UpdateWindow(top);
+    POINT c{0, 0}, f{0, 0};
+    ClientToScreen(child, &c);
+    ClientToScreen(top, &f);
+    EXPECT_TRUE(PumpUntil([&] {
+      return ScreenPixel(c.x + 50, c.y + 25) == red && ScreenPixel(f.x + 5, f.y + 150) == blue;
+    })) << std::hex << ScreenPixel(c.x + 50, c.y + 25) << " " << ScreenPixel(f.x + 5, f.y + 150);
+  }
+
+  // A keycode without symbols, given this one keysym; 0 if there is none.
+  int SpareKeyAs(KeySym sym) {
+    int min = 0, max = 0, per = 0;
+    XDisplayKeycodes(other_, &min, &max);
+    KeySym* map = XGetKeyboardMapping(other_, static_cast<KeyCode>(min), max - min + 1, &per);
+    int spare = 0;
+    for (int k = max; k >= min && !spare; --k) {
+      bool empty = true;
+      for (int i = 0; i < per; ++i) empty = empty && map[(k - min) * per + i] == NoSymbol;
+      if (empty) spare = k;
+    }
+    XFree(map);
+    if (spare) XChangeKeyboardMapping(other_, spare, 1, &sym, 1);
+    XSync(other_, False);
+    return spare;
+  }
+
+  // Keys go where the server's focus is; the layer's own focus is set long before that.
+  bool HasServerFocus(const char* title) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(other_, &focus, &revert);
+    return focus != 0 && focus == NativeByTitle(title);
+  }
+
   Xvfb server_;
   X11Backend* backend_ = nullptr;
   Display* other_ = nullptr;
@@ -291,6 +333,7 @@ TEST_F(X11Smoke, WindowPaintsTakesInputAndCloses) {
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Find(nullptr, WM_MOUSEWHEEL)->wp), WHEEL_DELTA);
 
   // The key 'a': the virtual key, its scan code, and the character.
+  ASSERT_TRUE(PumpUntil([&] { return HasServerFocus("Smoke"); }));
   const KeyCode a = XKeysymToKeycode(other_, XK_a);
   XTestFakeKeyEvent(other_, a, True, CurrentTime);
   XTestFakeKeyEvent(other_, a, False, CurrentTime);
@@ -474,6 +517,78 @@ TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
   ASSERT_TRUE(backend_->TakeDrop(&drop));
   EXPECT_EQ(drop.kind, tavelo::platform::display::x11::DropEvent::kDrop);
   EXPECT_EQ(drop.paths, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c"}));
+}
+
+// A dead key composes through the input method, as on a layout with accents: the accent alone
+// gives no character, the letter after it gives the accented one.
+TEST_F(X11Smoke, DeadKeyComposesThroughTheInputMethod) {
+  const int spare = SpareKeyAs(XK_dead_acute);
+  ASSERT_NE(spare, 0);
+
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return HasServerFocus("Smoke"); }));
+  g_log.clear();
+  const KeyCode e = XKeysymToKeycode(other_, XK_e);
+  for (KeyCode k : {static_cast<KeyCode>(spare), e}) {
+    XTestFakeKeyEvent(other_, k, True, CurrentTime);
+    XTestFakeKeyEvent(other_, k, False, CurrentTime);
+  }
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return Find(nullptr, WM_CHAR) != nullptr; }));
+  std::vector<WPARAM> chars;
+  for (const Logged& l : g_log)
+    if (l.msg == WM_CHAR) chars.push_back(l.wp);
+  EXPECT_EQ(chars, std::vector<WPARAM>{0xE9});
+}
+
+// AltGr reaches the program as Windows reports it: a left Ctrl around the right Alt.
+TEST_F(X11Smoke, AltGrIsCtrlAndRightAlt) {
+  const int alt_gr = SpareKeyAs(XK_ISO_Level3_Shift);
+  ASSERT_NE(alt_gr, 0);
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return HasServerFocus("Smoke"); }));
+  g_log.clear();
+  XTestFakeKeyEvent(other_, static_cast<KeyCode>(alt_gr), True, CurrentTime);
+  XTestFakeKeyEvent(other_, static_cast<KeyCode>(alt_gr), False, CurrentTime);
+  XFlush(other_);
+  std::vector<std::string> keys;
+  ASSERT_TRUE(PumpUntil([&] {
+    keys.clear();
+    for (const Logged& l : g_log) {
+      if (l.msg != WM_KEYDOWN && l.msg != WM_KEYUP && l.msg != WM_SYSKEYDOWN && l.msg != WM_SYSKEYUP)
+        continue;
+      const bool ext = (l.lp >> 24) & 1;
+      keys.push_back(std::string(l.msg == WM_KEYDOWN ? "down " : l.msg == WM_KEYUP ? "up " : "sys ") +
+                     (l.wp == VK_CONTROL ? "ctrl" : l.wp == VK_MENU ? "alt" : "?") + (ext ? "+ext" : ""));
+    }
+    return keys.size() >= 4;
+  }));
+  EXPECT_EQ(keys, (std::vector<std::string>{"down ctrl", "down alt+ext", "up alt+ext", "up ctrl"}));
+}
+
+// Painting reaches the screen by every path: plain images as for a server on another machine,
+// and a 16-bit screen whose pixels are converted.
+TEST_F(X11Smoke, PaintsWithPlainImages) {
+  backend_->connection().DisableShm();
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  PaintAndRead(top, 0xFF0000, 0x0000FF);
+}
+
+class X11Smoke16 : public X11Smoke {
+ protected:
+  int Depth() const override { return 16; }
+};
+
+TEST_F(X11Smoke16, PaintsOnA16BitScreen) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  // 5-6-5 pixels: full red and full blue.
+  PaintAndRead(top, 0xF800, 0x001F);
 }
 
 TEST(X11Start, NoDisplayIsAClearFailure) {

@@ -52,6 +52,7 @@ struct InputEvent {
     kFocusOut,
     kConfigure,       // the window manager moved or sized a top-level (frame_rect)
     kExpose,          // a region of a top-level must be shown again (rect in surface pixels)
+    kInputLanguage,   // the keyboard layout changed: vk holds the new language id
   };
   Kind kind = kPointerMove;
   NativeId window = 0;

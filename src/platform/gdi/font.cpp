@@ -367,6 +367,10 @@ std::shared_ptr<FontFace> RealiseFont(const LOGFONTW& lf_in) {
   std::lock_guard<std::mutex> lock(FontMutex());
   LOGFONTW lf = lf_in;
   lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  // Sizes from outside are kept to what a glyph bitmap can sensibly be.
+  constexpr LONG kMaxSize = 4096;
+  lf.lfHeight = std::clamp<LONG>(lf.lfHeight, -kMaxSize, kMaxSize);
+  lf.lfWidth = std::clamp<LONG>(lf.lfWidth, 0, kMaxSize);
   // One realisation per distinct logical font.
   static auto* cache = new std::map<std::u16string, std::weak_ptr<FontFace>>();
   std::u16string key(reinterpret_cast<const char16_t*>(&lf), sizeof(lf) / 2);

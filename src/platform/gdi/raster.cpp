@@ -666,8 +666,7 @@ struct DibView {
   std::vector<RGBQUAD> colors;
   bool top_down = false;
   int height = 0;  // full height of the image
-  bool Init(const BITMAPINFO* info, const void* bits, UINT usage, int first_row_from_bottom,
-            int rows) {
+  bool Init(const BITMAPINFO* info, const void* bits, UINT usage, int rows) {
     if (!info || !bits) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0) return false;
@@ -709,7 +708,7 @@ struct DibView {
                   sizeof(m));
       view.rgb565 = m[0] == 0xF800 && m[1] == 0x07E0 && m[2] == 0x001F;
     }
-    // The memory holds `rows` scan lines starting at `first_row_from_bottom`.
+    // The memory holds `rows` scan lines from the first one it is given.
     auto* base = static_cast<uint8_t*>(const_cast<void*>(bits));
     if (top_down) {
       view.top = base;
@@ -718,8 +717,6 @@ struct DibView {
       return true;
     }
     // View row 0 is the top image row; the memory starts at the bottom-most given line.
-    const int top_row = height - first_row_from_bottom - rows;  // image row of the last line
-    (void)top_row;
     view.top = base + static_cast<ptrdiff_t>(rows - 1) * stride;
     view.pitch = -static_cast<ptrdiff_t>(stride);
     view.height = rows;
@@ -739,7 +736,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, i
   if (start_scan >= static_cast<UINT>(full)) return 0;
   const int lines = static_cast<int>(std::min<UINT>(scan_lines, full - start_scan));
   DibView dib;
-  if (!dib.Init(info, bits, usage, static_cast<int>(start_scan), lines)) return 0;
+  if (!dib.Init(info, bits, usage, lines)) return 0;
   Source s;
   s.view = dib.view;
   const int w = static_cast<int>(std::min<DWORD>(width, 1u << 20));
@@ -750,10 +747,8 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, i
   } else {
     // Source y counts from the bottom; the memory holds lines [start, start + lines) from the
     // bottom, which are view rows lines-1 .. 0.
-    const int bottom_line = src_y;                 // line index of the rectangle's lowest row
-    const int top_line = src_y + h - 1;            // line index of its highest row
-    sy = (static_cast<int>(start_scan) + lines - 1) - top_line;
-    (void)bottom_line;
+    const long long top_line = static_cast<long long>(src_y) + h - 1;  // its highest row
+    sy = ClampCoord(static_cast<long long>(start_scan) + lines - 1 - top_line);
   }
   Transfer(*dc, x + dc->OffX(), y + dc->OffY(), w, h, &s, src_x, sy, w, h, SRCCOPY);
   return lines;
@@ -773,7 +768,7 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x
   const LONG full = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
                                                  : info->bmiHeader.biHeight;
   DibView dib;
-  if (!dib.Init(info, bits, usage, 0, full)) return 0;
+  if (!dib.Init(info, bits, usage, full)) return 0;
   Source s;
   s.view = dib.view;
   int sy = src_y;
@@ -930,7 +925,7 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP bitmap, UINT start_scan, UINT scan_lines, 
   if (full <= 0 || start_scan >= static_cast<UINT>(full)) return 0;
   const int lines = static_cast<int>(std::min<UINT>(scan_lines, full - start_scan));
   DibView dib;
-  if (!dib.Init(info, bits, usage, static_cast<int>(start_scan), lines)) return 0;
+  if (!dib.Init(info, bits, usage, lines)) return 0;
   // A private DC on the bitmap, not registered: nobody else can see it.
   DeviceContext tmp;
   tmp.kind = DeviceContext::Kind::kMemory;
@@ -972,11 +967,9 @@ BOOL WINAPI ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cl
     const RECT mb = moved.Bounds();
     const RECT sb{mb.left - dx, mb.top - dy, mb.right - dx, mb.bottom - dy};
     // Copy the source rows first, as source and destination overlap.
-    const int bpp = v.bpp;
     const int w = sb.right - sb.left, h = sb.bottom - sb.top;
     std::vector<uint32_t> buf(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) ReadRow(v, sb.top + y, sb.left, w, buf.data() + y * w);
-    (void)bpp;
     for (const RECT& r : moved.Rects())
       for (int y = r.top; y < r.bottom; ++y)
         WriteRow(v, y, r.left, r.right - r.left,

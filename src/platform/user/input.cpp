@@ -302,6 +302,15 @@ static bool ConvertOther(const InputEvent& e, MSG* out) {
     *out = MSG{t->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0, e.time, s.pointer};
     return true;
   }
+  if (e.kind == InputEvent::kInputLanguage) {
+    // Told to the active window, which passes it on to its children.
+    Window* top = s.active;
+    if (!top) return false;
+    WORD lang = static_cast<WORD>(e.vk);
+    HKL hkl = reinterpret_cast<HKL>(static_cast<ULONG_PTR>(static_cast<DWORD>(MAKELONG(lang, lang))));
+    *out = MSG{top->hwnd, WM_INPUTLANGCHANGE, e.scan, reinterpret_cast<LPARAM>(hkl), e.time, s.pointer};
+    return true;
+  }
   Window* w = s.focus ? s.focus : s.active;
   if (!w) return false;
   switch (e.kind) {
@@ -357,6 +366,8 @@ static bool CategoryAdmitted(const InputEvent& e, UINT min, UINT max) {
       return overlaps(WM_KEYFIRST, WM_KEYLAST);
     case InputEvent::kCloseRequest:
       return overlaps(WM_SYSCOMMAND, WM_SYSCOMMAND);
+    case InputEvent::kInputLanguage:
+      return overlaps(WM_INPUTLANGCHANGE, WM_INPUTLANGCHANGE);
     default:
       return overlaps(WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION);
   }

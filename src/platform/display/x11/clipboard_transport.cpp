@@ -148,6 +148,9 @@ bool ClipboardTransport::DataFor(Atom target, std::string* data) {
 bool ClipboardTransport::Serve(Window requestor, Atom target, Atom property) {
   Display* d = c_.display();
   const Atoms& at = c_.atoms();
+  // A requestor that asks again on the same property has given up the earlier transfer.
+  for (auto it = outgoing_.begin(); it != outgoing_.end();)
+    it = it->requestor == requestor && it->property == property ? outgoing_.erase(it) : it + 1;
   if (target == at.targets) {
     std::vector<Atom> targets = OfferedTargets();
     XChangeProperty(d, requestor, property, XA_ATOM, 32, PropModeReplace,
@@ -295,19 +298,12 @@ bool ClipboardTransport::Convert(Atom target, std::string* data, Atom* type, int
       return false;
     }
     const size_t bytes = raw ? n * ItemBytes(format) : 0;
-    PropertyMatch pm{window_, at.clip_property};
     if (!incr && actual == at.incr) {
       incr = true;
       if (raw) XFree(raw);
-      // The notice of the INCR value itself is still queued; it announces no piece.
-      XEvent stale;
-      auto is_new = [](Display*, XEvent* ev, XPointer p) -> Bool {
-        return IsNewValue(*ev, p) ? True : False;
-      };
-      while (XCheckIfEvent(d, &stale, is_new, reinterpret_cast<XPointer>(&pm))) {
-      }
     } else if (incr && actual == None) {
-      // Not written yet: wait for the piece.
+      // Each notice is read as "look again": the notice of the INCR value itself, or of a piece
+      // already taken, finds nothing, and the wait goes on for the next piece.
       if (raw) XFree(raw);
     } else {
       if (type) *type = actual;
@@ -319,6 +315,7 @@ bool ClipboardTransport::Convert(Atom target, std::string* data, Atom* type, int
       if (raw) XFree(raw);
       if (!incr || bytes == 0) return true;
     }
+    PropertyMatch pm{window_, at.clip_property};
     if (!WaitEvent(&e, timeout_ms, IsNewValue, &pm)) return false;
   }
 }

@@ -194,6 +194,15 @@ LPARAM KeyLParam(const VirtualKey& key, unsigned repeat_count, bool alt_down, bo
   return static_cast<LPARAM>(bits);
 }
 
+std::u16string KeyText(UINT vk, const std::u16string& text, bool ctrl, bool alt) {
+  if (vk == VK_DELETE) return {};
+  std::u16string out;
+  for (char16_t c : text)
+    if (c != 0) out.push_back(c);
+  if (ctrl && !alt && !(out.size() == 1 && (out[0] < 0x20 || out[0] == u' '))) return {};
+  return out;
+}
+
 ButtonAction ButtonFromX(unsigned button) {
   ButtonAction a;
   switch (button) {

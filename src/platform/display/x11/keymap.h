@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win32/types.h"
 
@@ -27,6 +28,11 @@ VirtualKey ScanFromEvdev(unsigned evdev);
 // 0-15, scan code 16-23, extended key 24, context (Alt held) 29, previous state 30, transition 31.
 LPARAM KeyLParam(const VirtualKey& key, unsigned repeat_count, bool alt_down, bool was_down,
                  bool key_up);
+
+// The character a key down gives, as Windows makes WM_CHAR: the display's text, except that
+// Delete gives none, NUL is never a character, and with Ctrl held (AltGr is not Ctrl here) only
+// the control characters and space remain, so Ctrl+1 types nothing while Ctrl+A is 0x01.
+std::u16string KeyText(UINT vk, const std::u16string& text, bool ctrl, bool alt);
 
 // Pointer buttons. Buttons 1-3 and 8-9 are mouse buttons (a VK_ code); 4-7 are wheel steps.
 struct ButtonAction {

@@ -75,6 +75,7 @@ X11Backend::~X11Backend() {
     ime_->Detach(w);
     n.presenter.reset();
     XDestroyWindow(d, w);
+    XFreeColormap(d, n.colormap);
   }
   natives_.clear();
   for (auto& [shape, cursor] : cursors_) XFreeCursor(d, cursor);
@@ -101,9 +102,15 @@ bool X11Backend::UsingShm(NativeId id) const {
 FrameExtents X11Backend::FrameFor(DWORD, DWORD) {
   if (extents_known_ || !c_->HasWindowManager()) return extents_;
   extents_known_ = true;
-  // Ask the window manager what it would put around a window we have not shown yet.
+  // Ask the window manager what it would put around a window we have not shown yet, when it
+  // says it can answer.
   Display* d = c_->display();
   const Atoms& at = c_->atoms();
+  std::vector<long> supported;
+  c_->ReadLongs(c_->root(), at.net_supported, XA_ATOM, &supported);
+  if (std::find(supported.begin(), supported.end(),
+                static_cast<long>(at.net_request_frame_extents)) == supported.end())
+    return extents_;
   XSetWindowAttributes a{};
   a.event_mask = PropertyChangeMask;
   Window probe = XCreateWindow(d, c_->root(), 0, 0, 100, 100, 0, CopyFromParent, InputOutput,
@@ -170,8 +177,12 @@ NativeId X11Backend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) 
                              CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWColormap |
                                  CWEventMask | CWCursor,
                              &a);
-  if (!win) return 0;
+  if (!win) {
+    XFreeColormap(d, a.colormap);
+    return 0;
+  }
   n.window = win;
+  n.colormap = a.colormap;
 
   XClassHint cls{const_cast<char*>("tavelo"), const_cast<char*>("Tavelo")};
   XSetClassHint(d, win, &cls);
@@ -232,6 +243,7 @@ void X11Backend::DestroyTopLevel(NativeId id) {
   ime_->Detach(it->first);
   it->second.presenter.reset();
   XDestroyWindow(d, it->first);
+  XFreeColormap(d, it->second.colormap);
   natives_.erase(it);
   if (active_ == id) active_ = 0;
   // Queued input for a window that is gone must not reach whatever takes its id next.
@@ -422,6 +434,8 @@ void X11Backend::Dispatch(XEvent& e) {
       if (n && e.xfocus.detail != NotifyPointer && e.xfocus.mode != NotifyGrab &&
           e.xfocus.mode != NotifyUngrab) {
         ime_->Focus(n->window, false);
+        // Keys released elsewhere send us no release; the next press is no repeat.
+        keys_down_.clear();
         if (active_ == static_cast<NativeId>(n->window)) SetActive(0);
       }
       break;
@@ -457,6 +471,11 @@ void X11Backend::Dispatch(XEvent& e) {
       break;
     case ClientMessage:
       OnClientMessage(e.xclient);
+      break;
+    case MappingNotify:
+      // Another layout or a remapped key: lookups must see it from the next key on.
+      if (e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier)
+        XRefreshKeyboardMapping(&e.xmapping);
       break;
     case SelectionNotify:
       if (n && e.xselection.selection == at.xdnd_selection) {
@@ -617,13 +636,25 @@ void X11Backend::OnKey(XKeyEvent& k, bool press) {
   e.vk = key.vk;
   e.scan = key.scan;
   e.extended = key.extended;
+  // AltGr is Ctrl+Alt to Windows programs: a left Ctrl goes down before it and up after it, so
+  // AltGr characters are typed as characters and not taken as Alt shortcuts.
+  const bool alt_gr = unshifted == XK_ISO_Level3_Shift;
+  InputEvent ctrl = e;
+  ctrl.vk = VK_CONTROL;
+  ctrl.scan = 0x1D;
+  ctrl.extended = false;
   if (press) {
     e.repeat = !keys_down_.insert(k.keycode).second;
-    e.text = Utf8ToUtf16(chars);
+    e.text = KeyText(key.vk, Utf8ToUtf16(chars), (k.state & ControlMask) != 0,
+                     (k.state & Mod1Mask) != 0);
+    ctrl.repeat = e.repeat;
+    if (alt_gr) Push(ctrl);
+    Push(e);
   } else {
     keys_down_.erase(k.keycode);
+    Push(e);
+    if (alt_gr) Push(ctrl);
   }
-  Push(e);
 }
 
 void X11Backend::OnButton(const XButtonEvent& b, bool press) {

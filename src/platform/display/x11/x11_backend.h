@@ -78,6 +78,7 @@ class X11Backend : public Backend {
  private:
   struct Native {
     Window window = 0;
+    Colormap colormap = 0;
     Surface* surface = nullptr;
     TopLevelDesc desc;
     std::unique_ptr<Presenter> presenter;
