@@ -277,3 +277,48 @@ TEST_F(TabTest, MnemonicKeysComeFromTheCaption) {
     EXPECT_EQ(StrToUtf8(*w.GetCaption()), c.caption);
   }
 }
+
+namespace {
+struct ChildClickRecorder : RecWin {
+  ChildClickRecorder() : RecWin(ZWin0::kKindTopLevel, "top") {}
+  void OnChildMouseDown(ZMouseEvent e) override { Note(MouseText("ChildDown", e)); }
+};
+}  // namespace
+
+TEST_F(WindowTest, AButtonPressedInAChildReachesTheParent) {
+  ChildClickRecorder top;
+  ASSERT_TRUE(MakeTop(top, 100, 100, 200, 100));
+  RecWin child(ZWin0::kKindChild);
+  ASSERT_TRUE(child.Create(ZRect{10, 10, 59, 39}, &top, 1));
+  Take();
+  T::Click(130, 130, VK_RBUTTON);
+  bool seen = false;
+  for (const std::string& line : Take()) seen |= line == "top:ChildDown(0,0 b4 e2 m0 w0)";
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(WindowTest, TheSystemKeysFlagDecidesWhetherAltF4ClosesTheWindow) {
+  for (bool systemKeys : {true, false}) {
+    RecWin top(ZWin0::kKindTopLevel);
+    ASSERT_TRUE(MakeTop(top, 0, 0, 100, 100));
+    if (!systemKeys) top.m_keyFlags &= ~ZWin3::kKeySystemKeys;
+    top.Focus();
+    T::PressKey(VK_MENU);
+    T::TypeKey(VK_F4);
+    T::ReleaseKey(VK_MENU);
+    T::RunUntilIdle();
+    EXPECT_EQ(top.IsVisible(), systemKeys) << systemKeys;
+    EXPECT_TRUE(top.m_hwnd != nullptr);
+  }
+}
+
+TEST_F(WindowTest, TheWindowCursorIsSetOverTheClientArea) {
+  RecWin top(ZWin0::kKindTopLevel);
+  ASSERT_TRUE(MakeTop(top, 100, 100, 200, 100));
+  top.m_cursor = static_cast<HCURSOR>(LoadImageA(nullptr, MAKEINTRESOURCEA(32514), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  T::MovePointer(150, 150);
+  T::RunUntilIdle();
+  EXPECT_EQ(T::CursorShape(), 32514u);
+  EXPECT_TRUE(SetArrowCursor() != nullptr);
+  EXPECT_EQ(T::CursorShape(), 32512u);
+}
