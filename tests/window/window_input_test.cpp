@@ -1,5 +1,7 @@
 // Painting inside the insets, mouse and key events, Tab order, mnemonics, the keyboard grab and
 // the input method.
+#include <algorithm>
+
 #include "window_test_util.h"
 
 using namespace window_test;
@@ -157,13 +159,28 @@ TEST_F(InputTest, ModifiersPressedAloneGiveTheirOwnKeyCodes) {
 
 TEST_F(InputTest, KeysTypedDuringACompositionAreDroppedAndTheResultArrivesAsText) {
   child.Focus();
+  child.m_logIme = true;
   Take();
   T::ImeStart();
   T::ImeCompose(u"かんじ", 3);
   T::ImeCommit(u"漢字");
   T::ImeEnd();
   T::RunUntilIdle();
-  EXPECT_EQ(Mine(), (Strings{"Char(0,漢字)"}));
+  // Under any keyboard layout but a Chinese or Korean one the result is stored as Shift-JIS.
+  Strings got = Mine();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), "Ime(1)");
+  EXPECT_EQ(got.back(), "Ime(2)");
+  got.erase(std::remove_if(got.begin(), got.end(), [](const std::string& l) { return l == "Ime(5)" || l == "Ime(4)"; }),
+            got.end());
+  EXPECT_EQ(got, (Strings{"Ime(1)", "Ime(3)", "Char(0,漢字@53)", "Ime(2)"}));
+  // A key typed while composing is dropped.
+  T::ImeStart();
+  T::RunUntilIdle();
+  SendMessageW(child.m_hwnd, WM_KEYDOWN, 'A', 1);
+  T::ImeEnd();
+  T::RunUntilIdle();
+  for (const std::string& line : Mine()) EXPECT_EQ(line.find("KeyDown"), std::string::npos);
   EXPECT_FALSE(child.m_keyState & ZWin3::kComposing);
 }
 

@@ -75,8 +75,13 @@ class Recorder : public Base {
     if (m_handleKeys) *handled = true;
   }
   void OnChar(ZCodedChar c, ZStr* text, bool* handled) override {
-    Note("Char(" + std::to_string(c.value) + "," + StrToUtf8(*text) + ")");
+    // A text comes with the charset code of its first character.
+    const std::string code = text->IsEmpty() ? "" : "@" + std::to_string(ZStr::CharAt(*text, 1).code);
+    Note("Char(" + std::to_string(c.value) + "," + StrToUtf8(*text) + code + ")");
     if (m_handleKeys) *handled = true;
+  }
+  void OnImeEvent(int phase) override {
+    if (m_logIme) Note("Ime(" + std::to_string(phase) + ")");
   }
   void OnTimer(UINT_PTR id) override { Note("Timer(" + std::to_string(id) + ")"); }
   void OnCommand(uint16_t id, uint16_t code, HWND sender) override {
@@ -100,6 +105,7 @@ class Recorder : public Base {
   bool m_cancelCreate = false;
   bool m_refuseClose = false;
   bool m_handleKeys = false;
+  bool m_logIme = false;
   COLORREF m_paintColour = CLR_INVALID;
   HWND m_lastSender = nullptr;
   // A command that shows a form modally from inside this window's handler.
