@@ -317,3 +317,38 @@ TEST_F(WindowTest, SetKindOnACreatedWindowChangesItsStyle) {
   EXPECT_TRUE(style & WS_VISIBLE);
   EXPECT_TRUE(child.m_flags & ZWin0::kFlagOwnChildList);
 }
+
+TEST_F(WindowTest, AMainLoopOnTheRegistryRunsAndEndsCleanly) {
+  // What the application object's loop does: pump until the quit, then destroy what is left,
+  // last registered first, and unregister the classes.
+  ZWinRegistry* registry = GetWindowRegistry();
+  ZForm<RecWin> mainForm, toolForm;
+  mainForm.m_window = new RecWin(ZWin0::kKindTopLevel, "main");
+  toolForm.m_window = new RecWin(ZWin0::kKindDialog, "tool");
+  ASSERT_TRUE(mainForm.Create(nullptr, 0));
+  ASSERT_TRUE(toolForm.Create(mainForm.Get(), 0));
+  RecWidget* button = new RecWidget();
+  ASSERT_TRUE(button->Create(ZRect{5, 5, 44, 24}, mainForm.Get(), 1001));
+  mainForm.Show();
+  toolForm.Show();
+  HWND mainHwnd = mainForm.Get()->m_hwnd;
+  registry->loopRunning = true;
+  T::WhenIdle([&] { T::RequestClose(mainHwnd); });
+  int code = -1;
+  EXPECT_TRUE(PumpMessagesUntil(nullptr, &code));
+  EXPECT_EQ(code, 0);
+  registry->loopRunning = false;
+  Log().clear();
+  while (registry->windows.Count() > 0)
+    ASSERT_TRUE(DestroyWindowObject(static_cast<ZWin0*>(registry->windows.last->element)));
+  // The visible tool window was asked first; the hidden main window was not.
+  EXPECT_EQ(Log(), (Strings{"tool:QueryClose", "tool:OnDestroy", "main:OnDestroy", "OnDestroy"}));
+  EXPECT_EQ(mainForm.Window(), nullptr);
+  EXPECT_EQ(toolForm.Window(), nullptr);
+  EXPECT_EQ(button->m_hwnd, nullptr);  // destroyed with its parent, the object is its owner's
+  delete button;
+  for (ZListNode* n = registry->classNames.first; n; n = n->next)
+    EXPECT_TRUE(UnregisterClassW(static_cast<ZUnicode*>(n->element)->WideText(), GetAppInstance()));
+  EXPECT_EQ(GetWindowHandleCount(), 0);
+  EXPECT_FALSE(T::Stalled());
+}
