@@ -6,6 +6,7 @@
 #include "foundation/charset.h"
 #include "foundation/error_log.h"
 #include "graphics/device_context.h"
+#include "window/form.h"
 #include "window/window_chain.h"
 #include "window/window_registry.h"
 
@@ -83,6 +84,11 @@ ZWin0::~ZWin0() {
     if (w->m_parent == this) w->m_parent = nullptr;
     if (w->m_owner == this) w->m_owner = nullptr;
   }
+  // A window deleted by its owner rather than by the registry must not stay listed there or
+  // held by a form.
+  UnregisterWindow(this);
+  RemoveSystemWindow(this);
+  NotifyFormsWindowDeleted(this);
   --g_windowObjects;
 }
 

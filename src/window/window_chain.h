@@ -342,6 +342,8 @@ class ZWin3 : public ZWin2 {
   enum : int { kImeStarted = 1, kImeEnded = 2, kImeResult = 3, kImeCleared = 4, kImeCursor = 5, kImeNoMoveCaret = 6 };
 
   ZWin3();
+  // A window that goes away gives up the keyboard grab.
+  ~ZWin3() override;
 
   // Added virtual operations, in slot order.
   virtual void OnKeyEvent(ZKeyEvent event);

@@ -352,3 +352,16 @@ TEST_F(WindowTest, AMainLoopOnTheRegistryRunsAndEndsCleanly) {
   EXPECT_EQ(GetWindowHandleCount(), 0);
   EXPECT_FALSE(T::Stalled());
 }
+
+TEST_F(WindowTest, AWindowDeletedOutsideTheRegistryIsForgottenByItAndItsForm) {
+  ZForm<RecWin> form;
+  form.m_window = new RecWin(ZWin0::kKindTopLevel);
+  ASSERT_TRUE(form.Create(nullptr, 0));
+  AddSystemWindow(form.Get());
+  ZWin3::s_keyboardGrab = form.Get();
+  delete form.Get();
+  EXPECT_EQ(form.Window(), nullptr);
+  EXPECT_EQ(GetWindowRegistry()->windows.Count(), 0);
+  EXPECT_EQ(GetWindowRegistry()->systemWindows.Count(), 0);
+  EXPECT_EQ(ZWin3::s_keyboardGrab, nullptr);
+}
