@@ -342,7 +342,9 @@ void ZDIB::DrawRegion(ZDC* dc, int x, int y, int left, int top, int right, int b
   if (!dc || !m_pixels || !m_block) return;
   GdiTarget target(dc);
   if (!target.dc->m_hdc) return;
-  if (m_handle) {
+  // A section selected in another DC cannot be selected here as well; its bits are drawn
+  // directly then, which gives the same pixels.
+  if (m_handle && !m_owner) {
     ZMemDC mem;
     if (!mem.CreateCompatible(target.dc)) return;
     mem.SelectObject(this);
@@ -350,6 +352,7 @@ void ZDIB::DrawRegion(ZDC* dc, int x, int y, int left, int top, int right, int b
     mem.BlitTo(target.dc, x, y, left, top, right, bottom, SRCCOPY);
     return;
   }
+  if (m_handle) ::GdiFlush();
   const int w = std::abs(right - left) + 1;
   const int rows = std::abs(bottom - top) + 1;
   ::SetDIBitsToDevice(target.dc->m_hdc, x, y, w, rows, left, m_height - rows - top, 0, m_height,
@@ -363,7 +366,7 @@ void ZDIB::StretchDraw(ZDC* dc, int left, int top, int right, int bottom, int so
   if (!dc || !m_pixels || !m_block) return;
   GdiTarget target(dc);
   if (!target.dc->m_hdc) return;
-  if (m_handle) {
+  if (m_handle && !m_owner) {
     ZMemDC mem;
     if (!mem.CreateCompatible(target.dc)) return;
     mem.SelectObject(this);
@@ -372,6 +375,7 @@ void ZDIB::StretchDraw(ZDC* dc, int left, int top, int right, int bottom, int so
                                sourceBottom, SRCCOPY);
     return;
   }
+  if (m_handle) ::GdiFlush();
   const int sw = std::abs(sourceRight - sourceLeft) + 1;
   const int sh = std::abs(sourceBottom - sourceTop) + 1;
   ::StretchDIBits(target.dc->m_hdc, left, top, std::abs(right - left) + 1,

@@ -398,6 +398,9 @@ void Formula::Mark() {
 void DrawFormula(const uint8_t* bytes, ZTextContext* context, ZDC* dc, int n, bool draw, int x,
                  int y) {
   if (!context || !dc) return;
+  static int depth = 0;  // drawing runs on the one user-interface thread
   Formula formula(context, dc, draw, x, y);
-  formula.Run(bytes, n > 0 && bytes ? n : 0);
+  ++depth;
+  formula.Run(depth <= kFormulaMaxDepth ? bytes : nullptr, depth <= kFormulaMaxDepth && bytes && n > 0 ? n : 0);
+  --depth;
 }

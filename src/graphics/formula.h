@@ -11,6 +11,9 @@ class ZTextContext;
 // Tables larger than this draw nothing (a bad string must not cost unbounded work).
 inline constexpr int kFormulaTableMaxSide = 100;
 inline constexpr int kFormulaTableMaxCells = 2500;
+// Formulas nest through their arguments; deeper ones draw nothing (each level measures and
+// draws its arguments again, so the cost doubles per level and the stack grows).
+inline constexpr int kFormulaMaxDepth = 8;
 
 // Measures and, with `draw`, draws the formula whose bytes (between its SI and SO) are given,
 // at x and baseline y. The context receives the advance width, ascent and descent; its zoom is

@@ -243,6 +243,11 @@ ZVMarkPainter::ZVMarkPainter(ZDC* dc) : m_dc(dc) {}
 ZVMarkPainter::~ZVMarkPainter() { DeleteGdiplusObjects(); }
 
 void ZVMarkPainter::DeleteGdiplusObjects() {
+  // An attachment still holding our pen or brush lets go of it before it is deleted.
+  if (ZGdiplusMode* g = m_dc ? m_dc->Gdiplus() : nullptr) {
+    if (g->m_pen && (g->m_pen == m_gdipThin || g->m_pen == m_gdipThick)) g->m_pen = nullptr;
+    if (g->m_brush && g->m_brush == m_gdipBrush) g->m_brush = nullptr;
+  }
   if (m_gdipBrush) GdipDeleteBrush(m_gdipBrush);
   if (m_gdipThin) GdipDeletePen(m_gdipThin);
   if (m_gdipThick) GdipDeletePen(m_gdipThick);

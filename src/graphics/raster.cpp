@@ -1,5 +1,6 @@
 #include "graphics/raster.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -30,36 +31,52 @@ void ParseLinePattern(const ZStr* text, uint32_t* pattern, uint32_t* length) {
   ParseLinePattern(copy.CStr(), pattern, length);
 }
 
+namespace {
+
+// The loops below visit only the part of a span that lies in the image: SetPixel would ignore
+// the rest, so the pixels are the same and a far-off rectangle costs nothing.
+int ClampHigh(int v, int size) { return v >= size ? size - 1 : v; }
+// The offset from the line's start, in the low bits that choose the value (no overflow for a
+// start far outside the image).
+unsigned Phase(int v, int start) { return static_cast<unsigned>(v) - static_cast<unsigned>(start); }
+
+}  // namespace
+
 void StampDibMask(ZDIB* target, int left, int top, int right, int bottom, uint32_t value,
                   const ZDIB* mask) {
   if (!target || !mask) return;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x)
+  const int y1 = ClampHigh(bottom, target->m_height), x1 = ClampHigh(right, target->m_width);
+  for (int y = std::max(top, 0); y <= y1; ++y)
+    for (int x = std::max(left, 0); x <= x1; ++x)
       if (mask->GetPixel(x - left, y - top) == 0) target->SetPixel(y, value, x);
 }
 
 void DrawDibDottedHLine(int x0, int y, ZDIB* target, int x1, uint32_t first, uint32_t second) {
   if (!target) return;
   if (x1 < x0) std::swap(x0, x1);
-  for (int x = x0; x <= x1; ++x) target->SetPixel(y, ((x - x0) & 1) ? second : first, x);
+  const int last = ClampHigh(x1, target->m_width);
+  for (int x = std::max(x0, 0); x <= last; ++x) target->SetPixel(y, (Phase(x, x0) & 1) ? second : first, x);
 }
 
 void DrawDibDottedVLine(int y0, int x, ZDIB* target, int y1, uint32_t first, uint32_t second) {
   if (!target) return;
   if (y1 < y0) std::swap(y0, y1);
-  for (int y = y0; y <= y1; ++y) target->SetPixel(y, ((y - y0) & 1) ? second : first, x);
+  const int last = ClampHigh(y1, target->m_height);
+  for (int y = std::max(y0, 0); y <= last; ++y) target->SetPixel(y, (Phase(y, y0) & 1) ? second : first, x);
 }
 
 void DrawDibDashedHLine(int x0, int y, ZDIB* target, int x1, uint32_t first, uint32_t second) {
   if (!target) return;
   if (x1 < x0) std::swap(x0, x1);
-  for (int x = x0; x <= x1; ++x) target->SetPixel(y, ((x - x0) & 2) ? second : first, x);
+  const int last = ClampHigh(x1, target->m_width);
+  for (int x = std::max(x0, 0); x <= last; ++x) target->SetPixel(y, (Phase(x, x0) & 2) ? second : first, x);
 }
 
 void DrawDibDashedVLine(int y0, int x, ZDIB* target, int y1, uint32_t first, uint32_t second) {
   if (!target) return;
   if (y1 < y0) std::swap(y0, y1);
-  for (int y = y0; y <= y1; ++y) target->SetPixel(y, ((y - y0) & 2) ? second : first, x);
+  const int last = ClampHigh(y1, target->m_height);
+  for (int y = std::max(y0, 0); y <= last; ++y) target->SetPixel(y, (Phase(y, y0) & 2) ? second : first, x);
 }
 
 void DrawDibDashedFrame(ZDIB* target, uint32_t second, int left, int top, int right, int bottom,
@@ -156,8 +173,9 @@ void DrawDibWideFrame(uint32_t length, int size, uint32_t pattern, ZDIB* target,
 
 void FillDibRect(ZDIB* target, uint32_t value, int left, int top, int right, int bottom) {
   if (!target) return;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) target->SetPixel(y, value, x);
+  const int y1 = ClampHigh(bottom, target->m_height), x1 = ClampHigh(right, target->m_width);
+  for (int y = std::max(top, 0); y <= y1; ++y)
+    for (int x = std::max(left, 0); x <= x1; ++x) target->SetPixel(y, value, x);
 }
 
 void DrawDibEllipse(ZDIB* target, uint32_t value, int dotSize, int fill, uint32_t pattern,

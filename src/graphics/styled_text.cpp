@@ -271,19 +271,13 @@ class StyledRun {
   ZTextContext* m_caller;
   ZTextContext m_work;
   bool m_draw;
-  ZFont m_font;
-  LOGFONTW m_lf{};
-  bool m_haveFont = false;
   int m_ascent = 0, m_descent = 0, m_internal = 0, m_external = 0;
 };
 
 void StyledRun::UseFont(ZDC* target, const LOGFONTW& lf) {
-  if (!m_haveFont || std::memcmp(&lf, &m_lf, sizeof(lf)) != 0) {
-    m_font.CreateIndirect(lf);
-    m_lf = lf;
-    m_haveFont = true;
-  }
-  target->SelectObject(m_font);
+  // The caller's cache keeps the fonts for its next calls; the pixels are those of a new font.
+  ZFont* font = m_caller->Fonts()->Get(lf);
+  target->SelectObject(font);
   StoreTextMetrics(target, &m_work.m_metrics);
 }
 
@@ -291,8 +285,7 @@ int StyledRun::NarrowRun(int code, const uint8_t* p, int n, int x, int y) {
   const int style = m_work.m_style;
   ZTempGDIMode temp(m_dc);
   ZDC* g = temp.Hdc() ? static_cast<ZDC*>(&temp) : m_dc;
-  // The font follows the code, the style bits and the face name of this run; UseFont makes a
-  // new one only when that differs from the font in hand.
+  // The font follows the code, the style bits and the face name of this run.
   LOGFONTW lf;
   m_work.BuildStyledLogFont(code, &lf, true);
   UseFont(g, lf);
@@ -461,8 +454,8 @@ void StyledRun::Run(int x, int y, const uint8_t* bytes, int n, int beginCode) {
       DrawFormula(bytes + pos + 1, &m_work, m_dc, length, m_draw, x + width, y);
       width += m_work.m_metrics.advance;
       Grow();
-      m_work.m_metrics.ascent = before.ascent;
-      m_work.m_metrics.descent = before.descent;
+      // What follows measures against the font in front of the formula again.
+      m_work.m_metrics = before;
       pos += 1 + length;
       if (pos < n && bytes[pos] == kShiftOut) ++pos;
     } else {
@@ -610,4 +603,9 @@ POINT DrawStyledTextInRect(POINT* origin, ZDC* dc, ZTextContext* context, int fl
 POINT DrawStyledTextInRect(POINT* origin, ZDC* dc, ZTextContext* context, int flags,
                            const RECT& rect, const ZStr& text, int dx, int dy) {
   return DrawStyledTextInRect(origin, dc, context, flags, rect, text.WholeRange(), dx, dy);
+}
+
+POINT DrawStyledTextInRect(ZDC* dc, ZTextContext* context, int flags, const RECT& rect,
+                           const ZStr& text) {
+  return DrawStyledTextInRect(nullptr, dc, context, flags, rect, text.WholeRange(), 0, 0);
 }

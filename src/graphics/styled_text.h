@@ -60,6 +60,9 @@ POINT DrawStyledTextInRect(POINT* origin, ZDC* dc, ZTextContext* context, int fl
                            const RECT& rect, const ZStrRange& span, int dx, int dy);
 POINT DrawStyledTextInRect(POINT* origin, ZDC* dc, ZTextContext* context, int flags,
                            const RECT& rect, const ZStr& text, int dx, int dy);
+// The short form the chart and printing code use: no offset, origin only returned.
+POINT DrawStyledTextInRect(ZDC* dc, ZTextContext* context, int flags, const RECT& rect,
+                           const ZStr& text);
 
 // Line-end and tab marks of the control characters, with the selected pen.
 void DrawArrowMark(ZDC* dc, int kind, const RECT& box);

@@ -6,6 +6,7 @@
 #include "graphics/cleanup_chain.h"
 #include "graphics/device_context.h"
 #include "graphics/mark_glyphs.h"
+#include "graphics/styled_text.h"
 
 using namespace Gdiplus::DllExports;
 
@@ -136,6 +137,9 @@ void ReleaseFaceSets(ZApp* app) {
   if (g_faceSetsPrevious) g_faceSetsPrevious(app);
   delete[] g_faceSets;
   g_faceSets = nullptr;
+  // The chain has run; sets made again later install their release again.
+  g_faceSetsInstalled = false;
+  g_faceSetsPrevious = nullptr;
 }
 
 void EnsureFaceSets() {
@@ -187,7 +191,7 @@ Gdiplus::ARGB GetControlMarkArgb(int pen, COLORREF textColour) {
   return ArgbFromColorref(GetControlMarkColour(pen, textColour));
 }
 
-ZControlMarkSet::ZControlMarkSet(ZDC* dc) {
+ZControlMarkSet::ZControlMarkSet(ZDC* dc) : m_dc(dc) {
   m_textColour = dc && dc->Hdc() ? ::GetTextColor(dc->Hdc()) : 0;
   for (int i = 0; i < kPens; ++i) {
     m_pens[i].Create(1, GetControlMarkColour(i, m_textColour));
@@ -202,9 +206,39 @@ ZControlMarkSet::ZControlMarkSet(ZDC* dc) {
 }
 
 ZControlMarkSet::~ZControlMarkSet() {
+  if (ZGdiplusMode* g = m_dc ? m_dc->Gdiplus() : nullptr) {
+    for (Gdiplus::GpPen* pen : m_gdipPens)
+      if (g->m_pen == pen) g->m_pen = nullptr;
+    if (g->m_brush == m_gdipBrush) g->m_brush = nullptr;
+  }
   for (Gdiplus::GpPen*& pen : m_gdipPens)
     if (pen) GdipDeletePen(pen);
   if (m_gdipBrush) GdipDeleteBrush(m_gdipBrush);
+}
+
+// ---- Font cache -------------------------------------------------------------------------------
+
+ZFontCache::~ZFontCache() {
+  for (Entry& e : m_entries) delete e.font;
+}
+
+ZFont* ZFontCache::Get(const LOGFONTW& lf) {
+  for (Entry& e : m_entries)
+    if (e.font && std::memcmp(&e.lf, &lf, sizeof lf) == 0) return e.font;
+  Entry& e = m_entries[m_next];
+  m_next = (m_next + 1) % kSize;
+  if (!e.font) e.font = new ZFont;
+  e.font->CreateIndirect(lf);
+  e.lf = lf;
+  return e.font;
+}
+
+ZFontCache* ZTextContext::Fonts() {
+  if (!m_fonts) {
+    m_fonts = new ZFontCache;
+    m_ownsFonts = 1;
+  }
+  return m_fonts;
 }
 
 // ---- Context ----------------------------------------------------------------------------------
@@ -218,6 +252,7 @@ ZTextContext::ZTextContext(ZDC* dc) : m_dc(dc) {
 }
 
 ZTextContext::~ZTextContext() {
+  if (m_ownsFonts) delete m_fonts;
   if (m_ownsPens) delete m_pens;
   if (m_ownsPainter) DeleteMarkPainter(m_painter);
   m_pens = nullptr;
@@ -289,6 +324,7 @@ void ZTextContext::CopyFrom(const ZTextContext& other) {
   m_resY = other.m_resY;
   if (!m_ownsPainter) m_painter = other.m_painter;
   if (!m_ownsPens) m_pens = other.m_pens;
+  if (!m_ownsFonts) m_fonts = other.m_fonts;
   ResizePainter();
 }
 
@@ -296,6 +332,9 @@ void ZTextContext::CopyAll(const ZTextContext& other) {
   if (&other == this) return;
   if (m_ownsPens) delete m_pens;
   if (m_ownsPainter) DeleteMarkPainter(m_painter);
+  if (m_ownsFonts) delete m_fonts;
+  m_fonts = other.m_fonts;
+  m_ownsFonts = 0;
   m_left = other.m_left;
   m_top = other.m_top;
   m_right = other.m_right;
@@ -322,6 +361,12 @@ void ZTextContext::CopyAll(const ZTextContext& other) {
   m_wide = other.m_wide;
   m_faceSetNumber = other.m_faceSetNumber;
   m_faceSet = other.m_faceSet;
+}
+
+void ZTextContext::ApplyFormatString(const ZStr& commands, ZDC* dc, ZTextContext* context,
+                                     const ZTextContext* reference) {
+  const ZStrView view = commands.GetView();
+  RunFormatCommands(view.bytes, view.byteCount, dc, context, reference);
 }
 
 SIZE ZTextContext::GetExtent() const {

@@ -80,8 +80,10 @@ class ZControlMarkSet {
   // Reads the DC's text colour; on a GDI+ attached DC the attachment's current pen and brush
   // become the text-colour twins.
   explicit ZControlMarkSet(ZDC* dc);
+  // A GDI+ attachment left holding one of these pens or the brush lets go of it.
   ~ZControlMarkSet();
 
+  ZDC* m_dc = nullptr;
   COLORREF m_textColour = 0;
   ZPen m_pens[kPens];
   ZBrush m_brush;
@@ -95,6 +97,24 @@ class ZControlMarkSet {
 // The colours of the control-mark pens, GDI and GDI+ (ARGB).
 COLORREF GetControlMarkColour(int pen, COLORREF textColour);
 Gdiplus::ARGB GetControlMarkArgb(int pen, COLORREF textColour);
+
+// The fonts one drawing job made, kept for the next runs and calls of the same job: making a
+// font costs far more than drawing a label with it.
+class ZFontCache {
+ public:
+  ~ZFontCache();
+  // The font of `lf`, made when it is not among the kept ones (the oldest one then goes).
+  ZFont* Get(const LOGFONTW& lf);
+  static constexpr int kSize = 8;
+
+ private:
+  struct Entry {
+    LOGFONTW lf{};
+    ZFont* font = nullptr;
+  };
+  Entry m_entries[kSize];
+  int m_next = 0;
+};
 
 class ZTextContext {
  public:
@@ -113,6 +133,9 @@ class ZTextContext {
   // never deletes them.
   void CopyAll(const ZTextContext& other);
   SIZE GetExtent() const;
+  // RunFormatCommands over the whole command string on `context`.
+  static void ApplyFormatString(const ZStr& commands, ZDC* dc, ZTextContext* context,
+                                const ZTextContext* reference);
   ZTextMetrics GetMetrics() const { return m_metrics; }
   // The LOGFONTW of a code (charset and face); height, weight, italic, underline and angle are
   // the caller's.
@@ -122,6 +145,8 @@ class ZTextContext {
   // trunc(pixel height x zoom numerator / zoom denominator).
   int ZoomedHeight() const;
   ZUnicode& Wide() { return *m_wide; }
+  // The context's font cache, made on first use; a working copy uses its source's.
+  ZFontCache* Fonts();
 
   // Result of the last call.
   int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
@@ -151,6 +176,8 @@ class ZTextContext {
 
  private:
   void ResizePainter();
+  ZFontCache* m_fonts = nullptr;
+  uint8_t m_ownsFonts = 0;
   ZUnicode m_ownWide;
   ZUnicode* m_wide = &m_ownWide;
 };

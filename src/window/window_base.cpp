@@ -6,12 +6,14 @@
 #include "foundation/charset.h"
 #include "foundation/error_log.h"
 #include "graphics/device_context.h"
+#include "window/form.h"
 #include "window/window_chain.h"
 #include "window/window_registry.h"
 
 namespace {
 
 int32_t g_windowObjects = 0;
+ZWin0* g_firstWindow = nullptr;
 int32_t g_windowHandles = 0;
 
 const WCHAR kDefaultClassName[] = {'Z', 'W', 'i', 'n', 'd', 'o', 'w', 0};
@@ -58,6 +60,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 ZWin0::ZWin0() {
   ++g_windowObjects;
+  m_nextWindow = g_firstWindow;
+  if (g_firstWindow) g_firstWindow->m_previousWindow = this;
+  g_firstWindow = this;
   InstallWindowDcHooks();
 }
 
@@ -72,6 +77,18 @@ ZWin0::~ZWin0() {
     m_hwnd = nullptr;
     if (DestroyWindow(hwnd)) --g_windowHandles;
   }
+  if (m_previousWindow) m_previousWindow->m_nextWindow = m_nextWindow;
+  else g_firstWindow = m_nextWindow;
+  if (m_nextWindow) m_nextWindow->m_previousWindow = m_previousWindow;
+  for (ZWin0* w = g_firstWindow; w; w = w->m_nextWindow) {
+    if (w->m_parent == this) w->m_parent = nullptr;
+    if (w->m_owner == this) w->m_owner = nullptr;
+  }
+  // A window deleted by its owner rather than by the registry must not stay listed there or
+  // held by a form.
+  UnregisterWindow(this);
+  RemoveSystemWindow(this);
+  NotifyFormsWindowDeleted(this);
   --g_windowObjects;
 }
 

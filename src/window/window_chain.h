@@ -233,6 +233,12 @@ class ZWin0 {
  protected:
   // Forgets the children and controls that still point at this window (it is going away).
   void ReleaseChildList();
+
+ private:
+  // Every live window object, so that windows whose parent or owner goes away (dialogs are not
+  // in their parent's children list) forget it.
+  ZWin0* m_nextWindow = nullptr;
+  ZWin0* m_previousWindow = nullptr;
 };
 
 // ---- Paint layer ----
@@ -336,6 +342,8 @@ class ZWin3 : public ZWin2 {
   enum : int { kImeStarted = 1, kImeEnded = 2, kImeResult = 3, kImeCleared = 4, kImeCursor = 5, kImeNoMoveCaret = 6 };
 
   ZWin3();
+  // A window that goes away gives up the keyboard grab.
+  ~ZWin3() override;
 
   // Added virtual operations, in slot order.
   virtual void OnKeyEvent(ZKeyEvent event);

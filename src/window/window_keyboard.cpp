@@ -40,6 +40,10 @@ int32_t NormalizeVirtualKey(int32_t vk) {
 
 ZWin3::ZWin3() { m_keyCharset = GetKeyboardCharset(); }
 
+ZWin3::~ZWin3() {
+  if (s_keyboardGrab == this) s_keyboardGrab = nullptr;
+}
+
 int ZWin3::GetKind() { return kLayerWin3; }
 bool ZWin3::HasFocus() { return (m_keyFlags & kKeyHasFocus) != 0; }
 

@@ -51,7 +51,7 @@ LRESULT ZWin1::HandlePaintMessage(const ZWinMsg& m) {
         SetViewportOrgEx(dc.Hdc(), m_insetLeft, m_insetTop, nullptr);
         inner = ZRect{c.left, c.top, c.right - m_insetLeft - m_insetRight, c.bottom - m_insetTop - m_insetBottom};
       }
-      const RECT update = dc.PaintRecord()->rcPaint;
+      const RECT update = dc.m_paint.rcPaint;
       OnPaintBegin(&dc);
       OnPaint(&dc, inner.left, inner.top, inner.right, inner.bottom, update.left, update.top, update.right,
               update.bottom);

@@ -59,6 +59,12 @@ bool AddSystemWindow(ZWin0* window) {
   return g_registry->systemWindows.Add(window) != nullptr;
 }
 
+bool RemoveSystemWindow(ZWin0* window) {
+  if (!g_registry) return false;
+  ZListNode* n = FindNode(g_registry->systemWindows, window);
+  return n && g_registry->systemWindows.Unlink(n);
+}
+
 void RecordWindowClassName(const WCHAR* name) {
   if (!g_registry || !name) return;
   for (ZListNode* n = g_registry->classNames.first; n; n = n->next)
@@ -91,8 +97,7 @@ bool DestroyWindowObject(ZWin0* window) {
     window->m_hwnd = nullptr;
   }
   UnregisterWindow(window);
-  if (g_registry)
-    if (ZListNode* n = FindNode(g_registry->systemWindows, window)) g_registry->systemWindows.Unlink(n);
+  RemoveSystemWindow(window);
   NotifyFormsWindowDeleted(window);
   delete window;
   return true;

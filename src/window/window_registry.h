@@ -37,6 +37,7 @@ bool RegisterWindow(ZWin0* window);
 bool IsRegisteredWindow(const ZWin0* window);
 bool UnregisterWindow(ZWin0* window);
 bool AddSystemWindow(ZWin0* window);
+bool RemoveSystemWindow(ZWin0* window);
 // Records a class name for unregistering at the end of the main loop (once per name).
 void RecordWindowClassName(const WCHAR* name);
 

@@ -296,3 +296,18 @@ TEST(Dib, SectionFailureIsReported) {
   EXPECT_EQ(LastGdiFailure().line, 458);
   EXPECT_FALSE(dib.HasPixels());
 }
+
+// A DIB section that is kept selected in a memory DC still draws on another DC.
+TEST(Dib, SectionSelectedElsewhereStillDraws) {
+  Canvas source(3, 2);
+  source.dib.SetPixel(1, 0x0000FF, 2);
+  Canvas target(4, 4);
+  source.dib.Draw(&target.dc, 1, 1);
+  EXPECT_EQ(target.At(3, 2), 0x0000FFu);
+  EXPECT_EQ(target.At(1, 1), 0xFFFFFFu);
+  EXPECT_EQ(GetCurrentObject(source.dc.m_hdc, OBJ_BITMAP), source.dib.Handle());
+  target.Fill(0);
+  source.dib.StretchDraw(&target.dc, 0, 0, 3, 3, 0, 0, 2, 1);
+  EXPECT_EQ(target.At(3, 3), 0x0000FFu);
+  EXPECT_EQ(target.At(0, 0), 0xFFFFFFu);
+}

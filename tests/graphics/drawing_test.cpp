@@ -340,3 +340,53 @@ TEST_F(DrawingGdiplus, SunkenBoxItemBackAndRadioRingUseTheColourTable) {
     EXPECT_EQ(c.At(5, 5), 0xFAFAFAu) << plus;
   }
 }
+
+// Every primitive draws on both paths, inside the box it was given (GDI+ fills may reach one
+// pixel further right and down: their edges lie on pixel centres).
+TEST_F(DrawingGdiplus, EveryPrimitiveDrawsOnBothPaths) {
+  struct Case {
+    const char* name;
+    void (*draw)(ZDC& dc);
+    RECT box;  // inclusive
+  } cases[] = {
+      {"DrawEllipse", [](ZDC& dc) { dc.DrawEllipse(2, 3, 12, 9); }, {2, 3, 12, 9}},
+      {"FrameEllipse", [](ZDC& dc) { dc.FrameEllipse(2, 3, 12, 9); }, {2, 3, 12, 9}},
+      {"FillEllipse", [](ZDC& dc) { dc.FillEllipse(2, 3, 12, 9); }, {2, 3, 12, 9}},
+      {"FillQuad", [](ZDC& dc) { dc.FillQuad(3, 3, 10, 3, 12, 9, 5, 9); }, {3, 3, 12, 9}},
+      {"DrawLineReal", [](ZDC& dc) { dc.DrawLineReal(2.5, 4.2, 11.7, 8.9); }, {2, 4, 11, 9}},
+      {"FrameRectReal", [](ZDC& dc) { dc.FrameRectReal(2.0, 3.0, 12.0, 9.0); }, {2, 3, 12, 9}},
+      {"FrameCoords", [](ZDC& dc) { dc.FrameCoords(2, 3, 12, 9); }, {2, 3, 12, 9}},
+      {"FillCornerTriangle", [](ZDC& dc) { dc.FillCornerTriangle(4, 2, 3, 12, 9); }, {2, 3, 12, 9}},
+      {"FillArrowHead", [](ZDC& dc) { dc.FillArrowHead(6, 3, 7, 9); }, {4, 3, 10, 9}},
+      {"DrawLineArrow", [](ZDC& dc) { dc.DrawLineArrow(1, 2, 3, 12, 9); }, {2, 3, 12, 9}},
+      {"DrawArrowGlyphFramed", [](ZDC& dc) { dc.DrawArrowGlyph(0x0800 | 2, 2, 3, 12, 9); }, {2, 3, 12, 9}},
+      {"DrawTopLeftLines", [](ZDC& dc) { dc.DrawTopLeftLines(2, 3, 12, 9); }, {2, 3, 12, 9}},
+      {"DrawBottomRightLines", [](ZDC& dc) { dc.DrawBottomRightLines(2, 3, 12, 9); }, {2, 3, 12, 9}},
+  };
+  for (const Case& c : cases) {
+    for (bool plus : {false, true}) {
+      Canvas canvas(16, 14);
+      Ink ink(canvas, plus);
+      c.draw(canvas.dc);
+      ink.Select();
+      int n = 0;
+      RECT got{100, 100, -1, -1};
+      for (int y = 0; y < canvas.h; ++y)
+        for (int x = 0; x < canvas.w; ++x)
+          if (canvas.At(x, y) != 0xFFFFFF) {
+            ++n;
+            got = RECT{std::min<LONG>(got.left, x), std::min<LONG>(got.top, y),
+                       std::max<LONG>(got.right, x), std::max<LONG>(got.bottom, y)};
+          }
+      EXPECT_GT(n, 0) << c.name << " " << plus;
+      const int slack = plus ? 1 : 0;
+      EXPECT_GE(got.left, c.box.left) << c.name << " " << plus;
+      EXPECT_GE(got.top, c.box.top) << c.name << " " << plus;
+      EXPECT_LE(got.right, c.box.right + slack) << c.name << " " << plus;
+      EXPECT_LE(got.bottom, c.box.bottom + slack) << c.name << " " << plus;
+      if (plus) {
+        EXPECT_EQ(ink.mode->m_lastStatus, Gdiplus::Ok) << c.name;
+      }
+    }
+  }
+}

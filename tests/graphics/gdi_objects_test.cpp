@@ -287,3 +287,26 @@ TEST_F(DeviceContextGdiplus, TempGdiModeWithoutAttachmentBorrowsNothing) {
   EXPECT_EQ(gdi.m_hdc, nullptr);
   EXPECT_FALSE(gdi.Restore());
 }
+
+// A DC whose device cannot take the new mode gives its HDC up.
+TEST(DeviceContext, FailedResetGivesTheHdcUp) {
+  ZMemDC mem;
+  ASSERT_TRUE(mem.CreateCompatible(nullptr));
+  const int live = GdiCounters().liveDCs;
+  alignas(8) unsigned char devmode[256] = {};
+  EXPECT_FALSE(mem.ResetDevMode(reinterpret_cast<const DEVMODEW*>(devmode)));
+  EXPECT_EQ(mem.m_hdc, nullptr);
+  EXPECT_EQ(GdiCounters().liveDCs, live - 1);
+}
+
+// A bitmap lives in one DC at a time: a second DC that is refused the handle keeps its slot.
+TEST(DeviceContext, RefusedBitmapLeavesTheSlotAlone) {
+  Canvas a(4, 4);
+  ZMemDC b;
+  ASSERT_TRUE(b.CreateCompatible(nullptr));
+  HGDIOBJ initial = GetCurrentObject(b.m_hdc, OBJ_BITMAP);
+  b.SelectObject(a.dib);
+  EXPECT_EQ(b.SlotObject(kSlotBitmap), nullptr);
+  EXPECT_EQ(GetCurrentObject(b.m_hdc, OBJ_BITMAP), initial);
+  EXPECT_EQ(a.dib.m_owner, &a.dc);
+}

@@ -92,3 +92,20 @@ TEST_F(MemoryDCGdiplus, DibDrawsOnAnAttachedDc) {
   EXPECT_EQ(c.At(2, 2), 0x00FF00u);
   EXPECT_EQ(c.At(0, 0), 0xFFFFFFu);
 }
+
+// The kept bitmap may go first: the memory DC forgets it and never selects it again.
+TEST_F(MemoryDCGdiplus, KeptBitmapMayGoFirst) {
+  ZMemDC mem;
+  ASSERT_TRUE(mem.CreateCompatible(nullptr));
+  HGDIOBJ initial = GetCurrentObject(mem.m_hdc, OBJ_BITMAP);
+  {
+    ZDIB dib(true);
+    ASSERT_TRUE(dib.Create(32, 2, 2));
+    mem.KeepBitmap(&dib);
+    EXPECT_EQ(GetCurrentObject(mem.m_hdc, OBJ_BITMAP), dib.Handle());
+  }
+  EXPECT_EQ(mem.m_keptBitmap, nullptr);
+  EXPECT_EQ(GetCurrentObject(mem.m_hdc, OBJ_BITMAP), initial);
+  { ZGdiplusMode g(&mem); }
+  mem.DeselectAll(0);
+}

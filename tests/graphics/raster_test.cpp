@@ -164,3 +164,13 @@ TEST(Raster, StampThroughAMask) {
   StampDibMask(&q.dib, 0, 0, 3, 2, 7, nullptr);
   EXPECT_EQ(q.Picture(), Rows({"0000", "0000", "0000"}));
 }
+
+// Spans far outside the plane set the same pixels as near ones, and only those.
+TEST(Raster, FarOffSpansAreClippedToThePlane) {
+  Plane p(4, 3);
+  FillDibRect(&p.dib, 1, -2000000000, -2000000000, 2000000000, 2000000000);
+  EXPECT_EQ(p.Picture(), Rows({"1111", "1111", "1111"}));
+  DrawDibDottedHLine(-2000000001, 1, &p.dib, 2000000000, 2, 3);  // odd start: x 0 is second
+  DrawDibDashedVLine(-2000000000, 3, &p.dib, 2000000000, 4, 5);
+  EXPECT_EQ(p.Picture(), Rows({"1114", "3234", "1115"}));
+}

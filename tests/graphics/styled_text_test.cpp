@@ -354,6 +354,9 @@ TEST_F(StyledTextTest, TextInRect) {
     EXPECT_EQ(used.y, expectY) << c.flags;
     EXPECT_EQ(context.m_originX, used.x);
     EXPECT_GT(canvas.CountNot(0xFFFFFF), 10);
+    const POINT shortForm = DrawStyledTextInRect(&canvas.dc, &context, c.flags, box, label.s);
+    EXPECT_EQ(shortForm.x, used.x);
+    EXPECT_EQ(shortForm.y, used.y);
   }
   // Too wide: cut, three dots; 0x8000 draws it whole.
   Styled wide;
@@ -380,6 +383,26 @@ TEST_F(StyledTextTest, TextInRect) {
   const POINT none = DrawStyledTextInRect(nullptr, &whole.dc, &wc, 0, small, empty, 0, 0);
   EXPECT_EQ(none.x, 0);
   EXPECT_EQ(none.y, 0);
+}
+
+}  // namespace
+namespace {
+
+// On a GDI+ attached DC the text runs are drawn with GDI between the GDI+ drawing, glyphs and
+// marks on the GDI+ path, all in the colour the markup set.
+TEST_F(StyledTextTest, MixedRunsOnAnAttachedDc) {
+  Canvas canvas(160, 30);
+  ZGdiplusMode mode(&canvas.dc);
+  ZTextContext context(&canvas.dc);
+  Styled s;
+  s.Command("C09").Text("Red").Glyph(0x2024).Control(0x29).Text("end");
+  Canvas plain(160, 30);
+  ZTextContext pc(&plain.dc);
+  MeasureStyledText(&plain.dc, s.s, &pc);
+  DrawStyledText(&canvas.dc, 4, 22, s.s, &context, true);
+  EXPECT_EQ(context.m_metrics.advance, pc.m_metrics.advance);
+  EXPECT_GT(canvas.Count(0x0000FF), 30);
+  EXPECT_EQ(canvas.Count(0x000000), 0);
 }
 
 }  // namespace

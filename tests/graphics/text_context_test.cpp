@@ -254,3 +254,36 @@ TEST_F(TextContextTest, WideTextOnBothPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pens and brushes that a GDI+ attachment was handed are taken back from it when their owner
+// goes, so that the attachment never draws with a deleted pen.
+TEST_F(TextContextTest, AttachmentLetsGoOfDeletedPens) {
+  Canvas canvas(40, 40);
+  ZGdiplusMode mode(&canvas.dc);
+  {
+    ZTextContext context(&canvas.dc);
+    context.EnsureControlPens();
+    EXPECT_NE(mode.m_pen, nullptr);
+    context.EnsureMarkPainter();
+    context.m_painter->SetCellSize(16, 16);
+    context.m_painter->DrawGlyph(0x2024, 2, 2);
+    EXPECT_EQ(mode.m_pen, context.m_painter->m_gdipThin);
+  }
+  EXPECT_EQ(mode.m_pen, nullptr);
+  EXPECT_EQ(mode.m_brush, nullptr);
+  canvas.dc.DrawLine(0, 0, 10, 10);  // no pen: nothing drawn, nothing used after it was freed
+}
+
+TEST_F(TextContextTest, FormatStringRunsOverTheContext) {
+  Canvas canvas(4, 4);
+  ZTextContext reference(&canvas.dc);
+  ZTextContext context(&canvas.dc);
+  ZTextContext::ApplyFormatString(ZStr("b+H020C0C"), &canvas.dc, &context, &reference);
+  EXPECT_EQ(context.m_style, kStyleBold);
+  EXPECT_EQ(context.m_pixelHeight, 20);
+  EXPECT_EQ(::GetTextColor(canvas.dc.m_hdc), 0xFF0000u);
+}
+
+}  // namespace

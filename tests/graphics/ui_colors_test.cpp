@@ -108,3 +108,14 @@ TEST_F(UiColors, AccessorsDrawTheSlotColours) {
   c.dc.FillRect(1, 2, 4, 4);
   EXPECT_EQ(c.At(2, 3), 0xFFD7ADu);
 }
+
+// A second scheme replaces the slot objects instead of losing the first ones (the leak check
+// of the sanitizer build sees any that were dropped).
+TEST_F(UiColors, SchemeTwiceKeepsOneSetOfObjects) {
+  ApplyUiColorScheme();
+  const int live = GdiCounters().liveHandles;
+  ApplyUiColorScheme();
+  EXPECT_EQ(GdiCounters().liveHandles, live);
+  EXPECT_EQ(GetUiColor(70), 0x8C8C8Cu);
+  RunCleanupChain(nullptr);
+}

@@ -299,6 +299,7 @@ TEST_F(GdiplusTest, StatusCodesForInvalidParameters) {
       {"bitmap size", GdipCreateBitmapFromScan0(0, 4, 0, PixelFormat32bppRGB, nullptr, &bitmap),
        InvalidParameter},
       {"null dc", GdipCreateFromHDC(nullptr, &no_graphics), OutOfMemory},
+      {"not a dc", GdipCreateFromHDC(reinterpret_cast<HDC>(&no_graphics), &no_graphics), OutOfMemory},
       {"release foreign dc", GdipReleaseDC(g, d.dc), InvalidParameter},
       {"not a number", GdipDrawLine(g, pen, 0, 0, NAN, 1), InvalidParameter},
       {"infinite image place", GdipDrawImageRect(g, nullptr, INFINITY, 0, 1, 1), InvalidParameter},
@@ -489,4 +490,20 @@ TEST(GdiplusSurface, AnyCairoSurfaceIsATarget) {
   EXPECT_EQ(at(4, 6), 0u);   // left of the rectangle
   EXPECT_EQ(at(5, 10), 0u);  // below it
   cairo_surface_destroy(s);
+}
+
+// The screen DC has no pixels: a graphics on it accepts drawing and shows nothing, as GDI does.
+TEST_F(GdiplusTest, ScreenDcDrawsNothing) {
+  HDC screen = tavelo::platform::gdi::CreateScreenDC();
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(screen, &g), Ok);
+  Brush brush;
+  EXPECT_EQ(GdipFillRectangleI(g, brush.b, 0, 0, 100, 100), Ok);
+  EXPECT_EQ(GdipFillEllipseI(g, brush.b, 0, 0, 100, 100), Ok);
+  HDC back = nullptr;
+  ASSERT_EQ(GdipGetDC(g, &back), Ok);
+  EXPECT_EQ(back, screen);
+  ASSERT_EQ(GdipReleaseDC(g, back), Ok);
+  EXPECT_EQ(GdipDeleteGraphics(g), Ok);
+  DeleteDC(screen);
 }

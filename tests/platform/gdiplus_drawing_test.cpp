@@ -55,6 +55,22 @@ TEST_F(GdiplusTest, LineDrawsBothEndsWithGdiplusCoverage) {
   }
 }
 
+// An aliased sloping line sets one pixel per column, both ends included, as a line algorithm
+// does.
+TEST_F(GdiplusTest, AliasedSlopedLineSetsOnePixelPerColumn) {
+  for (auto [x2, y2] : {std::pair{10, 3}, {10, 7}, {3, 10}, {10, 10}}) {
+    Dib d(16, 16);
+    GpGraphics* g = Graphics(d, SmoothingModeNone);
+    Pen pen;
+    ASSERT_EQ(GdipDrawLineI(g, pen.p, 0, 0, x2, y2), Ok);
+    GdipDeleteGraphics(g);
+    const int major = std::max(x2, y2);
+    EXPECT_EQ(d.CountChanged(), major + 1) << x2 << "," << y2;
+    EXPECT_EQ(d.At(0, 0), 0u);
+    EXPECT_EQ(d.At(x2, y2), 0u);
+  }
+}
+
 // An anti-aliased diagonal spreads its coverage evenly: one pixel-width of ink per column.
 TEST_F(GdiplusTest, AntialiasedDiagonalCoverage) {
   Dib d(24, 24);

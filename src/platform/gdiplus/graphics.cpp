@@ -53,6 +53,12 @@ void PathSink::Map(double& x, double& y) {
   }
   x = std::clamp(x, -kLimit, kLimit);
   y = std::clamp(y, -kLimit, kLimit);
+  if (points_ == 0) {
+    first_x_ = x;
+    first_y_ = y;
+  }
+  last_x_ = x;
+  last_y_ = y;
   box_.Add(x, y);
   ++points_;
 }

@@ -33,6 +33,11 @@ class PathSink {
   void Close() { cairo_close_path(cr_); }
   const Box& Bounds() const { return box_; }
   int Points() const { return points_; }
+  // The first and the last point, in cairo device space.
+  double FirstX() const { return first_x_; }
+  double FirstY() const { return first_y_; }
+  double LastX() const { return last_x_; }
+  double LastY() const { return last_y_; }
   // A coordinate was not a number or infinite.
   bool Bad() const { return bad_; }
 
@@ -43,6 +48,7 @@ class PathSink {
   Box box_;
   int points_ = 0;
   bool bad_ = false;
+  double first_x_ = 0, first_y_ = 0, last_x_ = 0, last_y_ = 0;
 };
 
 class GraphicsImpl : public Gdiplus::GpGraphics {

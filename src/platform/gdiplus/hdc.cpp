@@ -96,13 +96,16 @@ GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
   *graphics = nullptr;
   if (!hdc) return OutOfMemory;  // what GDI+ answers for a missing DC
   if (!IsStarted()) return GdiplusNotInitialized;
+  // A handle GDI does not know (deleted, or never a DC) is refused like a missing one.
+  const int technology = GetDeviceCaps(hdc, TECHNOLOGY);
+  if (technology == 0) return OutOfMemory;
   gdi::DCTarget t;
   GraphicsTarget target;
   target.dpi_x = GetDeviceCaps(hdc, LOGPIXELSX);
   target.dpi_y = GetDeviceCaps(hdc, LOGPIXELSY);
   if (target.dpi_x <= 0) target.dpi_x = 96;
   if (target.dpi_y <= 0) target.dpi_y = 96;
-  target.printer = GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASPRINTER;
+  target.printer = technology == DT_RASPRINTER;
   if (!gdi::GetDCTarget(hdc, &t)) {
     // A DC without pixels (the screen DC): the graphics draws nothing, as GDI does there.
     auto link = std::make_unique<DcLink>(hdc, t);

@@ -57,12 +57,16 @@ GpStatus Stroke(GpGraphics* graphics, GpPen* pen_handle, Build&& build) {
   if (!(width >= 1.0)) width = 1.0;
   width = std::min(width, 1.0e6);
   const std::vector<double> dashes = DashPattern(pen);
-  cairo_set_line_width(cr, width);
   cairo_line_cap_t cap = CapOf(pen.start_cap);
   if (!dashes.empty()) cap = pen.dash_cap == DashCapRound ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT;
-  // Aliased thin lines cover both end pixels, as GDI+ draws them.
-  if (!g->Antialiased() && width <= 1.0 && cap == CAIRO_LINE_CAP_BUTT && dashes.empty())
+  // Aliased thin lines cover both end pixels, as GDI+ draws them; a single segment is made as
+  // thick as one pixel across its major axis, so that it sets one pixel per column (or row).
+  if (!g->Antialiased() && width <= 1.0 && cap == CAIRO_LINE_CAP_BUTT && dashes.empty()) {
     cap = CAIRO_LINE_CAP_SQUARE;
+    const double dx = std::fabs(sink.LastX() - sink.FirstX()), dy = std::fabs(sink.LastY() - sink.FirstY());
+    if (sink.Points() == 2 && dx + dy > 0) width = std::max(dx, dy) / std::hypot(dx, dy);
+  }
+  cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, cap);
   switch (pen.join) {
     case LineJoinBevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
