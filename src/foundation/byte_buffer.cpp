@@ -20,10 +20,10 @@ bool Inside(const uint8_t* block, int32_t size, const void* p) {
 ZMem::ZMem() = default;
 
 ZMem::ZMem(void* buffer, int32_t size)
-    : m_buffer(static_cast<uint8_t*>(buffer)),
-      m_capacity(buffer && size > 2 ? size - 2 : 0),
+    : m_buffer(size >= 2 ? static_cast<uint8_t*>(buffer) : nullptr),
+      m_capacity(m_buffer ? size - 2 : 0),
       m_flags(kMemFixed) {
-  if (m_buffer && size > 0) m_buffer[0] = 0;
+  if (m_buffer) m_buffer[0] = 0;
 }
 
 ZMem::~ZMem() { FreeBuffer(); }

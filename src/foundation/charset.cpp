@@ -226,9 +226,7 @@ void ZStr::SetCharsetName(uint8_t code) {
   if (name) {
     SetText(name);
   } else {
-    char text[8];
-    std::snprintf(text, sizeof text, "(%X)", code);
-    SetText(text);
+    SetFormatted(MakePrintfUIntFormatter("(%X)", code));
   }
 }
 
@@ -400,6 +398,10 @@ int32_t CopyStrToBytes(const ZStr& s, uint8_t* buffer, int32_t size) {
 
 int32_t ZMem::AssignPlainBytes(const ZStr& string) {
   if (IsReadOnly()) return 0;
+  if (static_cast<const ZMem*>(&string) == this) {
+    ZStr copy(string);  // the buffer we read is the one we replace
+    return AssignPlainBytes(copy);
+  }
   // Sized from the converted length: CR LF is one character but two bytes.
   int32_t need = PlainByteCount(string);
   if (IsOwned()) Reserve(need + 1, false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/mixed_string.h"
 #include "platform/win32/types.h"
@@ -23,13 +24,16 @@ uint8_t GetKeyboardCharset();
 void GetLanguageName(uint32_t langId, ZStr& out);
 // The name text itself, null for an unknown id.
 const char* GetLanguageNameText(uint32_t langId);
-// The ANSI code page the conversions follow: GetACP of the platform, unless a test has set an
-// override (0 removes it). Setting it also forgets the cached user-interface language.
+// The ANSI code page the conversions follow: GetACP of the platform layer, which tests set
+// through its TAVELO_ACP setting.
 UINT CurrentAnsiCodePage();
-void SetCodePageOverride(UINT codePage);
-// Forgets the cached user-interface language, so that it follows GetACP again (tests switch
-// the code page between cases through the platform's setting).
+// Forgets the cached user-interface language, so that it follows GetACP again (for tests that
+// switch the code page within one process).
 void ResetUiLanguageCache();
+
+// The text of a user-visible pair in the user-interface language: the English text as plain
+// ANSI, the Japanese one from its UTF-8 source form.
+ZStr ChooseUiText(const char* english, const char* japaneseUtf8);
 
 // Tables.
 bool IsWgl4Symbol(uint32_t u);
@@ -71,3 +75,5 @@ void DecodeTaggedText(const ZMem& source, ZStr& out);
 
 // UTF-8 at the platform boundary and in source literals.
 void Utf8ToStr(ZStr& s, const char* utf8);
+// The string as UTF-8 (through StrToWide); characters without a UTF-16 form are left out.
+std::string StrToUtf8(const ZStr& s);

@@ -11,7 +11,6 @@
 
 namespace {
 
-std::atomic<UINT> g_codePageOverride{0};
 std::atomic<int> g_uiLanguage{0};
 
 bool IsDoubleByteCodePage(UINT cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
@@ -56,15 +55,7 @@ void WalkWide(const ZStr& s, Emit emit) {
 
 // --- locale ---
 
-UINT CurrentAnsiCodePage() {
-  UINT o = g_codePageOverride.load(std::memory_order_relaxed);
-  return o ? o : GetACP();
-}
-
-void SetCodePageOverride(UINT codePage) {
-  g_codePageOverride.store(codePage, std::memory_order_relaxed);
-  ResetUiLanguageCache();
-}
+UINT CurrentAnsiCodePage() { return GetACP(); }
 
 void ResetUiLanguageCache() { g_uiLanguage.store(0, std::memory_order_relaxed); }
 
@@ -85,6 +76,11 @@ int GetUiLanguage() {
     g_uiLanguage.store(ui, std::memory_order_relaxed);
   }
   return ui;
+}
+
+ZStr ChooseUiText(const char* english, const char* japaneseUtf8) {
+  if (GetUiLanguage() == kUiJapanese) return StrFromUtf8(japaneseUtf8);
+  return ZStr(english);
 }
 
 uint8_t GetAnsiCharset() {
@@ -246,7 +242,7 @@ int32_t AssignWideTextN(const WCHAR* text, int32_t units, ZStr& s, uint8_t prefe
   if (s.IsReadOnly()) return 0;
   s.Clear();
   if (!text || units <= 0) return 0;
-  s.Reserve(units / 32 * 32 + 32, false);
+  s.Reserve(units, false);  // (units / 32 + 1) * 32 bytes: one byte per ANSI character
   for (int32_t i = 0; i < units; ++i) {
     uint32_t u = text[i];
     ZCodedChar c;
@@ -444,6 +440,39 @@ void Utf8ToStr(ZStr& s, const char* utf8) {
     }
   }
   AssignWideTextN(units.data(), static_cast<int32_t>(units.size()), s, GetAnsiCharset());
+}
+
+std::string StrToUtf8(const ZStr& s) {
+  std::string out;
+  std::vector<WCHAR> units;
+  WalkWide(s, [&](const WCHAR* u, int k) {
+    units.insert(units.end(), u, u + k);
+    return true;
+  });
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t cp = units[i];
+    if (In(cp, 0xD800, 0xDBFF) && i + 1 < units.size() && In(units[i + 1], 0xDC00, 0xDFFF)) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<uint32_t>(units[++i]) - 0xDC00);
+    } else if (In(cp, 0xD800, 0xDFFF)) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
 }
 
 ZStr StrFromUtf8(const char* utf8) {

@@ -387,12 +387,14 @@ int FormatReal(ZStr& target, const ZFormatter& f, int append) {
     }
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
     text += number;
-    if (!fraction.empty()) text += "." + fraction;
+    if (!fraction.empty()) {
+      text.push_back('.');
+      text += fraction;
+    }
     if (exponentForm) {
       text += e >= 0 ? "e+" : "e-";
       text += std::to_string(e - 1 < 0 ? 1 - e : e - 1);
     }
-    if (number.empty() && fraction.empty()) text = "0";
   }
   ZFormatter g;
   g.callback = FormatPrintf;

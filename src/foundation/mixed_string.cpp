@@ -187,16 +187,23 @@ uint32_t PackUnit(uint32_t value, uint8_t code) {
 bool NormalizeStoredUnit(uint32_t* value, uint8_t* code) {
   if (*value == 0) return false;
   int width = GetCharsetWidth(*code);
-  auto first = static_cast<uint8_t>(*value >> (8 * (width - 1)));
   if (width == 1) {
+    auto first = static_cast<uint8_t>(*value);
     if (first == 0) return false;
-    if (first == kEscape && *code != kCodeControl) {
+    if (first == kEscape) {
+      if (*code == kCodeControl) return false;  // controls are stored raised by 0x20
       *value = kEscape + 0x20;
       *code = kCodeControl;
     }
     return true;
   }
-  return first != 0 && first != kEscape;
+  // No byte of a stored unit may be 0 or ESC: readers walking backwards look for ESC three
+  // bytes before a unit, and C-string readers stop at 0.
+  for (int i = 0; i < width; ++i) {
+    auto b = static_cast<uint8_t>(*value >> (8 * i));
+    if (b == 0 || b == kEscape) return false;
+  }
+  return true;
 }
 
 bool ZCodedChar::NotEqual(const ZCodedChar& other) const {
@@ -324,9 +331,10 @@ void ZStr::ConstructTextView(const char* text) {
 }
 
 void ZStr::ConstructOverBuffer(void* buffer, int32_t size) {
-  auto* b = static_cast<uint8_t*>(buffer);
-  ResetTo(b, b && size > 2 ? size - 2 : 0, 0, kMemFixed);
-  if (b && size > 0) b[0] = 0;
+  // Fewer than the two terminator bytes is no buffer at all.
+  auto* b = size >= 2 ? static_cast<uint8_t*>(buffer) : nullptr;
+  ResetTo(b, b ? size - 2 : 0, 0, kMemFixed);
+  if (b) b[0] = 0;
 }
 
 void ZStr::ConstructCopy(const ZStr& other) {
@@ -442,16 +450,17 @@ int32_t ZStr::PutView(const ZStrView& view, int append) {
   if (IsReadOnly()) return 0;
   if (!append) Clear();
   if (!view.bytes || view.byteCount <= 0) return 0;
-  if (view.endCode == 0) {
-    MakeRoom(view.byteCount / 3 + view.byteCount + 6);
-    return PutLanguageBytes(*this, view.bytes, view.byteCount, view.beginCode);
-  }
   // Bytes of this very string move while we write: copy them first.
   std::vector<uint8_t> copy;
   const uint8_t* bytes = view.bytes;
   if (Inside(m_buffer, m_capacity + 2, bytes)) {
-    copy.assign(bytes, bytes + view.byteCount);
+    copy.assign(bytes, bytes + std::min(view.byteCount, m_capacity + 2 - static_cast<int32_t>(bytes - m_buffer)));
     bytes = copy.data();
+    if (static_cast<int32_t>(copy.size()) < view.byteCount) return 0;
+  }
+  if (view.endCode == 0) {
+    MakeRoom(view.byteCount / 3 + view.byteCount + 6);
+    return PutLanguageBytes(*this, bytes, view.byteCount, view.beginCode);
   }
   auto begin = static_cast<uint8_t>(view.beginCode);
   auto end = static_cast<uint8_t>(view.endCode);
@@ -475,6 +484,11 @@ int32_t ZStr::PutText(const char* text, int append) {
   if (IsReadOnly()) return 0;
   if (!append) Clear();
   if (!text) return 0;
+  std::string own;
+  if (Inside(m_buffer, m_capacity + 2, text)) {
+    own = text;  // our own bytes move while we write
+    text = own.c_str();
+  }
   auto n = static_cast<int32_t>(std::strlen(text));
   const auto* p = reinterpret_cast<const uint8_t*>(text);
   if (!std::memchr(p, kEscape, static_cast<size_t>(n))) {

@@ -64,7 +64,7 @@ uint32_t PackUnit(uint32_t value, uint8_t code);
 
 // Makes a unit safe to store: a one-byte ESC becomes its control character (an ESC unit would
 // read back as the start of an escape). False for a unit that cannot be stored: 0, a one-byte
-// 0, or a multi-byte unit whose first byte is 0 or ESC.
+// 0, or a multi-byte unit with a byte 0 or ESC in it.
 bool NormalizeStoredUnit(uint32_t* value, uint8_t* code);
 
 // One character: the unit as stored (packed values included) and its charset code.
@@ -234,11 +234,14 @@ template <int N>
 class ZStrInline : public ZStr {
  public:
   ZStrInline() { ConstructOverBuffer(m_storage, N + 2); }
+  // Copies keep to the inline storage: what does not fit is not written.
+  explicit ZStrInline(const ZStr& other) : ZStrInline() { other.CopyTo(*this); }
   ZStrInline(const ZStrInline& other) : ZStrInline() { other.CopyTo(*this); }
   ZStrInline& operator=(const ZStrInline& other) {
     if (this != &other) other.CopyTo(*this);
     return *this;
   }
+  using ZStr::operator=;
 
  private:
   uint8_t m_storage[N + 2] = {};

@@ -180,7 +180,17 @@ void ZStrIter::ToStart() {
   position = 0;
   index = 1;
   code = startCode;
-  width = 1;
+  width = GetCharsetWidth(code);
+  // A leading escape is taken: read as a character, its bytes would derail every later step.
+  while (EscapeAt(position)) {
+    code = string->Buffer()[position + 1];
+    width = GetCharsetWidth(code);
+    position += 3;
+  }
+  if (position >= Len()) {
+    SetEndAfter();
+    return;
+  }
   ReadValue();
 }
 
@@ -206,13 +216,15 @@ void ZStrIter::Next(bool skip) {
     return;
   }
   if ((flags & kIterAtEnd) && position >= n) return;  // already past the last
-  if ((flags & kIterAtEnd) && position < 0) {
+  bool fromStart = position < 0;
+  if ((flags & kIterAtEnd) && fromStart) {
     // From before the first: as First, with the start code.
     code = startCode;
     width = 1;
     index = 0;
   }
   position += width;
+  if (fromStart) width = GetCharsetWidth(code);
   if (code != kCodeMarkup) ++index;
   if (position >= n) {
     SetEndAfter();

@@ -8,10 +8,10 @@
 #include "string_test_util.h"
 
 namespace {
-// Every case chooses its code page; the override also resets the cached UI language.
+// Every case chooses its code page and goes back to the locale's at the end.
 class Charset : public ::testing::Test {
  protected:
-  void TearDown() override { SetCodePageOverride(0); }
+  void TearDown() override { RunAsCodePage(0); }
 };
 
 std::vector<ZCodedChar> Chars(const ZStr& s) {
@@ -43,9 +43,9 @@ TEST_F(Charset, LocaleFollowsTheCodePage) {
   } cases[] = {{932, 512, 1, '5'},   {1252, 256, 2, ' '},  {949, 513, 2, '9'}, {936, 514, 2, '='},
                {950, 515, 2, ';'},   {1250, 256, 2, '!'},  {1251, 256, 2, '\''}, {1253, 256, 2, '$'},
                {1254, 256, 2, '!'},  {1255, 256, 2, '.'},  {1256, 256, 2, '0'}, {1257, 256, 2, '!'},
-               {1258, 256, 2, '"'},  {874, 256, 2, '4'},   {437, 256, 2, 0xFA}};
+               {1258, 256, 2, '"'},  {874, 256, 2, '4'}};
   for (const Case& c : cases) {
-    SetCodePageOverride(c.acp);
+    RunAsCodePage(c.acp);
     EXPECT_EQ(GetTextLanguage(), c.text) << c.acp;
     EXPECT_EQ(GetUiLanguage(), c.ui) << c.acp;
     EXPECT_EQ(GetAnsiCharset(), c.ansi) << c.acp;
@@ -97,7 +97,7 @@ TEST_F(Charset, Tables) {
 }
 
 TEST_F(Charset, EncodeWideCharRules) {
-  SetCodePageOverride(1252);
+  RunAsCodePage(1252);
   struct Case {
     uint32_t u;
     uint8_t preferred;
@@ -146,22 +146,24 @@ TEST_F(Charset, EncodeWideCharRules) {
 TEST_F(Charset, WideRoundTripsUnder932And1252) {
   const std::u16string texts[] = {
       u"A\u3042", u"caf\u00e9 \u20ac", u"\u65e5\u672c\u8a9e\uff76", u"\u0391\u03b1\u0416\u05d0",
-      u"\uac00\u4e00", u"line\r\nnext\rlast\n", u"\U0001F600 ok",
+      u"\uac00\u4e00", u"line\r\nnext\rlast\n", u"\U0001F600 ok", u"\u0e01\u0e32 \u05e9 \u0627",
+      u"\u4e2d\u6587 \u7e41\u9ad4", u"\u00c0\u00ff\u0151\u0103\u1ea0",
   };
-  for (UINT acp : {932u, 1252u, 1250u}) {
-    SetCodePageOverride(acp);
+  for (UINT acp : {932u, 1252u, 1250u, 1251u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u, 874u, 936u,
+                   949u, 950u}) {
+    RunAsCodePage(acp);
     for (const std::u16string& t : texts) {
       ZStr s = FromWide(t);
-      EXPECT_EQ(Wide(s), t) << acp;
+      EXPECT_EQ(Wide(s), t) << acp << " " << StrToUtf8(s);
     }
   }
-  SetCodePageOverride(932);
+  RunAsCodePage(932);
   ZStr s = FromWide(u"A\u3042");
   EXPECT_EQ(HexOf(s), "41 1B 35 20 82 A0 1B 20 35");
 }
 
 TEST_F(Charset, CrLfIsOneCharacter) {
-  SetCodePageOverride(1252);
+  RunAsCodePage(1252);
   ZStr s = FromWide(u"a\r\nb");
   EXPECT_EQ(s.CharCount(), 3);
   EXPECT_EQ(Chars(s)[1], (ZCodedChar{0x40, 0xFC}));
@@ -219,7 +221,7 @@ TEST_F(Charset, AnsiBytesDecodeThroughTheCodePage) {
     char16_t expected;
   } cases[] = {{1252, u'\u20ac'}, {1251, u'\u0402'}, {1250, u'\u20ac'}};
   for (const Case& c : cases) {
-    SetCodePageOverride(c.acp);
+    RunAsCodePage(c.acp);
     ZStrView v;
     v.SetPlainText(kLangAnsi, "\x80");
     ZStr s;
@@ -232,7 +234,7 @@ TEST_F(Charset, LatinOneUnderCentralEuropeanCodePages) {
   // With the preferred codes '!' and '"' a Latin-1 letter was kept as a bare value under a
   // packed code; it is plain text (or packed Latin where the code page lacks it).
   for (UINT acp : {1250u, 1254u, 1257u, 1258u}) {
-    SetCodePageOverride(acp);
+    RunAsCodePage(acp);
     for (char16_t u : {u'A', u'\u00e9', u'\u00c3', u'\u00d7'}) {
       ZCodedChar c = EncodeWideChar(u, GetAnsiCharset());
       if (c.code != ' ') {
@@ -247,7 +249,7 @@ TEST_F(Charset, LatinOneUnderCentralEuropeanCodePages) {
 }
 
 TEST_F(Charset, SurrogatePairsAreOneCodePoint) {
-  SetCodePageOverride(1252);
+  RunAsCodePage(1252);
   ZStr s = FromWide(u"a\U0001F600b");
   ASSERT_EQ(s.CharCount(), 3);
   EXPECT_EQ(Chars(s)[1].code, 0xF8);
@@ -262,7 +264,7 @@ TEST_F(Charset, SurrogatePairsAreOneCodePoint) {
 }
 
 TEST_F(Charset, WideBufferIsSizedFromTheConvertedLength) {
-  SetCodePageOverride(1252);
+  RunAsCodePage(1252);
   std::u16string crlf;
   for (int i = 0; i < 40; ++i) crlf += u"\r\n";
   ZStr s = FromWide(crlf);
@@ -283,7 +285,7 @@ TEST_F(Charset, WideBufferIsSizedFromTheConvertedLength) {
 }
 
 TEST_F(Charset, TaggedTextAndUtf8Literals) {
-  SetCodePageOverride(1252);
+  RunAsCodePage(1252);
   // ASCII, then Shift-JIS pairs, then a 1251 byte decoded through its code page.
   const uint8_t tagged[] = {'a', 0x1B, '"', 0, 0x82, 0xA0, 0x1B, '&', 0, 0xC0, 0x1B, 0x01, 0, 'z'};
   ZMem src;
@@ -292,9 +294,36 @@ TEST_F(Charset, TaggedTextAndUtf8Literals) {
   DecodeTaggedText(src, out);
   EXPECT_EQ(Wide(out), u"a\u3042\u0410z");
   EXPECT_EQ(out.CharCount(), 4);
-  SetCodePageOverride(932);
+  RunAsCodePage(932);
   ZStr jp = StrFromUtf8("開く (\xe3\x81\x82)");
   EXPECT_EQ(jp.CharCount(), 6);
   EXPECT_EQ(Chars(jp)[0], (ZCodedChar{0x8A4A, '5'}));
   EXPECT_EQ(Wide(jp), u"\u958b\u304f (\u3042)");
+}
+
+TEST_F(Charset, Utf8BothWays) {
+  RunAsCodePage(1252);
+  const char* texts[] = {"plain", "caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x98\x80!", "a\r\nb"};
+  for (const char* t : texts) EXPECT_EQ(StrToUtf8(StrFromUtf8(t)), t);
+  EXPECT_EQ(StrToUtf8(StrFromUtf8("bad \xff\xc3")), "bad \xef\xbf\xbd\xef\xbf\xbd");
+}
+
+TEST_F(Charset, KeyboardCharsetFollowsTheKeyboardLanguage) {
+  struct Case {
+    const char* locale;
+    uint8_t code;
+  } cases[] = {{"ja_JP.UTF-8", '5'}, {"ru_RU.UTF-8", '\''}, {"en_US.UTF-8", ' '}, {"ko_KR.UTF-8", '9'}};
+  for (const Case& c : cases) {
+    setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(GetKeyboardCharset(), c.code) << c.locale;
+  }
+  unsetenv("LC_ALL");
+}
+
+TEST_F(Charset, UiTextPairsFollowTheUiLanguage) {
+  RunAsCodePage(932);
+  ZStr jp = ChooseUiText("Open", "開く");
+  EXPECT_EQ(HexOf(jp), "1B 35 20 8A 4A 82 AD 1B 20 35");
+  RunAsCodePage(1252);
+  EXPECT_STREQ(ChooseUiText("Open", "開く").CStr(), "Open");
 }

@@ -228,3 +228,50 @@ TEST(ZStrStorage, PlainTextEscBytesAreControls) {
   s.AssignView(v);
   EXPECT_EQ(HexOf(s), "78 1B FC 20 3B 1B 20 FC 79");
 }
+
+TEST(ZStrStorage, OwnBytesAsSourceOfEveryWriter) {
+  // Each writer reads bytes of the very string it grows; a reallocation must not leave it
+  // reading freed memory.
+  ZStr s;
+  s.SetText("0123456789012345678901234567\x1b");
+  s.PutText(reinterpret_cast<const char*>(s.Buffer()), 1);  // plain text with an ESC byte
+  EXPECT_EQ(s.CharCount(), 29 + 35);  // the raw bytes, escape included, read as plain text
+  ZStr t("0123456789012345678901234567890");
+  ZStrView plain{kLangJapanese, 0, t.Buffer(), t.Length(), t.Length()};
+  t.AppendView(plain);
+  EXPECT_EQ(t.CharCount(), 62);
+  EXPECT_EQ(t.AssignPlainBytes(t), 62);
+  EXPECT_EQ(t.Length(), 62);
+  uint8_t tiny[1];
+  ZStr none;
+  none.ConstructOverBuffer(tiny, 1);  // no room even for the terminator: no buffer at all
+  EXPECT_STREQ(none.CStr(), "");
+  EXPECT_EQ(none.AppendChar('a', ' '), 0);
+}
+
+TEST(ZStrStorage, InlineStringsCopyIntoTheirOwnStorage) {
+  ZStr big("a text longer than twenty bytes");
+  ZStrInline20 small(big);  // too long: nothing is written
+  EXPECT_EQ(small.Length(), 0);
+  small = ZStr("short");
+  EXPECT_STREQ(small.CStr(), "short");
+  ZStrInline20 copy(small);
+  EXPECT_NE(copy.Buffer(), small.Buffer());
+  EXPECT_STREQ(copy.CStr(), "short");
+  ZStr moved(std::move(copy));  // a fixed buffer is copied, never taken over
+  EXPECT_TRUE(moved.IsOwned());
+  EXPECT_STREQ(moved.CStr(), "short");
+}
+
+TEST(ZStrStorage, CallerBufferKeepsRoomForTheTerminators) {
+  uint8_t block[10];
+  ZStr s;
+  s.ConstructOverBuffer(block, sizeof block);
+  EXPECT_EQ(s.Capacity(), 8);
+  s.SetText("0123456789");  // does not fit whole: refused
+  EXPECT_EQ(s.Length(), 0);
+  s.SetText("01234567");
+  EXPECT_STREQ(s.CStr(), "01234567");  // the zero lands inside the caller's ten bytes
+  s.Recount();
+  EXPECT_EQ(s.CharCount(), 8);
+}

@@ -2,9 +2,24 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "foundation/charset.h"
 #include "foundation/mixed_string.h"
+#include "platform/kernel/code_pages.h"
+
+// Runs the rest of the test as a system with this ANSI code page (0: the locale's again),
+// through the platform's own setting, so every layer sees the same code page.
+inline void RunAsCodePage(unsigned codePage) {
+  if (codePage) {
+    setenv("TAVELO_ACP", std::to_string(codePage).c_str(), 1);
+  } else {
+    unsetenv("TAVELO_ACP");
+  }
+  tavelo::platform::ResetAcpForTesting();
+  ResetUiLanguageCache();
+}
 
 inline std::string HexOf(const uint8_t* p, int32_t n) {
   std::string out;

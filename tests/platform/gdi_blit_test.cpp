@@ -313,6 +313,15 @@ TEST(GdiBlit, ScrollDCMovesPixelsAndReportsUpdate) {
   EXPECT_TRUE(PtInRegion(rgn, 4, 0));   // its source (6) was clipped
   EXPECT_TRUE(PtInRegion(rgn, 8, 0));   // uncovered
   EXPECT_FALSE(PtInRegion(rgn, 3, 0));
+  // Without a clip rectangle the scrolled pixels may land outside the scroll rectangle.
+  MemDC n(10, 1);
+  for (int x = 0; x < 10; ++x) SetPixel(n.dc, x, 0, RGB(x, 0, 0));
+  RECT part{0, 0, 5, 1};
+  ScrollDC(n.dc, 3, 0, &part, nullptr, rgn, &upd);
+  EXPECT_EQ(GetPixel(n.dc, 7, 0), RGB(4, 0, 0));
+  EXPECT_EQ(GetPixel(n.dc, 8, 0), RGB(8, 0, 0));
+  EXPECT_EQ(upd.left, 0);
+  EXPECT_EQ(upd.right, 3);
   DeleteObject(rgn);
 }
 

@@ -248,3 +248,53 @@ TEST(GdiDC, RegionCalls) {
   DeleteObject(b);
   DeleteObject(r);
 }
+
+// What GDI+ is given: the pixel memory, its row order, the origin offset and the clip.
+TEST(GdiDC, TargetOfABottomUpDibSection) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 4;
+  info.bmiHeader.biHeight = 3;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  SetViewportOrgEx(dc, 1, 0, nullptr);
+  IntersectClipRect(dc, 0, 0, 2, 2);
+  gdi::DCTarget t;
+  ASSERT_TRUE(gdi::GetDCTarget(dc, &t));
+  EXPECT_EQ(t.bits_per_pixel, 32);
+  EXPECT_EQ(t.pitch, -16);
+  EXPECT_EQ(t.bits, static_cast<uint8_t*>(bits) + 2 * 16);  // the top row is last in memory
+  EXPECT_EQ(t.logical_offset.x, 1);
+  EXPECT_EQ(t.surface, nullptr);
+  EXPECT_TRUE(t.clip.SameAs(Region(RECT{1, 0, 3, 2})));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+}
+
+TEST(GdiDC, ResetStateAndRetargetSurfaceDC) {
+  Surface a(4, 4), b(8, 8);
+  HDC dc = gdi::CreateSurfaceDC(&a, POINT{0, 0}, Region(RECT{0, 0, 100, 100}));
+  SetTextColor(dc, RGB(1, 2, 3));
+  SetViewportOrgEx(dc, 3, 3, nullptr);
+  SaveDC(dc);
+  EXPECT_TRUE(gdi::ResetDCState(dc));
+  EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+  POINT org{};
+  GetViewportOrgEx(dc, &org);
+  EXPECT_EQ(org.x, 0);
+  EXPECT_FALSE(RestoreDC(dc, -1));  // the saved states went with the reset
+  EXPECT_TRUE(gdi::SetSurfaceDCSurface(dc, &b));
+  SetPixel(dc, 6, 6, RGB(255, 0, 0));
+  EXPECT_EQ(b.Get(6, 6), 0xFF0000u);
+  // Drawing follows a surface that grows under the DC.
+  b.Resize(12, 12);
+  SetPixel(dc, 10, 10, RGB(0, 0, 255));
+  EXPECT_EQ(b.Get(10, 10), 0x0000FFu);
+  EXPECT_TRUE(gdi::ReleaseSurfaceDC(dc));
+  EXPECT_FALSE(gdi::IsSurfaceDC(dc));
+}

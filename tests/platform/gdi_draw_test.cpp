@@ -24,7 +24,8 @@ std::set<std::pair<int, int>> InkPixels(HDC dc, int w, int h, COLORREF ink = RGB
 }  // namespace
 
 // A line includes its start point and leaves out its end point; every column (or row, for
-// steep lines) between them gets one pixel, the nearest to the exact line.
+// steep lines) between them gets one pixel, the nearest to the exact line; where the line passes
+// half-way between two pixels the upper (or, for steep lines, the left) one is lit.
 TEST(GdiLines, EndPointsAndSlopes) {
   const struct {
     int x0, y0, x1, y1;
@@ -37,6 +38,9 @@ TEST(GdiLines, EndPointsAndSlopes) {
       {4, 0, 0, 4, {{4, 0}, {3, 1}, {2, 2}, {1, 3}}},
       {0, 0, 6, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}}},
       {0, 0, 2, 6, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}}},
+      {0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},  // ties at x = 1 and 3
+      {4, 2, 0, 0, {{4, 2}, {3, 1}, {2, 1}, {1, 0}}},
+      {0, 0, 2, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
       {3, 3, 3, 3, {}},  // a line of length zero draws nothing
   };
   for (const auto& c : cases) {
@@ -271,4 +275,37 @@ TEST(GdiShapes, HugeCoordinatesAreClippedNotWalked) {
   MemDC src(2, 2, RGB(0, 0, 255));
   EXPECT_TRUE(StretchBlt(m.dc, 0, 0, 2000000000, 2000000000, src.dc, 0, 0, 2, 2, SRCCOPY));
   EXPECT_EQ(GetPixel(m.dc, 9, 9), RGB(0, 0, 255));
+}
+
+TEST(GdiShapes, WidePenRectangleAndRoundRect) {
+  // A pen of width 3 is centred on the outline: one pixel outside, one inside.
+  MemDC m(10, 9);
+  HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(m.dc, pen);
+  SelectObject(m.dc, GetStockObject(NULL_BRUSH));
+  SetGraphicsMode(m.dc, GM_ADVANCED);
+  Rectangle(m.dc, 1, 1, 8, 7);
+  // The outline runs through columns 1 and 8 and rows 1 and 7 (right and bottom included).
+  EXPECT_EQ(Picture(m.dc, 10, 9), Rows({"##########",
+                                        "##########",
+                                        "##########",
+                                        "###....###",
+                                        "###....###",
+                                        "###....###",
+                                        "##########",
+                                        "##########",
+                                        "##########"}));
+  SelectObject(m.dc, old);
+  DeleteObject(pen);
+  // RoundRect cuts its corners and keeps its sides straight.
+  MemDC r(12, 12);
+  SetGraphicsMode(r.dc, GM_ADVANCED);
+  SelectObject(r.dc, GetStockObject(BLACK_BRUSH));
+  RoundRect(r.dc, 0, 0, 11, 11, 6, 6);
+  EXPECT_EQ(GetPixel(r.dc, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(r.dc, 11 - 0, 11), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(r.dc, 0, 5), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(r.dc, 5, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(r.dc, 11, 5), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(r.dc, 5, 11), RGB(0, 0, 0));
 }

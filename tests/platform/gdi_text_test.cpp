@@ -74,6 +74,11 @@ TEST(GdiText, FaceNamesAreSubstitutedByInstalledFamilies) {
       {u"Segoe UI", ANSI_CHARSET, "DejaVu Sans"},
       {u"Tahoma", ANSI_CHARSET, "DejaVu Sans"},
       {u"No Such Face", ANSI_CHARSET, "DejaVu Sans"},
+      {u"Palatino Linotype", ANSI_CHARSET, "DejaVu Serif"},
+      {u"SimSun", GB2312_CHARSET, "IPAMincho"},
+      {u"GulimChe", HANGUL_CHARSET, "NanumGothicCoding"},
+      {u"BatangChe", HANGUL_CHARSET, "NanumMyeongjo"},
+      {u"Levenim MT ", ANSI_CHARSET, "DejaVu Sans"},
   };
   for (const auto& c : cases) {
     auto face = tavelo::platform::gdi::RealiseFont(Font(c.face, -12, c.charset));
@@ -188,6 +193,16 @@ TEST(GdiText, AlignmentMovesTheReferencePoint) {
     TextOutW(m.dc, c.x, c.y, u"Hg", 2);
     EXPECT_EQ(Pixels(m.dc, 80, 40), want) << c.align;
   }
+  // TA_CENTER puts the middle of the text at the reference point.
+  MemDC l(80, 40), c(80, 40);
+  WithFont lf1(l.dc, lf), cf1(c.dc, lf);
+  SIZE hh{};
+  GetTextExtentPoint32W(l.dc, u"HH", 2, &hh);  // two equal advances: an even width
+  SetTextAlign(l.dc, TA_LEFT | TA_TOP);
+  SetTextAlign(c.dc, TA_CENTER | TA_TOP);
+  TextOutW(l.dc, 10, 5, u"HH", 2);
+  TextOutW(c.dc, 10 + hh.cx / 2, 5, u"HH", 2);
+  EXPECT_EQ(Pixels(c.dc, 80, 40), Pixels(l.dc, 80, 40));
   // Opaque text fills its cell with the background colour.
   MemDC o(80, 40);
   WithFont of(o.dc, lf);
@@ -216,6 +231,16 @@ TEST(GdiText, TextOutAUnderShiftJis) {
   GetTextExtentPoint32A(a.dc, sjis, 7, &sa);
   GetTextExtentPoint32W(w.dc, u"日本語A", 4, &sw);
   EXPECT_EQ(sa.cx, sw.cx);
+  // Korean text under its code page draws real glyphs, not missing-glyph boxes.
+  MemDC k(80, 20), box(80, 20);
+  WithFont fk(k.dc, Font(u"GulimChe", -16, HANGUL_CHARSET));
+  WithFont fb(box.dc, Font(u"GulimChe", -16, HANGUL_CHARSET));
+  SetTextAlign(k.dc, TA_TOP);
+  SetTextAlign(box.dc, TA_TOP);
+  TextOutA(k.dc, 0, 0, "\xc7\xd1", 2);  // 한 in code page 949
+  TextOutW(box.dc, 0, 0, u"\xE000", 1);  // a private-use code: the missing glyph
+  EXPECT_NE(InkBox(k.dc, 80, 20).right, -1);
+  EXPECT_NE(Pixels(k.dc, 80, 20), Pixels(box.dc, 80, 20));
   // A cut-off double-byte sequence does not read past the count.
   SIZE cut{};
   EXPECT_TRUE(GetTextExtentPoint32A(a.dc, sjis, 1, &cut));
@@ -286,6 +311,21 @@ TEST(GdiText, GlyphsAreAntialiasedInTheTextColour) {
     }
   EXPECT_TRUE(full);
   EXPECT_TRUE(partial);
+  // Without anti-aliasing there are only the two colours.
+  LOGFONTW lf = Font(u"Arial", -20);
+  lf.lfQuality = NONANTIALIASED_QUALITY;
+  MemDC n(40, 30);
+  WithFont nf(n.dc, lf);
+  SetTextAlign(n.dc, TA_TOP);
+  TextOutW(n.dc, 2, 2, u"O", 1);
+  int ink = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const COLORREF c = GetPixel(n.dc, x, y);
+      EXPECT_TRUE(c == RGB(0, 0, 0) || c == RGB(255, 255, 255)) << x << "," << y;
+      ink += c == RGB(0, 0, 0);
+    }
+  EXPECT_GT(ink, 20);
   // ExtTextOut with ETO_CLIPPED draws nothing outside its rectangle.
   MemDC c(40, 30);
   WithFont cf(c.dc, Font(u"Arial", -20));
@@ -293,4 +333,59 @@ TEST(GdiText, GlyphsAreAntialiasedInTheTextColour) {
   RECT r{0, 0, 8, 30};
   ExtTextOutW(c.dc, 2, 2, ETO_CLIPPED, &r, u"WWW", 3, nullptr);
   EXPECT_LE(InkBox(c.dc, 40, 30).right, 8);
+}
+
+TEST(GdiText, UnderlineStrikeOutAndOpaqueRectangle) {
+  LOGFONTW lf = Font(u"Arial", -20);
+  MemDC plain(60, 30), under(60, 30);
+  WithFont fp(plain.dc, lf);
+  lf.lfUnderline = 1;
+  WithFont fu(under.dc, lf);
+  for (HDC dc : {plain.dc, under.dc}) {
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 2, 2, u"ab", 2);
+  }
+  TEXTMETRICW tm{};
+  GetTextMetricsW(under.dc, &tm);
+  EXPECT_TRUE(tm.tmUnderlined);
+  // The underline runs below the baseline across the whole text.
+  SIZE ext{};
+  GetTextExtentPoint32W(under.dc, u"ab", 2, &ext);
+  int rows_with_line = 0;
+  for (int y = 2 + tm.tmAscent; y < 2 + tm.tmHeight; ++y) {
+    bool full = true;
+    for (int x = 2; x < 2 + ext.cx; ++x) full = full && GetPixel(under.dc, x, y) != RGB(255, 255, 255);
+    rows_with_line += full;
+  }
+  EXPECT_GE(rows_with_line, 1);
+  EXPECT_NE(Pixels(plain.dc, 60, 30), Pixels(under.dc, 60, 30));
+  // ETO_OPAQUE fills the given rectangle with the background colour, whatever the mode.
+  MemDC o(60, 30);
+  WithFont fo(o.dc, Font(u"Arial", -12));
+  SetBkMode(o.dc, TRANSPARENT);
+  SetBkColor(o.dc, RGB(0, 255, 0));
+  RECT r{0, 0, 50, 20};
+  ExtTextOutW(o.dc, 2, 2, ETO_OPAQUE, &r, u"", 0, nullptr);
+  EXPECT_EQ(GetPixel(o.dc, 49, 19), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(o.dc, 50, 19), RGB(255, 255, 255));
+}
+
+TEST(GdiText, BoldIsHeavierThanRegular) {
+  LOGFONTW lf = Font(u"Arial", -20);
+  MemDC a(80, 30), b(80, 30);
+  WithFont fa(a.dc, lf);
+  lf.lfWeight = FW_BOLD;
+  WithFont fb(b.dc, lf);
+  auto ink = [](HDC dc) {
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 2, 2, u"IIII", 4);
+    long sum = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 80; ++x) sum += 255 - GetRValue(GetPixel(dc, x, y));
+    return sum;
+  };
+  EXPECT_GT(ink(b.dc), ink(a.dc) * 5 / 4);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(b.dc, &tm);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
 }

@@ -224,10 +224,10 @@ TEST_F(GdiplusTest, PathsAndArcs) {
   EXPECT_EQ(count, 4);
   Brush brush;
   ASSERT_EQ(GdipFillPath(g, brush.b, path), Ok);
-  EXPECT_EQ(d.At(17, 17), 0u);
-  EXPECT_EQ(d.At(33, 17), 0xFFFFFFu);
   GdipDeletePath(path);
   GdipDeleteGraphics(g);
+  EXPECT_EQ(d.At(17, 17), 0u);
+  EXPECT_EQ(d.At(33, 17), 0xFFFFFFu);
 
   Dib a(40, 40);
   g = Graphics(a, SmoothingModeNone);
@@ -280,5 +280,54 @@ TEST_F(GdiplusTest, PageUnitsAndWorldTransforms) {
     int n = 0;
     for (int x = 0; x < 200; ++x) n += (pixels[200 + x] & 0xFF) < 128;
     EXPECT_EQ(n, 118) << c.name;
+  }
+}
+
+// Rectangle fills that land on whole pixels are written straight into the buffer; they must
+// match the same rectangle filled as a path through cairo, colour and coverage alike.
+TEST_F(GdiplusTest, RectangleFillsMatchTheSamePathFill) {
+  struct Case {
+    SmoothingMode mode;
+    PixelOffsetMode offset;
+    bool top_down;
+    REAL x, y, w, h;
+    ARGB color;
+    REAL scale;
+  } cases[] = {
+      {SmoothingModeNone, PixelOffsetModeDefault, true, 2, 3, 7, 5, 0xFF123456, 1},
+      {SmoothingModeNone, PixelOffsetModeDefault, false, 2.3f, 3.6f, 7.2f, 5.5f, 0xFF123456, 1},
+      {SmoothingModeNone, PixelOffsetModeHalf, true, 1.5f, 0.5f, 6, 9, 0x80FF0000, 1},
+      {SmoothingModeHighQuality, PixelOffsetModeHalf, false, 2, 3, 7, 5, 0xFF00FF00, 1},
+      {SmoothingModeHighQuality, PixelOffsetModeHalf, true, 1, 1, 4, 4, 0x40000000, 2.5f},
+      {SmoothingModeHighQuality, PixelOffsetModeDefault, true, 2, 3, 7, 5, 0xFF0000FF, 1},
+      {SmoothingModeNone, PixelOffsetModeHalf, true, 9, 9, -4, -3, 0xFF000000, 1},
+  };
+  for (const Case& c : cases) {
+    Dib direct(20, 20, 32, c.top_down), path(20, 20, 32, c.top_down);
+    for (Dib* d : {&direct, &path}) {
+      for (int i = 0; i < 20; ++i) d->Set(i, i, 0x336699);
+      SetViewportOrgEx(d->dc, 1, 2, nullptr);
+      IntersectClipRect(d->dc, 0, 0, 12, 9);
+      GpGraphics* g = Graphics(*d, c.mode, c.offset);
+      GdipScaleWorldTransform(g, c.scale, c.scale, MatrixOrderPrepend);
+      Brush brush(c.color);
+      if (d == &direct) {
+        ASSERT_EQ(GdipFillRectangle(g, brush.b, c.x, c.y, c.w, c.h), Ok);
+      } else {
+        GpPath* p = nullptr;
+        GdipCreatePath(FillModeAlternate, &p);
+        GdipAddPathRectangle(p, c.x, c.y, c.w, c.h);
+        ASSERT_EQ(GdipFillPath(g, brush.b, p), Ok);
+        GdipDeletePath(p);
+      }
+      GdipDeleteGraphics(g);
+    }
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const uint32_t a = direct.At(x, y), b = path.At(x, y);
+        for (int shift : {0, 8, 16, 24})
+          ASSERT_NEAR(static_cast<int>((a >> shift) & 0xFF), static_cast<int>((b >> shift) & 0xFF), 1)
+              << c.x << "," << c.y << " mode " << c.mode << " at " << x << "," << y;
+      }
   }
 }

@@ -111,6 +111,37 @@ TEST_F(KernelFiles, SharingIsEmulated) {
   EXPECT_TRUE(DeleteFileW(WPath("s").c_str()));
 }
 
+// The instance lock files: an open for writing that shares only reading keeps other processes
+// from writing, lets them read, and is gone with a crashed holder.
+TEST_F(KernelFiles, SharingReachesOtherProcesses) {
+  std::vector<std::string> env = {"TAVELO_TEST_FILE=" + Path("lock.001")};
+  HANDLE lock = Open(WPath("lock.001"), GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(RunChild("KernelFilesChild.Run", "locked", env), kernel_test::kChildPassed);
+  CloseHandle(lock);
+  EXPECT_EQ(RunChild("KernelFilesChild.Run", "crash", env), kernel_test::kChildPassed);
+  lock = Open(WPath("lock.001"), GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+  EXPECT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  CloseHandle(lock);
+}
+
+TEST(KernelFilesChild, Run) {
+  std::string role = ChildRole();
+  if (role != "locked" && role != "crash") GTEST_SKIP() << "second process";
+  std::u16string path = W(std::getenv("TAVELO_TEST_FILE"));
+  HANDLE h = Open(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+  if (role == "locked") {
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    HANDLE reader = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  } else {
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);  // held when the process ends without closing
+  }
+  kernel_test::FinishChild();
+}
+
 TEST_F(KernelFiles, ReadWriteSeekAndEndOfFile) {
   HANDLE h = Open(WPath("rw"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -211,6 +242,9 @@ TEST_F(KernelFiles, HandlesAndDirectories) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(RemoveDirectoryW(WPath("d").c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+  ASSERT_TRUE(CreateDirectoryW(WPath("d\\e").c_str(), nullptr));
+  EXPECT_TRUE(RemoveDirectoryW(WPath("d\\e").c_str()));
+  EXPECT_EQ(GetFileAttributesW(WPath("d/e").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(KernelFiles, CopyAndMove) {

@@ -181,10 +181,39 @@ TEST_F(ScratchDir, InheritablePipeEndsKeepTheirValueAcrossExec) {
 }
 
 TEST(KernelPipesChild, Run) {
-  if (ChildRole() != "pipe") GTEST_SKIP() << "second process";
   auto handle = [](const char* var) {
     return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::strtoull(std::getenv(var), nullptr, 10)));
   };
+  if (ChildRole() == "launched") {
+    // The inherited write ends are the launcher's: closing them here lets a read end when the
+    // launcher goes.
+    char* rest = std::getenv("TAVELO_TEST_WRITERS");
+    for (char* end; *rest; rest = *end ? end + 1 : end) {
+      EXPECT_TRUE(CloseHandle(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::strtoull(rest, &end, 10)))));
+    }
+    char go;
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(handle("TAVELO_TEST_GO"), &go, 1, &got, nullptr));
+    std::string name = "ZORVAPROCID" + std::to_string(GetCurrentProcessId());
+    HANDLE map = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+    ASSERT_NE(map, nullptr);
+    uint32_t block[4];
+    void* view = MapViewOfFile(map, FILE_MAP_ALL_ACCESS, 0, 0, 16);
+    ASSERT_NE(view, nullptr);
+    std::memcpy(block, view, 16);
+    UnmapViewOfFile(view);
+    CloseHandle(map);
+    HANDLE signal = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(block[2]));
+    char text[32];
+    DWORD read = 0, total = 0;
+    ASSERT_TRUE(PeekNamedPipe(signal, text, sizeof(text), &read, &total, nullptr));
+    EXPECT_EQ(total, 9u);
+    EXPECT_EQ(text[0], 'c');
+    EXPECT_TRUE(PeekNamedPipe(signal, nullptr, 0, nullptr, &total, nullptr));
+    EXPECT_EQ(total, 9u);  // still waiting
+    kernel_test::FinishChild();
+  }
+  if (ChildRole() != "pipe") GTEST_SKIP() << "second process";
   HANDLE pipe = handle("TAVELO_TEST_PIPE");
   DWORD read = 0, total = 0;
   char buffer[16];
@@ -202,6 +231,37 @@ TEST(KernelPipesChild, Run) {
   EXPECT_TRUE(CloseHandle(pipe));
   EXPECT_FALSE(CloseHandle(pipe));
   kernel_test::FinishChild();
+}
+
+// The launcher hand-shake end to end: a launcher makes an inheritable signal pipe, starts the
+// program, and leaves a block of four 32-bit handles in the mapping "ZORVAPROCID<pid>"; the
+// program finds the block by its own process id and peeks the pipe named by the third handle.
+TEST(KernelPipes, LauncherHandshake) {
+  SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE signal_r, signal_w, go_r, go_w;
+  ASSERT_TRUE(CreatePipe(&signal_r, &signal_w, &inherit, 0));
+  ASSERT_TRUE(CreatePipe(&go_r, &go_w, &inherit, 0));
+  pid_t pid = kernel_test::StartChild(
+      "KernelPipesChild.Run", "launched",
+      {"TAVELO_TEST_GO=" + std::to_string(reinterpret_cast<uintptr_t>(go_r)),
+       "TAVELO_TEST_WRITERS=" + std::to_string(reinterpret_cast<uintptr_t>(go_w)) + "," +
+           std::to_string(reinterpret_cast<uintptr_t>(signal_w))});
+  ASSERT_GT(pid, 0);
+  std::string name = "ZORVAPROCID" + std::to_string(pid);
+  HANDLE map = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str());
+  ASSERT_NE(map, nullptr);
+  auto* block = static_cast<uint32_t*>(MapViewOfFile(map, FILE_MAP_ALL_ACCESS, 0, 0, 16));
+  ASSERT_NE(block, nullptr);
+  block[0] = 0;
+  block[1] = 0;
+  block[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(signal_r));
+  block[3] = 0;
+  DWORD n;
+  ASSERT_TRUE(WriteFile(signal_w, "c-started", 9, &n, nullptr));
+  ASSERT_TRUE(WriteFile(go_w, "!", 1, &n, nullptr));  // the block is ready
+  EXPECT_EQ(kernel_test::WaitChild(pid), kernel_test::kChildPassed);
+  UnmapViewOfFile(block);
+  for (HANDLE h : {map, signal_r, signal_w, go_r, go_w}) CloseHandle(h);
 }
 
 TEST(KernelGlobalMemory, FixedAndMoveableBlocks) {

@@ -82,6 +82,16 @@ TEST(KernelSync, EventsManualAndAutomatic) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   for (HANDLE h : {manual, automatic, m}) EXPECT_TRUE(CloseHandle(h));
   EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_FAILED);
+  // A named event is one object for every create of the name in this process.
+  HANDLE a = CreateEventW(nullptr, TRUE, FALSE, u"TaveloTestEvent");
+  EXPECT_EQ(GetLastError(), 0u);
+  HANDLE b = CreateEventW(nullptr, FALSE, FALSE, u"TaveloTestEvent");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_TRUE(SetEvent(b));
+  EXPECT_EQ(WaitForSingleObject(a, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_EQ(WaitForSingleObject(a, 0), static_cast<DWORD>(WAIT_OBJECT_0));  // manual, as made
+  CloseHandle(a);
+  CloseHandle(b);
 }
 
 TEST(KernelSync, TimeOutsFollowTheManualClock) {
@@ -161,6 +171,24 @@ TEST(KernelSync, ThreadsIdsAndDuplicatedHandles) {
   CloseHandle(t2);
   EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), nullptr, GetCurrentProcess(), &self, 0, FALSE, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(CreateThread(nullptr, 0, DuplicateSelf, &self, CREATE_SUSPENDED, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  // An inheritable duplicate of a pipe end gets a value of its own that reads the same pipe;
+  // closing the source with the duplicate leaves the duplicate working.
+  HANDLE r, w, inheritable = nullptr;
+  ASSERT_TRUE(CreatePipe(&r, &w, nullptr, 0));
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), r, GetCurrentProcess(), &inheritable, 0, TRUE,
+                              DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE));
+  EXPECT_GE(reinterpret_cast<uintptr_t>(inheritable), 0x40000000u);
+  EXPECT_FALSE(CloseHandle(r));  // closed by the duplication
+  DWORD n = 0;
+  char c = 0;
+  ASSERT_TRUE(WriteFile(w, "z", 1, &n, nullptr));
+  EXPECT_TRUE(ReadFile(inheritable, &c, 1, &n, nullptr));
+  EXPECT_EQ(c, 'z');
+  CloseHandle(inheritable);
+  CloseHandle(w);
 }
 
 using KernelNamedMutex = ScratchDir;

@@ -107,11 +107,11 @@ constexpr int kChildPassed = 77;
 
 inline void FinishChild() { _exit(::testing::Test::HasFailure() ? 1 : kChildPassed); }
 
-// Runs this binary on one test case as a second process with TAVELO_KERNEL_CHILD=role plus
-// `env`; returns its exit status (kChildPassed when the child's checks passed).
-inline int RunChild(const std::string& test, const std::string& role,
-                    const std::vector<std::string>& env = {},
-                    const std::vector<std::string>& extra_args = {}) {
+// Starts this binary on one test case as a second process with TAVELO_KERNEL_CHILD=role plus
+// `env`; returns its process id, or -1.
+inline pid_t StartChild(const std::string& test, const std::string& role,
+                        const std::vector<std::string>& env = {},
+                        const std::vector<std::string>& extra_args = {}) {
   std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=" + test};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
   std::vector<std::string> vars = {"TAVELO_KERNEL_CHILD=" + role};
@@ -125,9 +125,21 @@ inline int RunChild(const std::string& test, const std::string& role,
   envp.push_back(nullptr);
   pid_t pid;
   if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+// The exit status of a child started with StartChild (kChildPassed when its checks passed).
+inline int WaitChild(pid_t pid) {
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs a child to its end; returns its exit status (kChildPassed when its checks passed).
+inline int RunChild(const std::string& test, const std::string& role,
+                    const std::vector<std::string>& env = {},
+                    const std::vector<std::string>& extra_args = {}) {
+  return WaitChild(StartChild(test, role, env, extra_args));
 }
 
 }  // namespace kernel_test

@@ -428,3 +428,22 @@ TEST_F(UserMessages, MetricsColoursAndTheUserModule) {
   EXPECT_EQ(LoadLibraryA("ZRV0900.DLL"), nullptr);  // not shipped: no error, no code loaded
   EXPECT_TRUE(FreeLibrary(user32));
 }
+
+TEST_F(UserMessages, FrameChangeRecomputesTheClientArea) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+  HWND c = Make("c", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 100, p);
+  TheLog().with_wparam[WM_SIZE] = true;
+  Clear();
+  SetWindowLongA(c, GWL_STYLE, GetWindowLongA(c, GWL_STYLE) & ~WS_BORDER);
+  SetWindowPos(c, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(Got(), (std::vector<std::string>{"c:WM_STYLECHANGING", "c:WM_STYLECHANGED", "c:WM_WINDOWPOSCHANGING",
+                                             "c:WM_NCCALCSIZE", "c:WM_WINDOWPOSCHANGED", "c:WM_MOVE",
+                                             "c:WM_SIZE(0)"}));
+  RECT r;
+  GetClientRect(c, &r);
+  EXPECT_EQ(r.right, 100);
+  // The same frame again changes nothing of the client: no WM_MOVE, no WM_SIZE.
+  Clear();
+  SetWindowPos(c, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(Got(), (std::vector<std::string>{"c:WM_WINDOWPOSCHANGING", "c:WM_NCCALCSIZE", "c:WM_WINDOWPOSCHANGED"}));
+}

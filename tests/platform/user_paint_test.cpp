@@ -264,3 +264,22 @@ TEST_F(UserPaint, ChildCaptionsShowTheirText) {
   EXPECT_GT(text, 20);
   EXPECT_EQ(s->Get(150, 20), Px(COLOR_ACTIVECAPTION));  // past the text
 }
+
+TEST_F(UserPaint, AHeldDCFollowsItsWindow) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 200);
+  HWND c = Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, p, 0, WTEXT("Blue"));
+  T::RunUntilIdle();
+  HDC dc = GetDC(c);
+  MoveWindow(c, 100, 100, 40, 40, TRUE);
+  T::RunUntilIdle();
+  PatBlt(dc, 0, 0, 5, 5, BLACKNESS);
+  EXPECT_EQ(T::PixelAt(p, 101, 101), 0u);
+  EXPECT_EQ(T::PixelAt(p, 11, 11), Px(COLOR_WINDOW));
+  ShowWindow(c, SW_HIDE);
+  T::RunUntilIdle();
+  PatBlt(dc, 10, 10, 5, 5, BLACKNESS);  // a hidden window draws nothing
+  EXPECT_EQ(T::PixelAt(p, 111, 111), Px(COLOR_WINDOW));
+  EXPECT_EQ(WindowFromDC(dc), c);
+  EXPECT_EQ(ReleaseDC(c, dc), 1);
+  EXPECT_EQ(ReleaseDC(c, dc), 0);
+}

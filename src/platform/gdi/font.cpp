@@ -73,12 +73,42 @@ const Substitute kSubstitutes[] = {
     {u"ms pmincho", "IPAPMincho"},
     {u"ms p明朝", "IPAPMincho"},
     {u"symbol", "DejaVu Sans"},
+    // Chinese faces: the IPA fonts carry the shared ideographs, nearer than any Latin face.
+    {u"simsun", "IPAMincho"},
+    {u"nsimsun", "IPAMincho"},
+    {u"mingliu", "IPAMincho"},
+    {u"pmingliu", "IPAMincho"},
+    {u"simhei", "IPAGothic"},
+    // Serif and monospace faces go to the DejaVu family of the same kind.
+    {u"palatino linotype", "DejaVu Serif"},
+    {u"book antiqua", "DejaVu Serif"},
+    {u"georgia", "DejaVu Serif"},
+    {u"code2000", "DejaVu Serif"},
+    {u"doulos sil", "DejaVu Serif"},
+    {u"sylfaen", "DejaVu Serif"},
+    {u"david", "DejaVu Serif"},
+    {u"ezra sil", "DejaVu Serif"},
+    {u"angsana new", "DejaVu Serif"},
+    // Korean faces: the Nanum fonts.
+    {u"gulim", "NanumGothic"},
+    {u"gulimche", "NanumGothicCoding"},
+    {u"dotum", "NanumGothic"},
+    {u"dotumche", "NanumGothicCoding"},
+    {u"malgun gothic", "NanumGothic"},
+    {u"batang", "NanumMyeongjo"},
+    {u"batangche", "NanumMyeongjo"},
+    {u"gungsuh", "NanumMyeongjo"},
+    {u"lucida console", "DejaVu Sans Mono"},
+    {u"consolas", "DejaVu Sans Mono"},
+    {u"arial unicode ms", "DejaVu Sans"},
+    {u"lucida sans unicode", "DejaVu Sans"},
 };
 
 }  // namespace
 
 std::string SubstituteFamily(const std::u16string& face, int charset, int pitch_and_family) {
-  const std::u16string key = Lower(face);
+  std::u16string key = Lower(face);
+  while (!key.empty() && key.back() == u' ') key.pop_back();
   for (const auto& s : kSubstitutes)
     if (key == s.face) return s.family;
   if (key.empty() || key == u"system" || key == u"ms shell dlg" || key == u"ms shell dlg 2" ||
@@ -88,6 +118,8 @@ std::string SubstituteFamily(const std::u16string& face, int charset, int pitch_
   // The rest: DejaVu by family and pitch, or the charset's script.
   if (charset == SHIFTJIS_CHARSET) return (pitch_and_family & 3) == FIXED_PITCH ? "IPAGothic"
                                                                                 : "IPAPGothic";
+  if (charset == HANGUL_CHARSET) return "NanumGothic";
+  if (charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET) return "IPAPGothic";
   if ((pitch_and_family & 3) == FIXED_PITCH || (pitch_and_family & 0xF0) == FF_MODERN)
     return "DejaVu Sans Mono";
   if ((pitch_and_family & 0xF0) == FF_ROMAN) return "DejaVu Serif";
@@ -233,6 +265,7 @@ struct FontFace::Impl {
   bool synth_italic = false;
   FT_F26Dot6 char_w = 0, char_h = 0;
   bool rotated = false;
+  bool mono = false;  // NONANTIALIASED_QUALITY: two-level glyphs
   FT_Matrix matrix{0x10000, 0, 0, 0x10000};
   std::unordered_map<uint32_t, Glyph> cache;
   Glyph missing;
@@ -248,7 +281,7 @@ struct FontFace::Impl {
   void OpenFallbacks(int charset) {
     if (fallbacks_open) return;
     fallbacks_open = true;
-    const char* families[] = {"DejaVu Sans", "IPAPGothic", "IPAGothic"};
+    const char* families[] = {"DejaVu Sans", "IPAPGothic", "IPAGothic", "NanumGothic"};
     (void)charset;
     for (const char* fam : families) {
       const Match m = FindFont(fam, false, false, DEFAULT_CHARSET);
@@ -268,6 +301,7 @@ namespace {
 // Renders glyph `gi` of `f` into `g`.
 bool Render(FontFace::Impl& impl, FT_Face f, FT_UInt gi, bool rotated, Glyph* g) {
   FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
+  if (impl.mono) flags |= FT_LOAD_TARGET_MONO;
   if (FT_Load_Glyph(f, gi, flags) != 0) return false;
   FT_GlyphSlot slot = f->glyph;
   if (impl.synth_italic && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
@@ -278,7 +312,8 @@ bool Render(FontFace::Impl& impl, FT_Face f, FT_UInt gi, bool rotated, Glyph* g)
   } else {
     g->advance = static_cast<int>((slot->advance.x + 32) >> 6);
   }
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  if (FT_Render_Glyph(slot, impl.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+    return false;
   const FT_Bitmap& bm = slot->bitmap;
   g->left = slot->bitmap_left;
   g->top = slot->bitmap_top;
@@ -288,8 +323,9 @@ bool Render(FontFace::Impl& impl, FT_Face f, FT_UInt gi, bool rotated, Glyph* g)
   for (int y = 0; y < g->rows; ++y) {
     const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
     for (int x = 0; x < g->width; ++x) {
-      uint8_t a = src[x];
-      if (bm.pixel_mode == FT_PIXEL_MODE_MONO) a = ((src[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
+      const uint8_t a = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                            ? (((src[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0)
+                            : src[x];
       g->coverage[static_cast<size_t>(y) * g->width + x] = a;
     }
   }
@@ -320,6 +356,10 @@ const Glyph& FontFace::GlyphFor(uint32_t cp) {
     if (!done) done = Render(*impl, impl->face, gi, impl->rotated, &g);
   }
   if (!done) g = Glyph();
+  // A long session with many scripts must not grow the cache without end; starting again is
+  // cheap. References handed out before stay valid until the next new glyph only, so callers
+  // copy what they keep across lookups.
+  if (impl->cache.size() >= 8192) impl->cache.clear();
   return impl->cache.emplace(cp, std::move(g)).first->second;
 }
 
@@ -381,6 +421,7 @@ std::shared_ptr<FontFace> RealiseFont(const LOGFONTW& lf_in) {
     return font;
   }
   impl.synth_bold = bold && !(ft->style_flags & FT_STYLE_FLAG_BOLD);
+  impl.mono = lf.lfQuality == NONANTIALIASED_QUALITY;
   impl.synth_italic = italic && !(ft->style_flags & FT_STYLE_FLAG_ITALIC);
   const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
   const TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));

@@ -60,8 +60,8 @@ struct DCTarget {
   POINT logical_offset{0, 0};     // buffer = logical + logical_offset (MM_TEXT)
   Region clip;                    // effective clip in buffer coordinates
 };
-// False for a DC without pixels (the screen DC, a memory DC holding its 1 x 1 initial bitmap is
-// still a target of 1 bit).
+// False for a DC without pixels (the screen DC). A memory DC still holding its 1 x 1 initial
+// bitmap is a target of 1 bit: check bits_per_pixel before drawing 32-bit pixels.
 bool GetDCTarget(HDC hdc, DCTarget* out);
 // Marks `buffer_rect` (buffer coordinates) as changed.
 void NoteDrawn(HDC hdc, const RECT& buffer_rect);

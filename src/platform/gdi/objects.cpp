@@ -555,7 +555,9 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, voi
   bm->header.biSizeImage = static_cast<DWORD>(stride * hh);
   const auto* after = reinterpret_cast<const uint8_t*>(info) + h.biSize;
   if (h.biCompression == BI_BITFIELDS) {
-    std::memcpy(bm->masks, after, sizeof(bm->masks));
+    // Larger headers carry the masks inside the header, right after the first 40 bytes.
+    const auto* masks = h.biSize >= 52 ? reinterpret_cast<const uint8_t*>(info) + 40 : after;
+    std::memcpy(bm->masks, masks, sizeof(bm->masks));
   } else if (bpp == 16) {
     bm->masks[0] = 0x7C00;
     bm->masks[1] = 0x03E0;

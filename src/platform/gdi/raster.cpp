@@ -335,6 +335,8 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
     return flip_x ? sw - 1 - j : j;
   };
   std::vector<double> acc, wsum;
+  std::vector<uint32_t> rgb_row(line.size());  // source row as 0x00RRGGBB, for HALFTONE
+  long long rgb_row_index = -1;
   for (const RECT& c : clip.Rects()) {
     RECT r = IntersectRects(c, drect);
     if (RectEmpty(r)) continue;
@@ -379,7 +381,13 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
           const double wy = std::min<double>(s_row + 1, y1) - std::max<double>(s_row, y0);
           if (wy <= 0) continue;
           const long long src_row = static_cast<long long>(flip_y ? sh - 1 - s_row : s_row) + sy;
-          if (src_row < 0 || src_row >= sv.height) continue;
+          if (src_row < 0 || src_row >= sv.height || src_a >= src_b) continue;
+          if (src_row != rgb_row_index) {
+            ReadRow(sv, static_cast<int>(src_row), src_a, src_b - src_a, rgb_row.data());
+            if (sv.bpp != 32 && sv.bpp != 24)
+              for (int i = 0; i < src_b - src_a; ++i) rgb_row[i] = PhysToRgb(sv, rgb_row[i]);
+            rgb_row_index = src_row;
+          }
           for (int k = 0; k < n; ++k) {
             const int i = a - x + k;
             const double x0 = static_cast<double>(i) * sw / w;
@@ -389,9 +397,8 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
               if (wx <= 0) continue;
               const long long src_col =
                   static_cast<long long>(flip_x ? sw - 1 - s_col : s_col) + sx;
-              if (src_col < 0 || src_col >= sv.width) continue;
-              const uint32_t rgb = PhysToRgb(
-                  sv, ReadPhys(sv, static_cast<int>(src_col), static_cast<int>(src_row)));
+              if (src_col < src_a || src_col >= src_b) continue;
+              const uint32_t rgb = rgb_row[static_cast<size_t>(src_col - src_a)];
               const double wt = wx * wy;
               acc[k * 3] += wt * ((rgb >> 16) & 0xFF);
               acc[k * 3 + 1] += wt * ((rgb >> 8) & 0xFF);
@@ -698,7 +705,8 @@ struct DibView {
     }
     if (bpp == 16 && h.biCompression == BI_BITFIELDS) {
       DWORD m[3];
-      std::memcpy(m, after, sizeof(m));
+      std::memcpy(m, h.biSize >= 52 ? reinterpret_cast<const uint8_t*>(info) + 40 : after,
+                  sizeof(m));
       view.rgb565 = m[0] == 0xF800 && m[1] == 0x07E0 && m[2] == 0x001F;
     }
     // The memory holds `rows` scan lines starting at `first_row_from_bottom`.
@@ -951,9 +959,9 @@ BOOL WINAPI ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cl
   const Region& vis = dc->Clip();  // buffer coordinates
   RECT sr = scroll ? LogicalRect(dc, scroll->left, scroll->top, scroll->right, scroll->bottom)
                    : vis.Bounds();
-  Region limit(sr);
+  // The clip rectangle limits what may change; without one the whole visible DC may.
+  Region limit = vis;
   if (clip) limit.Intersect(LogicalRect(dc, clip->left, clip->top, clip->right, clip->bottom));
-  limit.Intersect(vis);
   // Pixels that can be moved: the source inside the scroll rectangle and visible.
   Region source(sr);
   source.Intersect(vis);
@@ -975,8 +983,9 @@ BOOL WINAPI ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cl
                  buf.data() + static_cast<size_t>(y - dy - sb.top) * w + (r.left - dx - sb.left));
     dc->Touch(mb);
   }
-  // What needs repainting: the part of the limit that received no valid pixels.
-  Region upd = limit;
+  // What needs repainting: the part of the scrolled area that received no valid pixels.
+  Region upd(sr);
+  upd.Intersect(limit);
   upd.Subtract(moved);
   if (dx == 0 && dy == 0) upd.Clear();
   upd.Offset(-ox, -oy);

@@ -17,8 +17,9 @@ long long FloorDiv(long long a, long long b) {
 long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
 
 // The pixels of a one-pixel line from p0 towards p1, the end point left out. Along the major
-// axis every coordinate is visited once; the minor coordinate is the exact one rounded, ties
-// going to the smaller coordinate, whichever way the line runs.
+// axis every coordinate is visited once; the minor coordinate is the exact one rounded, a tie
+// lighting the upper or the left pixel whichever way the line runs (the diamond convention for
+// one-pixel lines).
 template <class F, class Skip>
 void LinePixels(int x0, int y0, int x1, int y1, const RECT& bounds, F&& plot, Skip&& skip) {
   const long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;

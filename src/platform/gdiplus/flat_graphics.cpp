@@ -59,8 +59,7 @@ GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics) {
   if (!graphics) return InvalidParameter;
   GraphicsImpl* g = Impl(graphics);
   if (g->busy) return ObjectBusy;
-  g->FlushSurface();
-  delete g;
+  delete g;  // finishes pending drawing
   return Ok;
 }
 
@@ -69,7 +68,7 @@ GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc) {
   GraphicsImpl* g = Impl(graphics);
   if (g->busy) return ObjectBusy;
   if (!g->hdc) return NotImplemented;  // a graphics object over bare memory has no DC to lend
-  g->FlushSurface();
+  g->Sync();
   if (g->link) g->link->BeforeGdi();
   g->busy = true;
   *hdc = g->hdc;
@@ -88,7 +87,7 @@ GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC hdc) {
 
 GpStatus WINAPI GdipFlush(GpGraphics* graphics, FlushIntention) {
   GRAPHICS_OR_FAIL(graphics);
-  gi->FlushSurface();
+  gi->Sync();
   return Ok;
 }
 

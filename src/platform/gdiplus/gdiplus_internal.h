@@ -48,6 +48,7 @@ Gdiplus::GpStatus CreateGraphics(const GraphicsTarget& target, Gdiplus::GpGraphi
 // for the DC to note damage or to convert a scratch buffer back.
 struct GraphicsDcLink {
   virtual ~GraphicsDcLink() = default;
+  virtual bool WantsDrawn() const { return true; }
   virtual void Drawn(const RECT& buffer_rect) = 0;
   virtual void BeforeGdi() {}
   virtual void AfterGdi() {}
@@ -58,9 +59,6 @@ void AttachDc(Gdiplus::GpGraphics* graphics, HDC hdc, GraphicsDcLink* link);
 // True once GdiplusStartup succeeded and until the matching GdiplusShutdown.
 bool IsStarted();
 
-// Face names the way GDI substitutes them: Arial, Times New Roman and Courier New (and their
-// look-alikes) to Liberation, the Japanese faces to IPA, anything unknown to DejaVu.
-std::string SubstituteFaceUtf8(const std::u16string& face);
 std::string Utf16ToUtf8(const WCHAR* text, int length);
 
 struct Matrix {
@@ -125,6 +123,7 @@ struct FontImpl : Gdiplus::GpFont {
   REAL em_size = 10;
   INT style = Gdiplus::FontStyleRegular;
   Gdiplus::Unit unit = Gdiplus::UnitPoint;
+  bool symbol = false;                 // codes go through the Symbol-to-Unicode map
   cairo_font_face_t* face = nullptr;  // owned reference
   ~FontImpl() {
     if (face) cairo_font_face_destroy(face);

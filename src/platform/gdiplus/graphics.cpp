@@ -45,6 +45,7 @@ void SetSourceArgb(cairo_t* cr, ARGB c) {
 void PathSink::Map(double& x, double& y) {
   MapPoint(m_, x, y);
   box_.Add(x, y);
+  ++points_;
 }
 void PathSink::Move(double x, double y) {
   Map(x, y);
@@ -62,6 +63,7 @@ void PathSink::Curve(double x1, double y1, double x2, double y2, double x3, doub
 }
 
 GraphicsImpl::~GraphicsImpl() {
+  Sync();
   if (cr_) cairo_destroy(cr_);
   if (surface_) {
     cairo_surface_flush(surface_);
@@ -203,6 +205,7 @@ void GraphicsImpl::ApplyClip() {
   effective_ = clip_;
   if (target_.has_clip) effective_.Intersect(target_.clip);
   if (raster_) effective_.Intersect(RECT{0, 0, target_.width, target_.height});
+  effective_bounds_ = effective_.Bounds();
   cairo_reset_clip(cr_);
   cairo_identity_matrix(cr_);
   const bool whole = raster_ && effective_.Rects().size() == 1 &&
@@ -226,7 +229,7 @@ cairo_t* GraphicsImpl::Begin() {
 
 void GraphicsImpl::Finish(const Box* box, double pad) {
   if (!raster_) return;
-  RECT r = effective_.Bounds();
+  RECT r = effective_bounds_;
   if (box) {
     if (box->Empty()) return;
     double y0 = BufferY(box->y0), y1 = BufferY(box->y1);
@@ -238,12 +241,119 @@ void GraphicsImpl::Finish(const Box* box, double pad) {
     r.bottom = std::min<LONG>(r.bottom, static_cast<LONG>(std::ceil(clampd(y1 + pad))));
   }
   if (r.left >= r.right || r.top >= r.bottom) return;
-  // cairo writes the unused byte of RGB24 pixels; our buffers keep it zero.
-  for (LONG y = r.top; y < r.bottom; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(target_.bits + y * target_.pitch);
-    for (LONG x = r.left; x < r.right; ++x) row[x] &= 0x00FFFFFFu;
+  AddPending(r);
+}
+
+namespace {
+long long Area(const RECT& r) {
+  return static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+}
+RECT Union(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+}  // namespace
+
+// Changed areas are kept as a few rectangles and finished together: a rectangle joins one it
+// nearly overlaps, and when all are taken, the one it grows least.
+void GraphicsImpl::AddPending(const RECT& r) {
+  constexpr size_t kMaxPending = 8;
+  constexpr long long kSlack = 4096;
+  for (RECT& p : pending_) {
+    const RECT u = Union(p, r);
+    if (Area(u) <= Area(p) + Area(r) + kSlack) {
+      p = u;
+      return;
+    }
   }
-  if (link) link->Drawn(r);
+  if (pending_.size() < kMaxPending) {
+    pending_.push_back(r);
+    return;
+  }
+  size_t best = 0;
+  long long growth = -1;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const long long g = Area(Union(pending_[i], r)) - Area(pending_[i]);
+    if (growth < 0 || g < growth) {
+      growth = g;
+      best = i;
+    }
+  }
+  pending_[best] = Union(pending_[best], r);
+}
+
+void GraphicsImpl::Sync() {
+  if (surface_) cairo_surface_flush(surface_);
+  // Rectangles that overlap more than their common box would cost are finished as that box.
+  if (pending_.size() > 1) {
+    RECT all = pending_[0];
+    long long sum = 0;
+    for (const RECT& r : pending_) {
+      all = Union(all, r);
+      sum += Area(r);
+    }
+    if (sum >= Area(all)) pending_.assign(1, all);
+  }
+  for (const RECT& r : pending_) {
+    // cairo writes the unused byte of RGB24 pixels; our buffers keep it zero.
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(target_.bits + y * target_.pitch);
+      for (LONG x = r.left; x < r.right; ++x) row[x] &= 0x00FFFFFFu;
+    }
+    if (link && link->WantsDrawn()) link->Drawn(r);
+  }
+  pending_.clear();
+}
+
+bool GraphicsImpl::FillRectDirect(double x, double y, double w, double h, ARGB color) {
+  const Matrix& m = to_device_;
+  if (!raster_ || m.xy != 0 || m.yx != 0) return false;
+  double x0 = x, y0 = y, x1 = x + w, y1 = y + h;
+  MapPoint(m, x0, y0);
+  MapPoint(m, x1, y1);
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  if (!(x1 - x0 < 1e9 && y1 - y0 < 1e9)) return false;  // also refuses NaN
+  if (Antialiased()) {
+    for (double v : {x0, y0, x1, y1})
+      if (v != std::floor(v)) return false;
+  }
+  if (clip_dirty_) ApplyClip();
+  // Pixels whose centres lie inside, left and top edges included: cairo's aliased rule, and
+  // whole pixels when the edges are on pixel boundaries.
+  auto first = [](double v) { return static_cast<LONG>(std::clamp(std::ceil(v - 0.5), -1e9, 1e9)); };
+  RECT r{first(x0), first(y0), first(x1), first(y1)};
+  if (flip_) {
+    const LONG top = target_.height - r.bottom, bottom = target_.height - r.top;
+    r.top = top;
+    r.bottom = bottom;
+  }
+  const uint32_t a = color >> 24;
+  if (a == 0) return true;
+  const uint32_t rgb = color & 0x00FFFFFFu;
+  for (const RECT& c : effective_.Rects()) {
+    const RECT d{std::max(c.left, r.left), std::max(c.top, r.top), std::min(c.right, r.right),
+                 std::min(c.bottom, r.bottom)};
+    if (d.left >= d.right || d.top >= d.bottom) continue;
+    for (LONG py = d.top; py < d.bottom; ++py) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(target_.bits + py * target_.pitch);
+      if (a == 255) {
+        std::fill(row + d.left, row + d.right, rgb);
+        continue;
+      }
+      for (LONG px = d.left; px < d.right; ++px) {
+        const uint32_t old = row[px];
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const uint32_t s = (rgb >> shift) & 0xFF, o = (old >> shift) & 0xFF;
+          out |= ((s * a + o * (255 - a) + 127) / 255) << shift;
+        }
+        row[px] = out;
+      }
+    }
+    if (link && link->WantsDrawn()) AddPending(d);
+  }
+  return true;
 }
 
 void GraphicsImpl::SetAntialias(cairo_t* cr) const {

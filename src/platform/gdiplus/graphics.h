@@ -32,12 +32,14 @@ class PathSink {
   void Curve(double x1, double y1, double x2, double y2, double x3, double y3);
   void Close() { cairo_close_path(cr_); }
   const Box& Bounds() const { return box_; }
+  int Points() const { return points_; }
 
  private:
   void Map(double& x, double& y);
   cairo_t* cr_;
   const Matrix& m_;
   Box box_;
+  int points_ = 0;
 };
 
 class GraphicsImpl : public Gdiplus::GpGraphics {
@@ -84,7 +86,15 @@ class GraphicsImpl : public Gdiplus::GpGraphics {
   // The cairo context with the effective clip in place, or null when nothing can show.
   cairo_t* Begin();
   // After a drawing call: the affected cairo-device box, or the whole clip when `box` is null.
+  // The change is finished (the buffer's unused byte cleared, a scratch copy written back, the
+  // DC told) by Sync, which GdipFlush, GdipGetDC and GdipDeleteGraphics run, as GDI+ may keep
+  // drawing pending until then.
   void Finish(const Box* box, double pad);
+  void Sync();
+  // Fills a rectangle given in world units straight into the pixels when that gives exactly
+  // what cairo would (a raster target, no rotation, and either no smoothing or edges on pixel
+  // boundaries). False when the caller must draw through cairo.
+  bool FillRectDirect(double x, double y, double w, double h, ARGB color);
 
   void SetAntialias(cairo_t* cr) const;
   bool Antialiased() const {
@@ -93,15 +103,13 @@ class GraphicsImpl : public Gdiplus::GpGraphics {
            smoothing == Gdiplus::SmoothingModeAntiAlias8x8;
   }
   cairo_surface_t* Surface() const { return surface_; }
-  void FlushSurface() {
-    if (surface_) cairo_surface_flush(surface_);
-  }
   void MarkSurfaceDirty() {
     if (surface_) cairo_surface_mark_dirty(surface_);
   }
 
  private:
   void ApplyClip();
+  void AddPending(const RECT& r);
   // Buffer -> cairo device: flips rows for bottom-up memory.
   double BufferY(double y) const { return flip_ ? target_.height - y : y; }
 
@@ -112,6 +120,8 @@ class GraphicsImpl : public Gdiplus::GpGraphics {
   bool flip_ = false;
   Region clip_;           // the graphics' own clip, buffer coordinates
   Region effective_;      // clip_ with the DC's clip and the buffer
+  RECT effective_bounds_{0, 0, 0, 0};
+  std::vector<RECT> pending_;
   bool clip_dirty_ = true;
   Matrix to_device_;
   Matrix to_device_no_offset_;

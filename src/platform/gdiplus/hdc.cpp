@@ -17,7 +17,7 @@ using namespace Gdiplus;
 
 class DcLink : public GraphicsDcLink {
  public:
-  DcLink(HDC hdc, const gdi::DCTarget& t) : hdc_(hdc), t_(t) {}
+  DcLink(HDC hdc, const gdi::DCTarget& t) : hdc_(hdc), t_(t), window_(gdi::IsSurfaceDC(hdc)) {}
 
   // Prepares the 32-bit scratch copy of a target of another depth.
   void MakeScratch() {
@@ -27,9 +27,11 @@ class DcLink : public GraphicsDcLink {
   bool Scratch() const { return !scratch_.empty(); }
   uint8_t* ScratchBits() { return reinterpret_cast<uint8_t*>(scratch_.data()); }
 
+  bool WantsDrawn() const override { return window_ || Scratch(); }
   void Drawn(const RECT& r) override {
     if (Scratch()) Store(r);
-    gdi::NoteDrawn(hdc_, r);
+    // Only a window's surface keeps damage for presenting.
+    if (window_) gdi::NoteDrawn(hdc_, r);
   }
   void AfterGdi() override {
     if (Scratch()) Load();
@@ -76,6 +78,7 @@ class DcLink : public GraphicsDcLink {
 
   HDC hdc_;
   gdi::DCTarget t_;
+  bool window_;
   std::vector<uint32_t> scratch_;
 };
 

@@ -75,10 +75,10 @@ GpStatus Stroke(GpGraphics* graphics, GpPen* pen_handle, Build&& build) {
   g->SetAntialias(cr);
   cairo_stroke(cr);
   if (!dashes.empty()) cairo_set_dash(cr, nullptr, 0, 0);
-  const double reach = pen.join == LineJoinMiter || pen.join == LineJoinMiterClipped
-                           ? std::max<double>(pen.miter_limit, 1.5)
-                           : 1.5;
-  g->Finish(&sink.Bounds(), width * 0.5 * reach + 2);
+  // Miter joins may reach out to the limit; a single segment has no joins.
+  const bool miter = pen.join == LineJoinMiter || pen.join == LineJoinMiterClipped;
+  const double reach = miter && sink.Points() > 2 ? std::max<double>(pen.miter_limit, 1.5) : 1.5;
+  g->Finish(&sink.Bounds(), width * 0.5 * reach + 1);
   return Ok;
 }
 
@@ -92,14 +92,14 @@ GpStatus Fill(GpGraphics* graphics, GpBrush* brush_handle, FillMode mode, Build&
   if (mode != FillModeAlternate && mode != FillModeWinding) return InvalidParameter;
   cairo_t* cr = g->Begin();
   if (!cr) return Ok;
-  cairo_new_path(cr);
   PathSink sink(cr, g->ToDevice());
   build(sink);
   cairo_set_fill_rule(cr, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   SetSourceArgb(cr, brush->color);
   g->SetAntialias(cr);
   cairo_fill(cr);
-  g->Finish(&sink.Bounds(), 1);
+  // A fill never reaches past its path's box.
+  g->Finish(&sink.Bounds(), 0);
   return Ok;
 }
 
@@ -411,6 +411,10 @@ GpStatus WINAPI GdipDrawRectangleI(GpGraphics* g, GpPen* pen, INT x, INT y, INT 
                            static_cast<REAL>(h));
 }
 GpStatus WINAPI GdipFillRectangle(GpGraphics* g, GpBrush* brush, REAL x, REAL y, REAL w, REAL h) {
+  if (g && brush && !Impl(g)->busy) {
+    const BrushImpl* b = static_cast<const BrushImpl*>(brush);
+    if (b->tag == kSolidBrushTag && Impl(g)->FillRectDirect(x, y, w, h, b->color)) return Ok;
+  }
   return Fill(g, brush, FillModeAlternate, [&](PathSink& s) { AddRect(s, x, y, w, h); });
 }
 GpStatus WINAPI GdipFillRectangleI(GpGraphics* g, GpBrush* brush, INT x, INT y, INT w, INT h) {

@@ -3,10 +3,13 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <cmath>
 #include <memory>
 
 #include "platform/gdiplus/graphics.h"
+#include "platform/gdi/font.h"
 #include "platform/win32/gdi.h"
 
 namespace tavelo::platform::gdiplus {
@@ -48,71 +51,56 @@ std::string Utf16ToUtf8(const WCHAR* text, int length) {
   return out;
 }
 
-std::string SubstituteFaceUtf8(const std::u16string& face) {
-  const std::string utf8 = Utf16ToUtf8(face.data(), static_cast<int>(face.size()));
-  std::string key;
-  for (char c : utf8) key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  struct Entry {
-    const char* face;
-    const char* family;
-  };
-  // Metric-compatible families first, then the Japanese faces; names our fonts carry stay.
-  static const Entry kTable[] = {
-      {"arial", "Liberation Sans"},
-      {"helvetica", "Liberation Sans"},
-      {"ms sans serif", "Liberation Sans"},
-      {"microsoft sans serif", "Liberation Sans"},
-      {"ms shell dlg", "Liberation Sans"},
-      {"ms shell dlg 2", "Liberation Sans"},
-      {"arial narrow", "Liberation Sans Narrow"},
-      {"times new roman", "Liberation Serif"},
-      {"times", "Liberation Serif"},
-      {"ms serif", "Liberation Serif"},
-      {"courier new", "Liberation Mono"},
-      {"courier", "Liberation Mono"},
-      {"ms gothic", "IPAGothic"},
-      {"ms ui gothic", "IPAPGothic"},
-      {"ms pgothic", "IPAPGothic"},
-      {"meiryo", "IPAPGothic"},
-      {"meiryo ui", "IPAPGothic"},
-      {"yu gothic", "IPAPGothic"},
-      {"ms mincho", "IPAMincho"},
-      {"ms pmincho", "IPAPMincho"},
-      {"yu mincho", "IPAPMincho"},
-      {"\xef\xbc\xad\xef\xbc\xb3 \xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf", "IPAGothic"},
-      {"\xef\xbc\xad\xef\xbc\xb3 \xef\xbc\xb0\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf",
-       "IPAPGothic"},
-      {"\xef\xbc\xad\xef\xbc\xb3 \xe6\x98\x8e\xe6\x9c\x9d", "IPAMincho"},
-      {"\xef\xbc\xad\xef\xbc\xb3 \xef\xbc\xb0\xe6\x98\x8e\xe6\x9c\x9d", "IPAPMincho"},
-      {"\xe3\x83\xa1\xe3\x82\xa4\xe3\x83\xaa\xe3\x82\xaa", "IPAPGothic"},
-  };
-  for (const Entry& e : kTable)
-    if (key == e.face) return e.family;
-  for (const char* own : {"dejavu", "liberation", "ipa"})
-    if (key.rfind(own, 0) == 0) return utf8;
-  return "DejaVu Sans";
-}
-
 namespace {
 
+// Faces are opened once per file and style and kept for the run; cairo holds the FreeType face,
+// which is closed when cairo lets go of it.
 cairo_font_face_t* MatchFace(const std::string& family, INT style) {
+  static std::map<std::string, cairo_font_face_t*> cache;
+  static FT_Library library = nullptr;
+  const bool bold = style & FontStyleBold, italic = style & FontStyleItalic;
+  const std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
+  auto found = cache.find(key);
+  if (found != cache.end()) return cairo_font_face_reference(found->second);
+  if (!library && FT_Init_FreeType(&library) != 0) return nullptr;
+  static const bool fini_registered = [] { return std::atexit([] { FcFini(); }) == 0; }();
+  (void)fini_registered;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, (style & FontStyleBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, (style & FontStyleItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return nullptr;
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  FcChar8* file = nullptr;
+  int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+  FcPatternGetString(match, FC_FILE, 0, &file);
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+  FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+  FT_Face ft = nullptr;
+  const bool opened = file && FT_New_Face(library, reinterpret_cast<const char*>(file), index, &ft) == 0;
   FcPatternDestroy(match);
-  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+  if (!opened) return nullptr;
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  static const cairo_user_data_key_t kFtKey{};
+  if (cairo_font_face_set_user_data(face, &kFtKey, ft,
+                                    [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
+      CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face);
+    FT_Done_Face(ft);
     return nullptr;
   }
-  return face;
+  // Styles the family lacks are made up, as GDI+ does.
+  unsigned synth = 0;
+  if (bold && weight < FC_WEIGHT_DEMIBOLD) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
+  if (italic && slant == FC_SLANT_ROMAN) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+  if (synth) cairo_ft_font_face_set_synthesize(face, synth);
+  cache[key] = face;
+  return cairo_font_face_reference(face);
 }
 
 GpStatus MakeFont(const std::string& family, REAL em, INT style, Unit unit, GpFont** font) {
@@ -162,7 +150,14 @@ struct Lines {
   std::vector<std::string> text;
 };
 
-Lines SplitLines(const WCHAR* s, int length) {
+Lines SplitLines(const FontImpl& f, const WCHAR* text, int length) {
+  std::u16string mapped;
+  if (f.symbol) {
+    for (int i = 0; i < length; ++i)
+      mapped += static_cast<char16_t>(tavelo::platform::gdi::SymbolToUnicode(static_cast<uint16_t>(text[i])));
+    text = mapped.data();
+  }
+  const WCHAR* s = text;
   Lines out;
   int start = 0;
   for (int i = 0; i <= length; ++i) {
@@ -220,7 +215,8 @@ GpStatus WINAPI GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection
   auto* f = new FontFamilyImpl;
   std::u16string n(reinterpret_cast<const char16_t*>(name));
   f->name = Utf16ToUtf8(name, static_cast<int>(n.size()));
-  f->resolved = SubstituteFaceUtf8(n);
+  // The same substitution as GDI's, so both draw a face name with the same family.
+  f->resolved = tavelo::platform::gdi::SubstituteFamily(n, DEFAULT_CHARSET, 0);
   *family = f;
   return Ok;
 }
@@ -253,7 +249,8 @@ GpStatus WINAPI GdipCreateFontFromLogfontW(HDC, const tagLOGFONTW* lf, GpFont** 
   if (lf->lfItalic) style |= FontStyleItalic;
   if (lf->lfUnderline) style |= FontStyleUnderline;
   if (lf->lfStrikeOut) style |= FontStyleStrikeout;
-  const std::string family = SubstituteFaceUtf8(face);
+  const std::string family =
+      tavelo::platform::gdi::SubstituteFamily(face, lf->lfCharSet, lf->lfPitchAndFamily);
   // A negative height is the em height; a positive one is the cell (ascent plus descent).
   double em = 12;
   if (lf->lfHeight < 0) {
@@ -276,7 +273,10 @@ GpStatus WINAPI GdipCreateFontFromLogfontW(HDC, const tagLOGFONTW* lf, GpFont** 
       delete static_cast<FontImpl*>(tmp);
     }
   }
-  return MakeFont(family, static_cast<REAL>(em), style, UnitWorld, font);
+  const GpStatus status = MakeFont(family, static_cast<REAL>(em), style, UnitWorld, font);
+  // A Symbol-charset font shows its codes through the Symbol-to-Unicode map, as GDI's does.
+  if (status == Ok) static_cast<FontImpl*>(*font)->symbol = lf->lfCharSet == SYMBOL_CHARSET;
+  return status;
 }
 
 GpStatus WINAPI GdipDeleteFont(GpFont* font) {
@@ -329,7 +329,7 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
   cairo_t* cr = g->Begin();
   if (!cr) return Ok;
   const FontImpl& f = *static_cast<const FontImpl*>(font);
-  const Lines lines = SplitLines(text, n);
+  const Lines lines = SplitLines(f, text, n);
   cairo_save(cr);
   const cairo_matrix_t cm = ToCairo(g->ToDeviceNoOffset());
   cairo_set_matrix(cr, &cm);
@@ -387,7 +387,7 @@ GpStatus WINAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* text, INT l
   if (codepoints_fitted) *codepoints_fitted = n;
   if (lines_filled) *lines_filled = 0;
   if (n == 0) return Ok;
-  const Lines lines = SplitLines(text, n);
+  const Lines lines = SplitLines(f, text, n);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(s);
   const cairo_matrix_t cm = ToCairo(g->ToDeviceNoOffset());

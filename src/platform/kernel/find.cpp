@@ -117,7 +117,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileDa
     WIN32_FIND_DATAW data;
     std::string name = PathFromWide(name_pattern);
     if (FillEntry(dir, name.c_str(), data)) find->entries.push_back(data);
-  } else if (DIR* listing = fdopendir(dup(dir))) {
+  } else if (DIR* listing = fdopendir(fcntl(dir, F_DUPFD_CLOEXEC, 0))) {
     while (dirent* entry = readdir(listing)) {
       std::u16string wide = PathToWide(entry->d_name);
       if (!Matches(name_pattern, wide)) continue;

@@ -353,6 +353,15 @@ BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
   if (m->count == 0 || m->owner != GetCurrentThreadId()) return FailWith(ERROR_NOT_OWNER, FALSE);
   if (--m->count == 0) {
     m->owner = 0;
+    // The owner is the calling thread, so its record forgets the mutex here; a thread that takes
+    // and releases a mutex for every paint must not collect entries.
+    auto& owned = t_record.owned;
+    owned.erase(std::remove_if(owned.begin(), owned.end(),
+                               [&](const std::weak_ptr<MutexObject>& w) {
+                                 auto locked = w.lock();
+                                 return !locked || locked == m;
+                               }),
+                owned.end());
     NotifyWaiters();
   }
   return TRUE;

@@ -154,6 +154,7 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
       Display().ShowTopLevel(w->native, (flags & SWP_SHOWWINDOW) != 0, !(flags & SWP_NOACTIVATE));
   }
   if (exposure) exposure->Finish();
+  RefreshWindowDCs();
   if ((flags & SWP_FRAMECHANGED) && ReallyVisible(w)) w->ncpaint_pending = true;
 
   if (IsTopLevel(w) && !(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) &&
@@ -164,8 +165,9 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
 
   if (old_client.left == new_client.left && old_client.top == new_client.top) flags |= kNoClientMove;
   if (Width(old_client) == Width(new_client) && Height(old_client) == Height(new_client) &&
-      !(flags & SWP_FRAMECHANGED))
+      !w->size_state_changed)
     flags |= kNoClientSize;
+  w->size_state_changed = false;
   wp.flags = flags;
   wp.x = new_window.left;
   wp.y = new_window.top;
@@ -514,6 +516,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       }
       break;
   }
+  if (flags & SWP_FRAMECHANGED) w->size_state_changed = true;
   if (show != static_cast<bool>(was_visible)) {
     Send(w, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!FromHandle(hwnd)) return was_visible;
@@ -610,6 +613,7 @@ HWND WINAPI SetParent(HWND child, HWND new_parent) {
   w->parent = p;
   InsertInZOrder(w, HWND_TOP);
   if (visible) ShowWindow(child, SW_SHOWNA);
+  RefreshWindowDCs();
   return old->hwnd;
 }
 

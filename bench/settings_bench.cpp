@@ -1,0 +1,94 @@
+// A settings file of 5,000 lines read key by key: through ReadSetting (the whole file read for
+// every value, as every caller does) and through one loaded settings object.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/formatter.h"
+#include "foundation/settings.h"
+
+namespace {
+
+constexpr int kLines = 5000;
+constexpr int kSections = 50;
+
+struct Fixture {
+  std::filesystem::path dir;
+  std::string file;
+  Fixture() {
+    dir = std::filesystem::temp_directory_path() / ("tavelo_settings_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    InitSettingsPaths(ZStr());
+    ZStr path;
+    path.SetFormatted(MakeSettingsPathFormatter(kSettingsFile));
+    file.assign(reinterpret_cast<const char*>(path.Buffer()), static_cast<size_t>(path.Length()));
+    std::ofstream out(file, std::ios::binary);
+    int perSection = kLines / kSections - 1;
+    for (int s = 0; s < kSections; ++s) {
+      out << "[Section" << s << "]\r\n";
+      for (int k = 0; k < perSection; ++k) out << "Key" << k << " = value of " << s << "/" << k << "\r\n";
+    }
+  }
+  ~Fixture() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+Fixture& Data() {
+  static Fixture f;
+  return f;
+}
+
+void Name(ZStr& section, ZStr& key, int64_t i) {
+  int perSection = kLines / kSections - 1;
+  int n = static_cast<int>(i % (kSections * perSection));
+  section.SetText(("[section" + std::to_string(n / perSection) + "]").c_str());
+  key.SetText(("KEY" + std::to_string(n % perSection)).c_str());
+}
+
+void BM_ReadSettingKeyByKey(benchmark::State& state) {
+  Data();
+  ZStr section, key, out, fallback;
+  int64_t i = 0;
+  for (auto _ : state) {
+    Name(section, key, i++ * 37);
+    ReadSetting(section, key, out, fallback);
+    if (out.IsEmpty()) state.SkipWithError("missing value");
+  }
+}
+BENCHMARK(BM_ReadSettingKeyByKey)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadedFileKeyByKey(benchmark::State& state) {
+  Data();
+  ZIniFile ini;
+  ini.OpenDefault();
+  ZStr section, key, out;
+  int64_t i = 0;
+  for (auto _ : state) {
+    Name(section, key, i++ * 37);
+    if (!ini.GetValue(out, section, key)) state.SkipWithError("missing value");
+  }
+}
+BENCHMARK(BM_LoadedFileKeyByKey)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteSetting(benchmark::State& state) {
+  Data();
+  ZStr section, key, value;
+  value.SetText("changed");
+  int64_t i = 0;
+  for (auto _ : state) {
+    Name(section, key, i++ * 37);
+    if (!WriteSetting(section, key, value)) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_WriteSetting)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

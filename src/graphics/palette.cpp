@@ -1,0 +1,202 @@
+#include "graphics/palette.h"
+
+#include <vector>
+
+#include "graphics/cleanup_chain.h"
+#include "graphics/device_context.h"
+#include "graphics/gdi_failure.h"
+
+namespace {
+
+ZSharedPalette* g_palette = nullptr;
+bool g_hookInstalled = false;
+ZDC::AcquireHookFn g_previousDcHook = nullptr;
+bool g_cleanupInstalled = false;
+ZCleanupHook g_previousCleanup = nullptr;
+
+// A DC compatible with the screen for its capabilities and system palette.
+struct ScreenInfoDC {
+  HDC hdc = ::CreateCompatibleDC(nullptr);
+  ~ScreenInfoDC() {
+    if (hdc) ::DeleteDC(hdc);
+  }
+};
+
+}  // namespace
+
+ZScreenPaletteInfo GetScreenPaletteInfo() {
+  ScreenInfoDC screen;
+  ZScreenPaletteInfo info;
+  if (!screen.hdc) return info;
+  info.size = ::GetDeviceCaps(screen.hdc, SIZEPALETTE);
+  info.reserved = ::GetDeviceCaps(screen.hdc, NUMRESERVED);
+  return info;
+}
+
+ZSharedPalette* GetSharedPalette() { return g_palette; }
+
+void DeleteSharedPalette() {
+  if (!g_palette) return;
+  if (g_palette->palette) ::DeleteObject(g_palette->palette);
+  delete g_palette;
+  g_palette = nullptr;
+}
+
+bool CreateSharedPalette() {
+  if (!g_palette) return false;
+  std::vector<unsigned char> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY), 0);
+  auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = 256;
+  g_palette->palette = ::CreatePalette(lp);
+  if (!g_palette->palette) {
+    ReportGdiFailure("zpalette", 258, 0x2010);
+    g_palette->count = 0;
+    return false;
+  }
+  g_palette->count = 256;
+  return true;
+}
+
+bool SetSharedPaletteEntry(int index, const PALETTEENTRY& entry) {
+  if (!g_palette || !g_palette->palette || index < 0 || index >= g_palette->count) {
+    ReportGdiFailure("zpalette", 367, 0x2011);
+    return false;
+  }
+  PALETTEENTRY e = entry;
+  e.peFlags = 0;
+  if (::SetPaletteEntries(g_palette->palette, static_cast<UINT>(index), 1, &e) != 1) {
+    ReportGdiFailure("zpalette", 367, 0x2011);
+    return false;
+  }
+  return true;
+}
+
+bool SetSharedPaletteColor(COLORREF colour, int index) {
+  if (!g_palette || !g_palette->palette || index < 0 || index >= g_palette->count) {
+    ReportGdiFailure("zpalette", 349, 0x2011);
+    return false;
+  }
+  PALETTEENTRY e{GetRValue(colour), GetGValue(colour), GetBValue(colour), 0};
+  if (::SetPaletteEntries(g_palette->palette, static_cast<UINT>(index), 1, &e) != 1) {
+    ReportGdiFailure("zpalette", 349, 0x2011);
+    return false;
+  }
+  return true;
+}
+
+int NextGreyRampLevel(int level, int reserved) {
+  if (reserved < 1) return level + 1;
+  const int m = (256 - reserved) / reserved + 2;
+  return level + (((level + 1) % m == m / 2 + 1) ? 2 : 1);
+}
+
+void FillSharedPalette(int reserved, int paletteSize) {
+  if (reserved < 1) {
+    for (int i = 0; i < 256; ++i) SetSharedPaletteColor(0, i);
+    return;
+  }
+  int h = reserved / 2;
+  if (h > 128) h = 128;
+  std::vector<PALETTEENTRY> low(h), high(h);
+  bool readable = false;
+  if (paletteSize >= h && h > 0) {
+    ScreenInfoDC screen;
+    readable = screen.hdc &&
+               ::GetSystemPaletteEntries(screen.hdc, 0, h, low.data()) == static_cast<UINT>(h) &&
+               ::GetSystemPaletteEntries(screen.hdc, paletteSize - h, h, high.data()) ==
+                   static_cast<UINT>(h);
+  }
+  for (int i = 0; i < h; ++i) {
+    SetSharedPaletteEntry(i, readable ? low[i] : PALETTEENTRY{0, 0, 0, 0});
+    SetSharedPaletteEntry(256 - h + i, readable ? high[i] : PALETTEENTRY{0, 0, 0, 0});
+  }
+  int level = 0;
+  for (int i = h; i <= 255 - h; ++i) {
+    const int v = level > 255 ? 255 : level;
+    SetSharedPaletteColor(RGB(v, v, v), i);
+    level = NextGreyRampLevel(level, reserved);
+  }
+}
+
+bool BuildSharedPalette() {
+  if (!g_palette) g_palette = new ZSharedPalette();
+  if (!g_palette->palette && !CreateSharedPalette()) return false;
+  const ZScreenPaletteInfo info = GetScreenPaletteInfo();
+  FillSharedPalette(info.reserved, info.size);
+  return true;
+}
+
+void PaletteDcHook(ZDC* dc, int phase) {
+  if (dc && dc->m_hdc && dc->FollowsPalette() && g_palette && g_palette->palette) {
+    if (phase == 0) {
+      dc->m_previousPalette = ::SelectPalette(dc->m_hdc, g_palette->palette, TRUE);
+      ::RealizePalette(dc->m_hdc);
+    } else if (dc->m_previousPalette) {
+      ::SelectPalette(dc->m_hdc, dc->m_previousPalette, FALSE);
+      dc->m_previousPalette = nullptr;
+    }
+  }
+  if (g_previousDcHook) g_previousDcHook(dc, phase);
+}
+
+void InstallPaletteHook() {
+  if (g_hookInstalled) return;
+  g_hookInstalled = true;
+  g_previousDcHook = ZDC::AcquireHook;
+  ZDC::AcquireHook = &PaletteDcHook;
+  if (BuildSharedPalette() && !g_cleanupInstalled) {
+    g_previousCleanup = InstallCleanupHook(&ReleaseSharedPalette);
+    g_cleanupInstalled = true;
+  }
+}
+
+void ReleaseSharedPalette(ZApp* app) {
+  if (g_cleanupInstalled) {
+    if (g_previousCleanup) g_previousCleanup(app);
+    DeleteSharedPalette();
+  }
+  g_cleanupInstalled = false;
+  g_previousCleanup = nullptr;
+}
+
+// ---- ZBitmap ----------------------------------------------------------------------------------
+
+ZBitmap::ZBitmap() : ZGDIOBJ(kSlotBitmap) {}
+
+ZBitmap::~ZBitmap() { ReleaseBase(); }
+
+bool ZBitmap::CreateMonochrome(int width, int height) {
+  ZGDIOBJ::Release();
+  m_width = m_height = 0;
+  TakeHandle(::CreateBitmap(width, height, 1, 1, nullptr), true);
+  if (!m_handle) {
+    ReportGdiFailure("zbitmap", 77, 0x2004);
+    return false;
+  }
+  m_width = width;
+  m_height = height;
+  return true;
+}
+
+bool ZBitmap::CreateCompatible(ZDC* dc, int width, int height) {
+  ZGDIOBJ::Release();
+  m_width = m_height = 0;
+  TakeHandle(dc && dc->m_hdc ? ::CreateCompatibleBitmap(dc->m_hdc, width, height) : nullptr, true);
+  if (!m_handle) {
+    ReportGdiFailure("zbitmap", 101, 0x2004);
+    return false;
+  }
+  m_width = width;
+  m_height = height;
+  return true;
+}
+
+bool ZBitmap::LoadResource(const char* name) {
+  ZGDIOBJ::Release();
+  m_width = m_height = 0;
+  // Bitmap resources come with the resource module of the platform layer; until it can load
+  // them, every name counts as missing.
+  (void)name;
+  return false;
+}
