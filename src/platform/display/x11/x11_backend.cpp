@@ -65,6 +65,12 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection)
   // Held keys repeat as presses only, so a repeat is a press of a key that is down.
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(d, True, &detectable);
+  // Keyboard group changes are input-language changes.
+  int opcode = 0, xkb_error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (XkbQueryExtension(d, &opcode, &xkb_event_base_, &xkb_error, &major, &minor))
+    XkbSelectEventDetails(d, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
+  else
+    xkb_event_base_ = -1;
   XSelectInput(d, c_->root(), PropertyChangeMask);
   XFlush(d);
 }
@@ -393,6 +399,12 @@ void X11Backend::ProcessPending() {
 
 void X11Backend::Dispatch(XEvent& e) {
   if (clipboard_->HandleEvent(e)) return;
+  if (xkb_event_base_ >= 0 && e.type == xkb_event_base_) {
+    const auto& x = reinterpret_cast<const XkbEvent&>(e);
+    if (x.any.xkb_type == XkbStateNotify && (x.state.changed & XkbGroupStateMask))
+      OnKeyboardGroup(x.state.group);
+    return;
+  }
   Display* d = c_->display();
   const Atoms& at = c_->atoms();
   Native* n = FindWindow(e.xany.window);
@@ -655,6 +667,24 @@ void X11Backend::OnKey(XKeyEvent& k, bool press) {
     Push(e);
     if (alt_gr) Push(ctrl);
   }
+}
+
+void X11Backend::OnKeyboardGroup(int group) {
+  Display* d = c_->display();
+  XkbDescPtr kb = XkbAllocKeyboard();
+  if (!kb) return;
+  std::string symbols;
+  if (XkbGetNames(d, XkbSymbolsNameMask, kb) == Success && kb->names && kb->names->symbols)
+    symbols = c_->AtomName(kb->names->symbols);
+  XkbFreeKeyboard(kb, 0, True);
+  const InputLanguage language = LanguageOfLayout(symbols, group);
+  if (!language.lang) return;
+  InputEvent e;
+  e.kind = InputEvent::kInputLanguage;
+  e.window = active_;
+  e.vk = language.lang;
+  e.scan = language.charset;
+  Push(e);
 }
 
 void X11Backend::OnButton(const XButtonEvent& b, bool press) {
