@@ -169,11 +169,14 @@ bool ClipboardTransport::Serve(Window requestor, Atom target, Atom property) {
   if (data.size() > chunk_) {
     // Too large for one request: announce the size and send pieces as the requestor deletes.
     c_.Trap();
-    XSelectInput(d, requestor, PropertyChangeMask);
+    // Deletions drive the transfer; the requestor's end ends it.
+    XSelectInput(d, requestor, PropertyChangeMask | StructureNotifyMask);
     const long size = static_cast<long>(data.size());
     XChangeProperty(d, requestor, property, at.incr, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&size), 1);
     if (c_.Untrap()) return false;
+    // A requestor that never reads on would hold its data for ever; the oldest goes first.
+    if (outgoing_.size() >= 16) outgoing_.pop_front();
     outgoing_.push_back(Outgoing{requestor, property, target, std::move(data), 0});
     return true;
   }
