@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -289,6 +291,34 @@ class X11Smoke : public ::testing::Test {
     return focus != 0 && focus == NativeByTitle(title);
   }
 
+  // Asks the program for the CLIPBOARD in one target, as another client pastes; the data, with
+  // its type in *type, or nothing when refused or unanswered.
+  std::optional<std::string> Paste(const char* target, Atom* type = nullptr) {
+    const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+    const Atom prop = XInternAtom(other_, "SMOKE_PASTE", False);
+    if (!paste_window_)
+      paste_window_ = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(other_, clipboard, XInternAtom(other_, target, False), prop, paste_window_,
+                      CurrentTime);
+    XFlush(other_);
+    XEvent ev{};
+    if (!PumpUntil([&] { return XCheckTypedWindowEvent(other_, paste_window_, SelectionNotify, &ev); }) ||
+        ev.xselection.property != prop)
+      return std::nullopt;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(other_, paste_window_, prop, 0, 1 << 20, True, AnyPropertyType, &actual,
+                       &format, &n, &after, &data);
+    if (type) *type = actual;
+    std::string out;
+    if (data) out.assign(reinterpret_cast<char*>(data), n * (format == 32 ? sizeof(long) : format / 8));
+    if (data) XFree(data);
+    return out;
+  }
+
+  Window paste_window_ = 0;
   Xvfb server_;
   X11Backend* backend_ = nullptr;
   Display* other_ = nullptr;
@@ -372,24 +402,9 @@ TEST_F(X11Smoke, ClipboardTextTravelsBothWays) {
   SetClipboardData(CF_UNICODETEXT, h);
   CloseClipboard();
 
-  const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
-  const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
-  const Atom prop = XInternAtom(other_, "SMOKE_PASTE", False);
-  Window req = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
-  XConvertSelection(other_, clipboard, utf8, prop, req, CurrentTime);
-  XFlush(other_);
-  XEvent ev{};
-  ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(other_, req, SelectionNotify, &ev); }));
-  ASSERT_EQ(ev.xselection.property, prop);
-  Atom type = 0;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(other_, req, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n,
-                     &after, &data);
-  ASSERT_TRUE(data);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), n), "h\xc3\xa9llo\nworld");
-  XFree(data);
+  EXPECT_EQ(Paste("UTF8_STRING"), "h\xc3\xa9llo\nworld");
+  EXPECT_EQ(Paste("text/plain;charset=utf-8"), "h\xc3\xa9llo\nworld");
+  EXPECT_EQ(Paste("STRING"), std::nullopt);
 
   // Another program copies 300 000 characters; its owner thread serves them in 4 KB pieces.
   std::string big;
@@ -517,6 +532,59 @@ TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
   ASSERT_TRUE(backend_->TakeDrop(&drop));
   EXPECT_EQ(drop.kind, tavelo::platform::display::x11::DropEvent::kDrop);
   EXPECT_EQ(drop.paths, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c"}));
+}
+
+// An image and a registered format offered to other programs, each under its target.
+TEST_F(X11Smoke, ClipboardOffersImagesAndRegisteredFormats) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  // A 1 x 1 top-down 32-bit DIB.
+  std::vector<uint8_t> dib(40 + 4, 0);
+  dib[0] = 40;
+  dib[4] = 1;
+  dib[8] = 0xFF, dib[9] = 0xFF, dib[10] = 0xFF, dib[11] = 0xFF;  // height -1
+  dib[12] = 1;
+  dib[14] = 32;
+  dib[40] = 0x11, dib[41] = 0x22, dib[42] = 0x33;
+  const std::string chart = "chart bytes\0with a NUL";
+  const UINT format = RegisterClipboardFormatA("Tavelo Chart");
+  ASSERT_TRUE(OpenClipboard(top));
+  EmptyClipboard();
+  auto block = [](const void* p, size_t n) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
+    std::memcpy(GlobalLock(h), p, n);
+    GlobalUnlock(h);
+    return h;
+  };
+  SetClipboardData(CF_DIB, block(dib.data(), dib.size()));
+  SetClipboardData(format, block(chart.data(), chart.size()));
+  CloseClipboard();
+
+  Atom type = 0;
+  const std::optional<std::string> targets = Paste("TARGETS", &type);
+  ASSERT_TRUE(targets);
+  EXPECT_EQ(type, XA_ATOM);
+  std::vector<std::string> names;
+  for (size_t i = 0; i + sizeof(long) <= targets->size(); i += sizeof(long)) {
+    long a = 0;
+    std::memcpy(&a, targets->data() + i, sizeof a);
+    char* name = XGetAtomName(other_, static_cast<Atom>(a));
+    names.push_back(name ? name : "");
+    if (name) XFree(name);
+  }
+  for (const char* want : {"TARGETS", "image/bmp", "application/x-tavelo-format-Tavelo%20Chart"})
+    EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
+
+  const std::optional<std::string> bmp = Paste("image/bmp");
+  ASSERT_TRUE(bmp);
+  ASSERT_EQ(bmp->size(), 14 + dib.size());
+  EXPECT_EQ(bmp->substr(0, 2), "BM");
+  EXPECT_EQ(static_cast<uint8_t>((*bmp)[10]), 54) << "pixels right after the header";
+  EXPECT_EQ(bmp->substr(14), std::string(dib.begin(), dib.end()));
+  // Registered data may hold more than the program wrote (the block is the clipboard's size).
+  const std::optional<std::string> mine = Paste("application/x-tavelo-format-Tavelo%20Chart");
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->substr(0, chart.size()), chart);
 }
 
 // A dead key composes through the input method, as on a layout with accents: the accent alone
