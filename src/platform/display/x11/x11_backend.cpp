@@ -31,7 +31,7 @@ std::string Latin1ToUtf8(const char* s, int n) {
   return Utf16ToUtf8(w);
 }
 
-// The X event time is the server's; messages take the layer's clock instead.
+// A 32-bit client message about one window, sent to another (or to the root with a mask).
 void SendClientMessage(Display* d, Window to, Window about, Atom type, const long (&l)[5],
                        long mask = NoEventMask) {
   XEvent e{};
@@ -847,6 +847,12 @@ void X11Backend::WarpPointer(POINT pt) {
 void X11Backend::GrabPointer(NativeId id) {
   Native* n = Find(id);
   if (!n) return;
+  // A grab without a button held would take the pointer from every other program.
+  Window r = 0, c = 0;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(c_->display(), c_->root(), &r, &c, &rx, &ry, &wx, &wy, &mask);
+  if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;
   XGrabPointer(c_->display(), n->window, True,
                ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                    LeaveWindowMask,
