@@ -91,6 +91,13 @@ void ClipboardTransport::Publish(const std::vector<ClipboardItem>& items, Time t
   }
   XSetSelectionOwner(d, c_.atoms().clipboard, window_, time);
   owned_ = XGetSelectionOwner(d, c_.atoms().clipboard) == window_;
+  if (!owned_ && time != CurrentTime) {
+    // Another program copied after our last input event: a copy the program makes on its own
+    // must still take the clipboard, as it would on Windows.
+    time = CurrentTime;
+    XSetSelectionOwner(d, c_.atoms().clipboard, window_, time);
+    owned_ = XGetSelectionOwner(d, c_.atoms().clipboard) == window_;
+  }
   owned_time_ = time;
   cache_valid_ = true;
   cached_formats_.clear();
