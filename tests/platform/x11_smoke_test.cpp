@@ -534,6 +534,76 @@ TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
   EXPECT_EQ(drop.paths, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c"}));
 }
 
+// A copy outlives the program: at the end a running clipboard manager is handed the text.
+TEST_F(X11Smoke, ClipboardManagerKeepsTheCopyAtExit) {
+  std::string error;
+  auto conn = Connection::Open(server_.display().c_str(), &error);
+  ASSERT_TRUE(conn) << error;
+  Display* m = conn->display();
+  auto atom = [&](const char* name) { return XInternAtom(m, name, False); };
+  Window manager = XCreateSimpleWindow(m, DefaultRootWindow(m), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(m, atom("CLIPBOARD_MANAGER"), manager, CurrentTime);
+  XSync(m, False);
+  std::atomic<bool> stop{false};
+  std::string saved;
+  std::thread keeper([&] {
+    // A small clipboard manager: on SAVE_TARGETS it fetches the text and answers.
+    bool fetching = false;
+    XEvent request{};
+    while (!stop) {
+      pollfd p{ConnectionNumber(m), POLLIN, 0};
+      poll(&p, 1, 20);
+      while (XPending(m)) {
+        XEvent e;
+        XNextEvent(m, &e);
+        if (e.type == SelectionRequest && e.xselectionrequest.target == atom("SAVE_TARGETS")) {
+          request = e;
+          fetching = true;
+          XConvertSelection(m, atom("CLIPBOARD"), atom("UTF8_STRING"), atom("KEPT"), manager,
+                            CurrentTime);
+          XFlush(m);
+        } else if (e.type == SelectionNotify && fetching) {
+          Atom type = 0;
+          int format = 0;
+          unsigned long n = 0, after = 0;
+          unsigned char* data = nullptr;
+          XGetWindowProperty(m, manager, atom("KEPT"), 0, 1 << 20, True, AnyPropertyType, &type,
+                             &format, &n, &after, &data);
+          if (data) saved.assign(reinterpret_cast<char*>(data), n), XFree(data);
+          XEvent reply{};
+          reply.xselection.type = SelectionNotify;
+          reply.xselection.requestor = request.xselectionrequest.requestor;
+          reply.xselection.selection = request.xselectionrequest.selection;
+          reply.xselection.target = request.xselectionrequest.target;
+          reply.xselection.property = request.xselectionrequest.property;
+          reply.xselection.time = request.xselectionrequest.time;
+          XSendEvent(m, reply.xselection.requestor, False, NoEventMask, &reply);
+          XFlush(m);
+          fetching = false;
+        }
+      }
+    }
+  });
+
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  const std::u16string text = u"kept";
+  ASSERT_TRUE(OpenClipboard(top));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
+  std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * 2);
+  GlobalUnlock(h);
+  SetClipboardData(CF_UNICODETEXT, h);
+  CloseClipboard();
+  DestroyWindow(top);
+  windows_.clear();
+  Install(nullptr);  // the program ends its display
+  backend_ = nullptr;
+  stop = true;
+  keeper.join();
+  EXPECT_EQ(saved, "kept");
+}
+
 // An image and a registered format offered to other programs, each under its target.
 TEST_F(X11Smoke, ClipboardOffersImagesAndRegisteredFormats) {
   HWND top = MakeFrame();

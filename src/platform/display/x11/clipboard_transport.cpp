@@ -396,6 +396,19 @@ void ClipboardTransport::CacheTargets(const std::vector<Atom>& targets) {
   cache_valid_ = true;
 }
 
+void ClipboardTransport::HandOver(int timeout_ms) {
+  if (!owned_ || items_.empty()) return;
+  Display* d = c_.display();
+  const Atom manager = c_.Intern("CLIPBOARD_MANAGER");
+  if (XGetSelectionOwner(d, manager) == None) return;
+  const Atom save = c_.Intern("SAVE_TARGETS");
+  // No property: the manager saves every target; it asks us for them while we wait.
+  XConvertSelection(d, manager, save, None, window_, CurrentTime);
+  XEvent e;
+  NotifyMatch m{window_, save};
+  WaitEvent(&e, timeout_ms, IsSelectionNotify, &m);
+}
+
 std::vector<UINT> ClipboardTransport::AvailableFormats(std::vector<std::string>* names) {
   if (owned_) {
     cached_formats_.clear();

@@ -77,6 +77,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection)
 
 X11Backend::~X11Backend() {
   Display* d = c_->display();
+  clipboard_->HandOver();
   for (auto& [w, n] : natives_) {
     ime_->Detach(w);
     n.presenter.reset();
