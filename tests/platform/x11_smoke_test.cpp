@@ -75,7 +75,7 @@ class Xvfb {
     const std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args = {exe,       "-displayfd", fd,    "-screen", "0",
                                      "640x480x" + std::to_string(depth), "-nolisten", "tcp",
-                                     "-noreset"};
+                                     "-noreset", "-terminate"};  // gone with its last client
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
