@@ -447,3 +447,26 @@ TEST_F(UserMessages, FrameChangeRecomputesTheClientArea) {
   SetWindowPos(c, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   EXPECT_EQ(Got(), (std::vector<std::string>{"c:WM_WINDOWPOSCHANGING", "c:WM_NCCALCSIZE", "c:WM_WINDOWPOSCHANGED"}));
 }
+
+TEST_F(UserMessages, RefusedCreation) {
+  struct Case {
+    UINT refusing;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {WM_NCCREATE, {"w:WM_GETMINMAXINFO", "w:WM_NCCREATE", "w:WM_NCDESTROY"}},
+      {WM_CREATE,
+       {"w:WM_GETMINMAXINFO", "w:WM_NCCREATE", "w:WM_NCCALCSIZE", "w:WM_CREATE", "w:WM_DESTROY", "w:WM_NCDESTROY"}},
+  };
+  for (const Case& c : cases) {
+    TheLog().handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != c.refusing) return false;
+      *r = m == WM_CREATE ? -1 : FALSE;
+      return true;
+    };
+    Clear();
+    EXPECT_EQ(Make("w", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100), nullptr);
+    EXPECT_EQ(Got(), c.expected);
+    EXPECT_TRUE(T::TopLevelWindows().empty());
+  }
+}

@@ -195,6 +195,8 @@ static void RemoveActivationFrom(Window* w) {
 
 using namespace tavelo::platform::user;
 
+static void FreeWindow(Window* w);
+
 static HWND NewHandle() {
   State& s = S();
   s.next_handle += 4;
@@ -297,7 +299,11 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     cs.cy = height;
   }
   if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-    if (FromHandle(hwnd)) DestroyWindow(hwnd);
+    // Refused before it was created: only WM_NCDESTROY follows.
+    if (Window* again = FromHandle(hwnd)) {
+      again->destroying = true;
+      FreeWindow(again);
+    }
     return nullptr;
   }
   if (!FromHandle(hwnd)) return nullptr;
