@@ -22,16 +22,18 @@ static bool SendsMinMax(DWORD style) {
 
 MINMAXINFO QueryMinMax(Window* w) {
   MINMAXINFO mmi{};
-  RECT work = Display().WorkArea();
-  RECT in = NonClientInsets(w->style, w->ex_style);
-  if (IsTopLevel(w)) {
-    mmi.ptMaxSize = POINT{Width(work) + in.left + in.right, Height(work) + in.top + in.bottom};
-    mmi.ptMaxPosition = POINT{work.left - in.left, work.top - in.top};
-  } else {
-    RECT pc = w->parent->client_rect;
-    mmi.ptMaxSize = POINT{Width(pc) + in.left + in.right, Height(pc) + in.top + in.bottom};
-    mmi.ptMaxPosition = POINT{-in.left, -in.top};
+  // A maximized window fills the work area (or its parent's client area) with only its frame
+  // border outside; a display frame, caption included, stays inside the work area.
+  int border = 0;
+  if (!HasDisplayFrame(w->style)) {
+    if (w->style & WS_THICKFRAME) border = GetSystemMetrics(SM_CXFRAME);
+    else if ((w->style & WS_DLGFRAME) || (w->ex_style & WS_EX_DLGMODALFRAME)) border = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (w->style & WS_BORDER) border = GetSystemMetrics(SM_CXBORDER);
   }
+  RECT area = IsTopLevel(w) ? Display().WorkArea()
+                            : RECT{0, 0, Width(w->parent->client_rect), Height(w->parent->client_rect)};
+  mmi.ptMaxSize = POINT{Width(area) + 2 * border, Height(area) + 2 * border};
+  mmi.ptMaxPosition = POINT{area.left - border, area.top - border};
   mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
   mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
   Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
