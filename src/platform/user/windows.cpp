@@ -152,6 +152,15 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
   if (IsTopLevel(w)) {
     ResizeSurface(w);
     SyncNative(w);
+    if (!(flags & SWP_NOZORDER) && w->native) {
+      // The display stacks its native window right below the one above it here.
+      Window* above = nullptr;
+      for (Window* t : Desktop()->children) {
+        if (t == w) break;
+        if (t->native) above = t;
+      }
+      Display().RestackTopLevel(w->native, above ? above->native : 0);
+    }
     if (w->native && (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
       Display().ShowTopLevel(w->native, (flags & SWP_SHOWWINDOW) != 0, !(flags & SWP_NOACTIVATE));
   }
