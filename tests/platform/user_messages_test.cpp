@@ -379,6 +379,18 @@ TEST_F(UserMessages, WindowTextLongsAndProperties) {
   SetWindowLongPtrW(h, 0, reinterpret_cast<LONG_PTR>(&object));
   EXPECT_EQ(GetWindowLongPtrW(h, 0), reinterpret_cast<LONG_PTR>(&object));
   EXPECT_EQ(GetWindowLongPtrW(h, 8), 0);  // past the extra bytes
+  EXPECT_EQ(SetWindowLongPtrW(h, 8, 1), 0);
+  // A class sized for a 32-bit pointer still holds a pointer at offset 0.
+  WNDCLASSEXW small{};
+  small.cbSize = sizeof small;
+  small.lpfnWndProc = LoggingProc;
+  small.cbWndExtra = 4;
+  small.lpszClassName = WTEXT("Small");
+  ASSERT_NE(RegisterClassExW(&small), 0);
+  HWND s4 = Make("s4", WS_POPUP, 0, 0, 10, 10, nullptr, 0, WTEXT("Small"));
+  SetWindowLongPtrW(s4, 0, reinterpret_cast<LONG_PTR>(&object));
+  EXPECT_EQ(GetWindowLongPtrW(s4, 0), reinterpret_cast<LONG_PTR>(&object));
+  DestroyWindow(s4);
   SetWindowLongPtrW(h, GWLP_USERDATA, 42);
   EXPECT_EQ(GetWindowLongPtrW(h, GWLP_USERDATA), 42);
   LONG style = GetWindowLongA(h, GWL_STYLE);

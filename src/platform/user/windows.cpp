@@ -241,7 +241,11 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
   w->instance = instance;
   w->parent = parent;
   w->owner = owner;
-  w->extra.assign(static_cast<size_t>(cls->wc.cbWndExtra), 0);
+  // Extra bytes are rounded up to whole pointers: a class that asks for 4 bytes, sized for a
+  // 32-bit pointer, still holds a pointer at offset 0 on this 64-bit system.
+  size_t extra = static_cast<size_t>(cls->wc.cbWndExtra);
+  extra = (extra + sizeof(LONG_PTR) - 1) / sizeof(LONG_PTR) * sizeof(LONG_PTR);
+  w->extra.assign(extra, 0);
   w->id = (style & WS_CHILD) ? reinterpret_cast<UINT_PTR>(menu) : 0;
   // Top-level windows always clip their siblings; overlapped windows always have a caption.
   if (!(style & WS_CHILD)) {
