@@ -1,6 +1,7 @@
 #include "platform/display/x11/x11_backend.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -13,9 +14,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/display/x11/cursor_image.h"
 #include "platform/display/x11/keymap.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/utf.h"
+#include "platform/user/resources.h"
 #include "platform/win32.h"
 
 namespace tavelo::platform::display::x11 {
@@ -800,6 +803,25 @@ Cursor X11Backend::CursorFor(uintptr_t shape) {
     XColor black{};
     cursor = XCreatePixmapCursor(d, p, p, &black, &black, 0, 0);
     XFreePixmap(d, p);
+  } else if (shape > 0xFFFF) {
+    // A cursor from the program's resources: its own picture with its hot spot.
+    const HCURSOR handle = reinterpret_cast<HCURSOR>(shape);
+    POINT hot{0, 0};
+    SIZE size{0, 0};
+    const std::vector<uint8_t>* data =
+        user::CursorImageInfo(handle, &hot, &size) ? user::CursorImageData(handle) : nullptr;
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;
+    if (data && CursorPixels(*data, &w, &h, &argb)) {
+      if (XcursorImage* image = XcursorImageCreate(w, h)) {
+        image->xhot = static_cast<XcursorDim>(std::clamp<LONG>(hot.x, 0, w - 1));
+        image->yhot = static_cast<XcursorDim>(std::clamp<LONG>(hot.y, 0, h - 1));
+        std::copy(argb.begin(), argb.end(), image->pixels);
+        cursor = XcursorImageLoadCursor(d, image);
+        XcursorImageDestroy(image);
+      }
+    }
+    if (!cursor) cursor = XCreateFontCursor(d, XC_left_ptr);
   } else {
     unsigned glyph = XC_left_ptr;
     switch (shape) {
