@@ -21,12 +21,14 @@
 
 #include "platform/display/x11/clipboard_transport.h"
 #include "platform/display/x11/x11_backend.h"
+#include "platform/user/resources.h"
 #include "platform/win32.h"
 
 // After gtest and our headers: Xlib's macros (None, Bool, Status) would clash with them.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -706,6 +708,46 @@ TEST_F(X11Smoke, AltGrIsCtrlAndRightAlt) {
     return keys.size() >= 4;
   }));
   EXPECT_EQ(keys, (std::vector<std::string>{"down ctrl", "down alt+ext", "up alt+ext", "up ctrl"}));
+}
+
+// A cursor from the program's resources is what the server shows over the window.
+TEST_F(X11Smoke, ResourceCursorIsShown) {
+  // A 4 x 4 .cur file, hot spot (1, 2): one 32-bit image of opaque red with its empty mask.
+  std::vector<uint8_t> cur = {0, 0, 2, 0, 1, 0, 4, 4, 0, 0, 1, 0, 2, 0};
+  std::vector<uint8_t> dib(40, 0);
+  dib[0] = 40, dib[4] = 4, dib[8] = 8, dib[12] = 1, dib[14] = 32;
+  for (int i = 0; i < 16; ++i) dib.insert(dib.end(), {0, 0, 255, 255});
+  dib.insert(dib.end(), 16, 0);
+  const uint32_t size = static_cast<uint32_t>(dib.size()), offset = 22;
+  for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(size >> (8 * i)));
+  for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(offset >> (8 * i)));
+  cur.insert(cur.end(), dib.begin(), dib.end());
+  tavelo::platform::user::AddEmbeddedResource(IMAGE_CURSOR, "SMOKE", cur.data(), cur.size());
+  HCURSOR cursor = static_cast<HCURSOR>(
+      LoadImageA(GetModuleHandleW(nullptr), "SMOKE", IMAGE_CURSOR, 0, 0, 0));
+  ASSERT_TRUE(cursor);
+
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return NativeByTitle("Smoke") != 0; }));
+  POINT f{10, 10};
+  ClientToScreen(top, &f);
+  XTestFakeMotionEvent(other_, 0, f.x, f.y, CurrentTime);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return Find(top, WM_MOUSEMOVE) != nullptr; }));
+  SetCursor(cursor);
+  XFixesCursorImage* image = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (image) XFree(image);
+    image = XFixesGetCursorImage(other_);
+    return image && image->width == 4;
+  }));
+  EXPECT_EQ(image->height, 4);
+  EXPECT_EQ(image->xhot, 1);
+  EXPECT_EQ(image->yhot, 2);
+  EXPECT_EQ(image->pixels[0] & 0xFFFFFFFF, 0xFFFF0000u);
+  XFree(image);
 }
 
 // Painting reaches the screen by every path: plain images as for a server on another machine,
