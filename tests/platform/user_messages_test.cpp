@@ -379,6 +379,18 @@ TEST_F(UserMessages, WindowTextLongsAndProperties) {
   SetWindowLongPtrW(h, 0, reinterpret_cast<LONG_PTR>(&object));
   EXPECT_EQ(GetWindowLongPtrW(h, 0), reinterpret_cast<LONG_PTR>(&object));
   EXPECT_EQ(GetWindowLongPtrW(h, 8), 0);  // past the extra bytes
+  EXPECT_EQ(SetWindowLongPtrW(h, 8, 1), 0);
+  // A class sized for a 32-bit pointer still holds a pointer at offset 0.
+  WNDCLASSEXW small{};
+  small.cbSize = sizeof small;
+  small.lpfnWndProc = LoggingProc;
+  small.cbWndExtra = 4;
+  small.lpszClassName = WTEXT("Small");
+  ASSERT_NE(RegisterClassExW(&small), 0);
+  HWND s4 = Make("s4", WS_POPUP, 0, 0, 10, 10, nullptr, 0, WTEXT("Small"));
+  SetWindowLongPtrW(s4, 0, reinterpret_cast<LONG_PTR>(&object));
+  EXPECT_EQ(GetWindowLongPtrW(s4, 0), reinterpret_cast<LONG_PTR>(&object));
+  DestroyWindow(s4);
   SetWindowLongPtrW(h, GWLP_USERDATA, 42);
   EXPECT_EQ(GetWindowLongPtrW(h, GWLP_USERDATA), 42);
   LONG style = GetWindowLongA(h, GWL_STYLE);
@@ -446,4 +458,27 @@ TEST_F(UserMessages, FrameChangeRecomputesTheClientArea) {
   Clear();
   SetWindowPos(c, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   EXPECT_EQ(Got(), (std::vector<std::string>{"c:WM_WINDOWPOSCHANGING", "c:WM_NCCALCSIZE", "c:WM_WINDOWPOSCHANGED"}));
+}
+
+TEST_F(UserMessages, RefusedCreation) {
+  struct Case {
+    UINT refusing;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {WM_NCCREATE, {"w:WM_GETMINMAXINFO", "w:WM_NCCREATE", "w:WM_NCDESTROY"}},
+      {WM_CREATE,
+       {"w:WM_GETMINMAXINFO", "w:WM_NCCREATE", "w:WM_NCCALCSIZE", "w:WM_CREATE", "w:WM_DESTROY", "w:WM_NCDESTROY"}},
+  };
+  for (const Case& c : cases) {
+    TheLog().handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != c.refusing) return false;
+      *r = m == WM_CREATE ? -1 : FALSE;
+      return true;
+    };
+    Clear();
+    EXPECT_EQ(Make("w", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100), nullptr);
+    EXPECT_EQ(Got(), c.expected);
+    EXPECT_TRUE(T::TopLevelWindows().empty());
+  }
 }

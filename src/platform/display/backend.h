@@ -99,7 +99,8 @@ class Backend {
   virtual void DestroyTopLevel(NativeId id) = 0;
   virtual void ShowTopLevel(NativeId id, bool show, bool activate) = 0;
   virtual void PlaceTopLevel(NativeId id, const RECT& frame_rect) = 0;
-  virtual void RestackTopLevel(NativeId id, NativeId below) = 0;  // below 0: on top
+  // Puts `id` directly below `below` in the stacking order; on top when `below` is 0.
+  virtual void RestackTopLevel(NativeId id, NativeId below) = 0;
   virtual void SetTitle(NativeId id, const std::u16string& title) = 0;
   virtual void Present(NativeId id, const RECT& damage) = 0;
 

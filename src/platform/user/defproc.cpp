@@ -406,6 +406,7 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
     case WM_NCLBUTTONDOWN: {
       int hit = static_cast<int>(wparam);
       if (IsTopLevel(w) && HasDisplayFrame(w->style)) return 0;  // the display's frame moves it
+      if ((w->style & WS_MAXIMIZE) && hit != HTCLOSE) return 0;   // a maximized window stays put
       if (hit == HTCAPTION) {
         Send(w, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
       } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) {

@@ -475,7 +475,6 @@ void ActivateWindow(Window* w, int how) {
     SendActivateApp(true, nullptr);
     if (!FromHandle(wh)) return;
   }
-  if (w->native) Display().RestackTopLevel(w->native, 0);
   Send(w, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(oh));
   if (!FromHandle(wh)) return;
   Send(w, WM_ACTIVATE, MAKEWPARAM(static_cast<WORD>(how), (w->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(oh));
