@@ -382,7 +382,7 @@ TEST_F(UserMessages, WindowTextLongsAndProperties) {
   EXPECT_EQ(SetWindowLongPtrW(h, 8, 1), 0);
   // A class sized for a 32-bit pointer still holds a pointer at offset 0.
   WNDCLASSEXW small{};
-  small.cbSize = sizeof small;
+  small.cbSize = 48;  // the size a 32-bit program passes
   small.lpfnWndProc = LoggingProc;
   small.cbWndExtra = 4;
   small.lpszClassName = WTEXT("Small");
