@@ -95,7 +95,7 @@ TEST_F(UserMessages, ShowHideMoveSizeMaximizeRestore) {
         "w:WM_MOVE", "w:WM_SIZE(0)"}},
       {"hide", [&] { ShowWindow(h, SW_HIDE); },
        {"w:WM_SHOWWINDOW(0)", "w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED", "w:WM_NCACTIVATE",
-        "w:WM_ACTIVATE", "w:WM_KILLFOCUS", "w:WM_ACTIVATEAPP"}},
+        "w:WM_ACTIVATE", "w:WM_ACTIVATEAPP", "w:WM_KILLFOCUS"}},
       {"show without activation", [&] { ShowWindow(h, SW_SHOWNOACTIVATE); },
        {"w:WM_SHOWWINDOW(1)", "w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED"}},
       {"maximize", [&] { ShowWindow(h, SW_SHOWMAXIMIZED); },
@@ -107,7 +107,7 @@ TEST_F(UserMessages, ShowHideMoveSizeMaximizeRestore) {
         "w:WM_MOVE", "w:WM_SIZE(0)"}},
       {"minimize", [&] { ShowWindow(h, SW_MINIMIZE); },
        {"w:WM_WINDOWPOSCHANGING", "w:WM_NCCALCSIZE", "w:WM_WINDOWPOSCHANGED", "w:WM_MOVE", "w:WM_SIZE(1)",
-        "w:WM_NCACTIVATE", "w:WM_ACTIVATE", "w:WM_KILLFOCUS", "w:WM_ACTIVATEAPP"}},
+        "w:WM_NCACTIVATE", "w:WM_ACTIVATE", "w:WM_ACTIVATEAPP", "w:WM_KILLFOCUS"}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -154,7 +154,7 @@ TEST_F(UserMessages, DestroyParentWithChildrenAndOwnedPopup) {
   ASSERT_TRUE(DestroyWindow(p));
   const Lines expected = {
       "p:WM_WINDOWPOSCHANGING", "p:WM_WINDOWPOSCHANGED", "p:WM_NCACTIVATE", "p:WM_ACTIVATE",
-      "a:WM_KILLFOCUS", "p:WM_ACTIVATEAPP", "pop:WM_ACTIVATEAPP",
+      "p:WM_ACTIVATEAPP", "pop:WM_ACTIVATEAPP", "a:WM_KILLFOCUS",
       // owned windows go first, completely
       "pop:WM_WINDOWPOSCHANGING", "pop:WM_WINDOWPOSCHANGED", "pop:WM_DESTROY", "pop:WM_NCDESTROY",
       // then the window, then its children in Z order; WM_NCDESTROY children first, the window last

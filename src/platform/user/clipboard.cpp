@@ -84,7 +84,16 @@ void LoadFromDisplay() {
     UINT format = item.format;
     if (!item.name.empty()) format = RegisterClipboardFormatA(item.name.c_str());
     if (!format) continue;
-    if (HGLOBAL h = BlockOf(item.bytes.data(), item.bytes.size())) c.entries.push_back(Entry{format, h, false});
+    std::vector<uint8_t> bytes = item.bytes;
+    // Text from another program always ends in a terminator here, so that no reader runs past
+    // the block looking for one.
+    if (format == CF_UNICODETEXT) {
+      bytes.resize(bytes.size() & ~static_cast<size_t>(1));
+      if (bytes.size() < 2 || bytes[bytes.size() - 1] || bytes[bytes.size() - 2]) bytes.insert(bytes.end(), {0, 0});
+    } else if (format == CF_TEXT || format == CF_OEMTEXT) {
+      if (bytes.empty() || bytes.back()) bytes.push_back(0);
+    }
+    if (HGLOBAL h = BlockOf(bytes.data(), bytes.size())) c.entries.push_back(Entry{format, h, false});
   }
 }
 

@@ -463,11 +463,12 @@ void ActivateWindow(Window* w, int how) {
   if (wh && !FromHandle(wh)) return;
   s.active = w;
   if (!w) {
-    if (s.focus) SetFocusInternal(nullptr);
+    // The program loses the activation: WM_ACTIVATEAPP, then the focus goes.
     if (s.app_active) {
       s.app_active = false;
       SendActivateApp(false, nullptr);
     }
+    if (s.focus) SetFocusInternal(nullptr);
     return;
   }
   if (!s.app_active) {
