@@ -280,7 +280,7 @@ TEST_F(UserInput, KeyboardMessagesAndLParamBits) {
        {"WM_KEYDOWN 11 001D0001", "WM_KEYDOWN 43 002E0001", "WM_CHAR 03 002E0001", "WM_KEYUP 43 C02E0001",
         "WM_KEYUP 11 C01D0001"}},
       {"enter and numpad", {{VK_RETURN, true}, {VK_NUMPAD5, true}},
-       {"WM_KEYDOWN 0D 001C0001", "WM_CHAR 0D 001C0001", "WM_KEYDOWN 65 004C0001"}},
+       {"WM_KEYDOWN 0D 001C0001", "WM_CHAR 0D 001C0001", "WM_KEYDOWN 65 004C0001", "WM_CHAR 35 004C0001"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
