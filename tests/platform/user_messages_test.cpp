@@ -66,6 +66,11 @@ TEST_F(UserMessages, CreationParametersAndGeometry) {
   EXPECT_EQ(pt.x, 111);
   EXPECT_EQ(pt.y, 71);
   EXPECT_EQ(GetParent(c), p);
+  ShowWindow(p, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(c));  // ancestors count
+  EXPECT_TRUE(GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE);
+  ShowWindow(p, SW_SHOWNA);
+  EXPECT_TRUE(IsWindowVisible(c));
   EXPECT_EQ(GetAncestor(c, GA_ROOT), p);
   EXPECT_TRUE(IsChild(p, c));
   RECT adj{0, 0, 100, 50};
