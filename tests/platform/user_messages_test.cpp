@@ -487,3 +487,21 @@ TEST_F(UserMessages, RefusedCreation) {
     EXPECT_TRUE(T::TopLevelWindows().empty());
   }
 }
+
+TEST_F(UserMessages, OwnedPopupsFollowTheirOwnerIntoTheTaskbarAndBack) {
+  HWND owner = Make("o", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+  HWND pop = Make("pop", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owner, WS_EX_TOOLWINDOW);
+  HWND hidden = Make("hid", WS_POPUP, 10, 10, 50, 50, owner);
+  TheLog().with_wparam[WM_SHOWWINDOW] = true;
+  Clear();
+  ShowWindow(owner, SW_MINIMIZE);
+  EXPECT_FALSE(IsWindowVisible(pop));
+  Lines shows;
+  for (const std::string& l : Got())
+    if (l.rfind("pop:WM_SHOWWINDOW", 0) == 0) shows.push_back(l);
+  EXPECT_EQ(shows, (Lines{"pop:WM_SHOWWINDOW(0)", "pop:WM_SHOWWINDOW(0)"}));  // from the owner, then the hide
+  ShowWindow(owner, SW_RESTORE);
+  EXPECT_TRUE(IsWindowVisible(pop));
+  EXPECT_FALSE(IsWindowVisible(hidden));  // only what was hidden with the owner comes back
+  EXPECT_EQ(GetActiveWindow(), owner);
+}
