@@ -409,3 +409,14 @@ TEST_F(UserInput, InputLanguageChangeReachesEveryChild) {
   EXPECT_EQ(Got(), (Lines{"p:WM_INPUTLANGCHANGE", "c:WM_INPUTLANGCHANGE"}));
   EXPECT_EQ(LOWORD(hkl), 0x0411);
 }
+
+TEST_F(UserInput, AltF4ClosesTheTopLevelWindowOfTheFocus) {
+  HWND p = Make("p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  HWND c = Make("c", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, p);
+  SetFocus(c);
+  T::RunUntilIdle();
+  T::PressKey(VK_MENU);
+  T::PressKey(VK_F4);
+  T::RunUntilIdle();
+  EXPECT_FALSE(IsWindow(p));  // WM_SYSCOMMAND SC_CLOSE, WM_CLOSE, DestroyWindow by default
+}
