@@ -309,3 +309,17 @@ TEST_F(UserPaint, GdiplusDrawsOnWindowDCsWithTheirOriginAndClip) {
   EXPECT_EQ(T::PixelAt(p, 10, 10), Px(COLOR_WINDOW));        // outside a
   GdiplusShutdown(token);
 }
+
+TEST_F(UserPaint, NoRedrawMovesInvalidateNothing) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 200);
+  HWND c = Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, p, 0, WTEXT("Blue"));
+  T::RunUntilIdle();
+  SetWindowPos(c, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(p, &r, FALSE));
+  EXPECT_FALSE(GetUpdateRect(c, &r, FALSE));
+  EXPECT_EQ(T::PixelAt(p, 20, 20), Px(COLOR_HIGHLIGHT));  // the old pixels stay until repainted
+  RedrawWindow(p, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_EQ(T::PixelAt(p, 20, 20), Px(COLOR_WINDOW));
+  EXPECT_EQ(T::PixelAt(p, 110, 110), Px(COLOR_HIGHLIGHT));
+}

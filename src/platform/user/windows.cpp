@@ -547,6 +547,24 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   if (!FromHandle(hwnd)) return was_visible;
   if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) && S().active == w)
     FocusOrActivationLost(w);
+  // Owned popups go away while their owner is minimized and come back with it.
+  if (IsTopLevel(w) && FromHandle(hwnd)) {
+    bool minimized = (w->style & WS_MINIMIZE) != 0;
+    std::vector<HWND> owned;
+    for (Window* t : Desktop()->children)
+      if (t->owner == w && (t->style & WS_POPUP)) owned.push_back(t->hwnd);
+    for (HWND oh : owned) {
+      Window* t = FromHandle(oh);
+      if (!t) continue;
+      if (minimized && (t->style & WS_VISIBLE)) {
+        t->hidden_with_owner = true;
+        Send(t, WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING);
+      } else if (!minimized && show && t->hidden_with_owner) {
+        t->hidden_with_owner = false;
+        Send(t, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
+      }
+    }
+  }
   if (!w->size_sent) {
     w->size_sent = true;
     Send(w, WM_SIZE, SIZE_RESTORED,
