@@ -201,3 +201,16 @@ TEST(ClipboardOle, StartsOnceAndStopsWithTheChain) {
   EXPECT_EQ(OleInitialize(nullptr), S_OK);
   OleUninitialize();
 }
+
+// Under code page 932, kana and kanji of another program's text arrive in the Japanese charset.
+TEST_F(Clipboard, ForeignTextUnderTheJapaneseCodePage) {
+  setenv("TAVELO_ACP", "932", 1);
+  ResetUiLanguageCache();
+  if (GetTextLanguage() != kLangJapanese) GTEST_SKIP() << "the code page was fixed before this test";
+  pt::SetForeignClipboard(CF_UNICODETEXT, "", Wide(u"かな漢字"));
+  ZStr back;
+  ASSERT_TRUE(PasteTextFromClipboard(&owner_, back));
+  EXPECT_EQ(back.CharCount(), 4);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(ZStr::CharAt(back, i).code, kCodeShiftJis) << i;
+  EXPECT_EQ(StrToUtf8(back), "かな漢字");
+}
