@@ -93,6 +93,30 @@ TEST(X11Keymap, CharactersOfKeysAsWindowsTypesThem) {
     EXPECT_EQ(KeyText(c.vk, c.text, c.ctrl, c.alt), c.typed) << c.vk;
 }
 
+TEST(X11Keymap, InputLanguageOfKeyboardGroups) {
+  struct Case {
+    const char* symbols;
+    int group;
+    WORD lang;
+    BYTE charset;
+  } cases[] = {
+      {"pc+us+inet(evdev)", 0, 0x0409, 0},
+      {"pc+us+ru:2+inet(evdev)+group(alt_shift_toggle)", 1, 0x0419, 204},
+      {"pc+us+ru:2+inet(evdev)", 0, 0x0409, 0},
+      {"pc+jp(OADG109A)+inet(evdev)", 0, 0x0411, 128},
+      {"pc+de(nodeadkeys)+gr:2+il:3", 2, 0x040D, 177},
+      {"pc+us+inet(evdev)", 1, 0, 0},      // no such group
+      {"pc+xx+inet(evdev)", 0, 0, 0},      // a layout we do not know
+      {"pc+us+ru:9", 1, 0, 0},             // numbers out of range are skipped
+      {"", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const InputLanguage l = LanguageOfLayout(c.symbols, c.group);
+    EXPECT_EQ(l.lang, c.lang) << c.symbols << " " << c.group;
+    EXPECT_EQ(l.charset, c.charset) << c.symbols << " " << c.group;
+  }
+}
+
 TEST(X11Pointer, ButtonsAndWheel) {
   struct Case {
     unsigned button;

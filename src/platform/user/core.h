@@ -56,7 +56,8 @@ struct Window {
 
   bool destroying = false;
   bool size_sent = false;
-  bool size_state_changed = false;  // minimized, maximized or restored: WM_SIZE is owed
+  bool size_state_changed = false;
+  bool hidden_with_owner = false;  // hidden because its owner was minimized  // minimized, maximized or restored: WM_SIZE is owed
   RECT normal_rect{0, 0, 0, 0};  // restored placement, parent client coordinates
   POINT max_pos{-1, -1};
   POINT min_pos{-1, -1};

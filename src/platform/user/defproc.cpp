@@ -406,6 +406,7 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
     case WM_NCLBUTTONDOWN: {
       int hit = static_cast<int>(wparam);
       if (IsTopLevel(w) && HasDisplayFrame(w->style)) return 0;  // the display's frame moves it
+      if ((w->style & WS_MAXIMIZE) && hit != HTCLOSE) return 0;   // a maximized window stays put
       if (hit == HTCAPTION) {
         Send(w, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
       } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) {
@@ -438,6 +439,14 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
       for (HWND k : kids) SendMessageW(k, WM_INPUTLANGCHANGE, wparam, lparam);
       return 1;
     }
+    case WM_SHOWWINDOW:
+      // Sent by the owner's minimizing and restoring: the popup follows.
+      if (lparam && w->owner && !(w->style & WS_CHILD)) {
+        bool visible = (w->style & WS_VISIBLE) != 0;
+        if (wparam && !visible) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        else if (!wparam && visible) ShowWindow(hwnd, SW_HIDE);
+      }
+      return 0;
     case WM_CANCELMODE:
       if (S().capture == w) ReleaseCaptureInternal(nullptr);
       return 0;

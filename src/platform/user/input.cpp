@@ -118,6 +118,9 @@ static WPARAM MouseKeys() {
 
 static LRESULT CallHooks(int id, int code, WPARAM wp, LPARAM lp) {
   State& s = S();
+  if (s.hook_depth == 0)  // hooks removed while one of them ran go now
+    s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [](const std::unique_ptr<Hook>& h) { return h->removed; }),
+                  s.hooks.end());
   for (auto& h : s.hooks) {
     if (h->id != id || h->removed) continue;
     ++s.hook_depth;
@@ -463,11 +466,12 @@ void ActivateWindow(Window* w, int how) {
   if (wh && !FromHandle(wh)) return;
   s.active = w;
   if (!w) {
-    if (s.focus) SetFocusInternal(nullptr);
+    // The program loses the activation: WM_ACTIVATEAPP, then the focus goes.
     if (s.app_active) {
       s.app_active = false;
       SendActivateApp(false, nullptr);
     }
+    if (s.focus) SetFocusInternal(nullptr);
     return;
   }
   if (!s.app_active) {
@@ -475,7 +479,6 @@ void ActivateWindow(Window* w, int how) {
     SendActivateApp(true, nullptr);
     if (!FromHandle(wh)) return;
   }
-  if (w->native) Display().RestackTopLevel(w->native, 0);
   Send(w, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(oh));
   if (!FromHandle(wh)) return;
   Send(w, WM_ACTIVATE, MAKEWPARAM(static_cast<WORD>(how), (w->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(oh));

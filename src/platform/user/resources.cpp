@@ -173,6 +173,11 @@ bool CursorImageInfo(HCURSOR cursor, POINT* hot_spot, SIZE* size) {
   return true;
 }
 
+const std::vector<uint8_t>* CursorImageData(HCURSOR cursor) {
+  auto it = St().cursors.find(cursor);
+  return it == St().cursors.end() ? nullptr : &it->second->image;
+}
+
 // Opens the resource module: the file of that name in the program folder when there is one,
 // else the embedded resources alone. Names with a folder in them are refused.
 bool OpenResourceModule(const char* name) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -17,5 +18,8 @@ void AddEmbeddedResource(UINT type, const std::string& name, const uint8_t* data
 
 // Hot spot and size of a cursor made from a resource; false for any other handle.
 bool CursorImageInfo(HCURSOR cursor, POINT* hot_spot, SIZE* size);
+// The image of that cursor or icon as stored in its file (a DIB with its AND mask, or PNG), for a
+// display that builds its own cursor from it; null for any other handle.
+const std::vector<uint8_t>* CursorImageData(HCURSOR cursor);
 
 }  // namespace tavelo::platform::user

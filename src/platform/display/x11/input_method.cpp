@@ -98,7 +98,19 @@ InputMethod::InputMethod(Connection& connection, Sink sink)
   if (!style_) {
     XCloseIM(im_);
     im_ = nullptr;
+    return;
   }
+  XIMCallback gone{reinterpret_cast<XPointer>(this), &ServerGone};
+  XSetIMValues(im_, XNDestroyCallback, &gone, nullptr);
+}
+
+void InputMethod::ServerGone(XIM, XPointer client, XPointer) {
+  // The input-method server went away and took its contexts with it: keys go on through
+  // XLookupString, and no context is touched again.
+  auto* self = reinterpret_cast<InputMethod*>(client);
+  self->im_ = nullptr;
+  self->contexts_.clear();
+  if (self->composing_) self->done_pending_ = true;
 }
 
 InputMethod::~InputMethod() {

@@ -60,6 +60,7 @@ class InputMethod {
     XIC ic = nullptr;
     NativeId id = 0;
   };
+  static void ServerGone(XIM, XPointer client, XPointer);
   static int PreeditStart(XIC, XPointer client, XPointer);
   static void PreeditDone(XIC, XPointer client, XPointer);
   static void PreeditDraw(XIC, XPointer client, XPointer data);

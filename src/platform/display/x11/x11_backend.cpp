@@ -1,6 +1,7 @@
 #include "platform/display/x11/x11_backend.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -13,9 +14,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/display/x11/cursor_image.h"
 #include "platform/display/x11/keymap.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/utf.h"
+#include "platform/user/resources.h"
 #include "platform/win32.h"
 
 namespace tavelo::platform::display::x11 {
@@ -31,7 +34,7 @@ std::string Latin1ToUtf8(const char* s, int n) {
   return Utf16ToUtf8(w);
 }
 
-// The X event time is the server's; messages take the layer's clock instead.
+// A 32-bit client message about one window, sent to another (or to the root with a mask).
 void SendClientMessage(Display* d, Window to, Window about, Atom type, const long (&l)[5],
                        long mask = NoEventMask) {
   XEvent e{};
@@ -65,12 +68,19 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection)
   // Held keys repeat as presses only, so a repeat is a press of a key that is down.
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(d, True, &detectable);
+  // Keyboard group changes are input-language changes.
+  int opcode = 0, xkb_error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (XkbQueryExtension(d, &opcode, &xkb_event_base_, &xkb_error, &major, &minor))
+    XkbSelectEventDetails(d, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
+  else
+    xkb_event_base_ = -1;
   XSelectInput(d, c_->root(), PropertyChangeMask);
   XFlush(d);
 }
 
 X11Backend::~X11Backend() {
   Display* d = c_->display();
+  clipboard_->HandOver();
   for (auto& [w, n] : natives_) {
     ime_->Detach(w);
     n.presenter.reset();
@@ -393,6 +403,12 @@ void X11Backend::ProcessPending() {
 
 void X11Backend::Dispatch(XEvent& e) {
   if (clipboard_->HandleEvent(e)) return;
+  if (xkb_event_base_ >= 0 && e.type == xkb_event_base_) {
+    const auto& x = reinterpret_cast<const XkbEvent&>(e);
+    if (x.any.xkb_type == XkbStateNotify && (x.state.changed & XkbGroupStateMask))
+      OnKeyboardGroup(x.state.group);
+    return;
+  }
   Display* d = c_->display();
   const Atoms& at = c_->atoms();
   Native* n = FindWindow(e.xany.window);
@@ -657,6 +673,24 @@ void X11Backend::OnKey(XKeyEvent& k, bool press) {
   }
 }
 
+void X11Backend::OnKeyboardGroup(int group) {
+  Display* d = c_->display();
+  XkbDescPtr kb = XkbAllocKeyboard();
+  if (!kb) return;
+  std::string symbols;
+  if (XkbGetNames(d, XkbSymbolsNameMask, kb) == Success && kb->names && kb->names->symbols)
+    symbols = c_->AtomName(kb->names->symbols);
+  XkbFreeKeyboard(kb, 0, True);
+  const InputLanguage language = LanguageOfLayout(symbols, group);
+  if (!language.lang) return;
+  InputEvent e;
+  e.kind = InputEvent::kInputLanguage;
+  e.window = active_;
+  e.vk = language.lang;
+  e.scan = language.charset;
+  Push(e);
+}
+
 void X11Backend::OnButton(const XButtonEvent& b, bool press) {
   last_user_time_ = b.time;
   const ButtonAction a = ButtonFromX(b.button);
@@ -769,6 +803,25 @@ Cursor X11Backend::CursorFor(uintptr_t shape) {
     XColor black{};
     cursor = XCreatePixmapCursor(d, p, p, &black, &black, 0, 0);
     XFreePixmap(d, p);
+  } else if (shape > 0xFFFF) {
+    // A cursor from the program's resources: its own picture with its hot spot.
+    const HCURSOR handle = reinterpret_cast<HCURSOR>(shape);
+    POINT hot{0, 0};
+    SIZE size{0, 0};
+    const std::vector<uint8_t>* data =
+        user::CursorImageInfo(handle, &hot, &size) ? user::CursorImageData(handle) : nullptr;
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;
+    if (data && CursorPixels(*data, &w, &h, &argb)) {
+      if (XcursorImage* image = XcursorImageCreate(w, h)) {
+        image->xhot = static_cast<XcursorDim>(std::clamp<LONG>(hot.x, 0, w - 1));
+        image->yhot = static_cast<XcursorDim>(std::clamp<LONG>(hot.y, 0, h - 1));
+        std::copy(argb.begin(), argb.end(), image->pixels);
+        cursor = XcursorImageLoadCursor(d, image);
+        XcursorImageDestroy(image);
+      }
+    }
+    if (!cursor) cursor = XCreateFontCursor(d, XC_left_ptr);
   } else {
     unsigned glyph = XC_left_ptr;
     switch (shape) {
@@ -817,6 +870,12 @@ void X11Backend::WarpPointer(POINT pt) {
 void X11Backend::GrabPointer(NativeId id) {
   Native* n = Find(id);
   if (!n) return;
+  // A grab without a button held would take the pointer from every other program.
+  Window r = 0, c = 0;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(c_->display(), c_->root(), &r, &c, &rx, &ry, &wx, &wy, &mask);
+  if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;
   XGrabPointer(c_->display(), n->window, True,
                ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                    LeaveWindowMask,

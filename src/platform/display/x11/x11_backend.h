@@ -105,7 +105,10 @@ class X11Backend : public Backend {
   Cursor CursorFor(uintptr_t shape);
   RECT FrameOf(const Native& n) const;
 
+  void OnKeyboardGroup(int group);
+
   std::unique_ptr<Connection> c_;
+  int xkb_event_base_ = -1;
   std::unique_ptr<ClipboardTransport> clipboard_;
   std::unique_ptr<InputMethod> ime_;
   XdndTarget xdnd_;
