@@ -38,7 +38,10 @@ std::string CurrentFolder() {
 // always one plain argument (never an option, never resolved by anyone else's folder).
 HINSTANCE OpenDocument(const std::string& verb, const std::string& file, const std::string& parameters,
                        const std::string& directory) {
-  if (!verb.empty() && verb != "open") return Code(SE_ERR_NOASSOC);
+  std::string v = verb;
+  for (char& c : v)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (!v.empty() && v != "open") return Code(SE_ERR_NOASSOC);  // verbs ignore case; none is "open"
   if (file.empty()) return Code(SE_ERR_FNF);
   // Only documents are opened; starting programs with a parameter line is not offered.
   if (!parameters.empty()) return Code(SE_ERR_ACCESSDENIED);
