@@ -195,6 +195,9 @@ TEST_F(Registry, AssociationInstallsMimeTypeDesktopEntryAndDefault) {
   mkdir(Path("home/config").c_str(), 0700);
   WriteText("home/config/mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop;\n");
   std::string program = Path("my apps/tavelo's \"bin\"");
+  mkdir(Path("my apps").c_str(), 0700);
+  WriteText("my apps/tavelo's \"bin\"", "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
   // The sequence the toolkit's registration writes.
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "\\", 0, KEY_WRITE, &key), ERROR_SUCCESS);
@@ -247,6 +250,26 @@ TEST_F(Registry, AssociationInstallsMimeTypeDesktopEntryAndDefault) {
   tavelo::platform::shell::WaitForStartedPrograms();
   EXPECT_EQ(Lines("mime.args"), std::vector<std::string>{Path("home/data/mime")});
   EXPECT_EQ(Lines("desktop.args"), std::vector<std::string>{Path("home/data/applications")});
+}
+
+TEST_F(Registry, UnquotedProgramPathsTakeTheLongestProgram) {
+  mkdir(Path("opt").c_str(), 0700);
+  mkdir(Path("opt/my apps").c_str(), 0700);
+  for (const char* f : {"opt/my", "opt/my apps/tavelo"}) {
+    WriteText(f, "#!/bin/sh\n");
+    chmod(Path(f).c_str(), 0755);
+  }
+  WriteText("opt/plain", "not a program");
+  struct Case {
+    std::vector<std::string> argv, expected;
+  };
+  const Case cases[] = {
+      {{Path("opt/my"), "apps/tavelo", "%L"}, {Path("opt/my apps/tavelo"), "%L"}},  // not the planted /opt/my
+      {{Path("opt/my apps/tavelo"), "%L"}, {Path("opt/my apps/tavelo"), "%L"}},
+      {{Path("opt/plain"), "%L"}, {}},
+      {{"relative/tavelo", "%L"}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(R::ResolveProgram(c.argv), c.expected);
 }
 
 TEST_F(Registry, AssociationsWithUnsafeNamesInstallNothing) {

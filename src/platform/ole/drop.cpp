@@ -241,6 +241,43 @@ void PumpDisplayDrops() {
   }
 }
 
+namespace {
+
+HWND g_pump = nullptr;
+
+LRESULT CALLBACK PumpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER) {
+    PumpDisplayDrops();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+// Until the message loop calls PumpDisplayDrops itself, a hidden window's timer does it while
+// targets are registered on a real display.
+void StartDropPump() {
+  if (g_pump || !dynamic_cast<display::x11::X11Backend*>(&display::Current())) return;
+  WNDCLASSEXW wc{};
+  if (!GetClassInfoExW(nullptr, WTEXT("TaveloDropPump"), &wc)) {
+    wc = WNDCLASSEXW{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = PumpProc;
+    wc.lpszClassName = WTEXT("TaveloDropPump");
+    RegisterClassExW(&wc);
+  }
+  g_pump = CreateWindowExW(WS_EX_TOOLWINDOW, WTEXT("TaveloDropPump"), WTEXT(""), WS_POPUP, 0, 0, 1, 1, nullptr,
+                           nullptr, nullptr, nullptr);
+  if (g_pump) SetTimer(g_pump, 1, 50, nullptr);
+}
+
+void StopDropPump() {
+  if (g_pump && IsWindow(g_pump)) DestroyWindow(g_pump);
+  g_pump = nullptr;
+  EndDrag();
+}
+
 namespace testing {
 
 DWORD DragEnterAt(int x, int y, const std::vector<std::string>& paths, DWORD key_state) {

@@ -1,6 +1,7 @@
 #include "platform/registry/association.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -137,7 +138,30 @@ std::string MergeMimeApps(const std::string& text, const std::string& mime, cons
   return out;
 }
 
+bool IsProgram(const std::string& path) {
+  struct stat st;
+  return !path.empty() && path[0] == '/' && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
+
+std::vector<std::string> ResolveProgram(const std::vector<std::string>& argv) {
+  if (argv.empty()) return {};
+  // An unquoted program path with blanks was split apart. Windows tries the shortest prefix
+  // first, which runs a program planted at "/opt/my" for "/opt/my apps/x"; the longest prefix
+  // that names a program is the one the command meant.
+  for (size_t k = argv.size(); k-- > 0;) {
+    std::string joined = argv[0];
+    for (size_t i = 1; i <= k; ++i) joined += " " + argv[i];
+    if (IsProgram(joined)) {
+      std::vector<std::string> out{joined};
+      out.insert(out.end(), argv.begin() + static_cast<long>(k) + 1, argv.end());
+      return out;
+    }
+  }
+  return {};
+}
 
 std::string DataHome() {
   const char* data = std::getenv("XDG_DATA_HOME");
@@ -228,7 +252,7 @@ void InstallAssociations(const Store& store) {
     if (!StringValue(store, type_key + "\\shell\\open\\command", &command)) continue;
     StringValue(store, type_key, &description);
     if (HasControl(description) || HasControl(type)) continue;
-    std::string exec = DesktopExec(SplitCommandLine(command));
+    std::string exec = DesktopExec(ResolveProgram(SplitCommandLine(command)));
     if (exec.empty()) continue;
     std::string lower = Fold(ext);
     std::string mime = "application/x-" + lower;
