@@ -588,39 +588,52 @@ int32_t ZStr::Recount() {
   int32_t units = 0;
   uint8_t code = kCodeAnsi;
   int width = 1;
+  // The escapes after the last unit, and the last run opened by an escape.
+  int32_t trailStart = -1;
+  uint8_t beforeTrail = kCodeAnsi;
+  int32_t runStart = 0;
+  int32_t runUnits = 0;
+  uint8_t beforeRun = kCodeAnsi;
   while (pos < m_length && units < m_length) {
     uint8_t b = m_buffer[pos];
     if (b == 0) break;
     if (b == kEscape) {
       if (pos + 3 > m_length) break;  // a cut escape is no text
+      if (trailStart < 0) {
+        trailStart = pos;
+        beforeTrail = code;
+      }
+      runStart = pos;
+      runUnits = 0;
+      beforeRun = code;
       code = m_buffer[pos + 1];
       width = GetCharsetWidth(code);
       pos += 3;
       continue;
     }
     if (pos + width > m_length) break;  // a cut unit is no text
-    if (code != kCodeMarkup) ++units;
+    trailStart = -1;
+    if (code != kCodeMarkup) {
+      ++units;
+      ++runUnits;
+    }
     pos += width;
   }
   if (!IsReadOnly()) {
     // Bytes after a zero, a cut unit or a cut escape are not text.
     m_length = pos;
-    m_buffer[m_length] = 0;
-    bool endsWithEscape = m_length >= 3 && m_buffer[m_length - 3] == kEscape;
-    if (code != kCodeAnsi && !endsWithEscape) {
-      if (PushEscape(kCodeAnsi, code) == 0) {
-        // No room for the closing escape in a fixed buffer: drop the last unit instead.
-        m_length = std::max(pos - width, 0);
-        if (code != kCodeMarkup && units > 0) --units;
-        if (m_length >= 3 && m_buffer[m_length - 3] == kEscape) {
-          m_length -= 3;
-        } else {
-          PushEscape(kCodeAnsi, code);
-        }
-      }
-    } else if (endsWithEscape && m_buffer[m_length - 2] != kCodeAnsi) {
-      // A trailing escape into another code with nothing after it opens nothing: drop it.
-      m_length -= 3;
+    if (trailStart >= 0 && (code != kCodeAnsi || beforeTrail == kCodeAnsi)) {
+      // Escapes with nothing after them open nothing: drop them.
+      m_length = trailStart;
+      code = beforeTrail;
+      trailStart = -1;
+    }
+    if (code != kCodeAnsi && trailStart < 0 && PushEscape(kCodeAnsi, code) == 0) {
+      // No room for the closing escape in a fixed buffer: the last run goes, escape and all,
+      // which frees the room to close what was in force before it.
+      m_length = runStart;
+      units -= runUnits;
+      if (beforeRun != kCodeAnsi) PushEscape(kCodeAnsi, beforeRun);
     }
     m_buffer[m_length] = 0;
   }

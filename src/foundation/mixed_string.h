@@ -45,7 +45,8 @@ enum : uint8_t {
 
 // Bytes of one unit under a code: 1, 2 or 4 (1 for every code below 0x20).
 int GetCharsetWidth(uint8_t code);
-// 0 native form, 2 packed Unicode value, 4 plain 4-byte value (0xF8); 0 below 0x20.
+// 0 native form, 2 packed Unicode value, 4 a full code point (0xF8, in the 4-byte packed form);
+// 0 below 0x20.
 int GetCharsetFlags(uint8_t code);
 // The script-class name of a code, null for a code without a name.
 const char* GetCharsetNameText(uint8_t code);

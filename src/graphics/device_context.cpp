@@ -66,11 +66,13 @@ void ZDC::SelectObject(ZGDIOBJ* object) {
   if (slot < 0 || slot >= kSelectSlotCount) return;
   SlotRecord& s = m_slots[slot];
   if (s.object == object && !object->IsRenewed()) return;
+  HGDIOBJ previous = ::SelectObject(m_hdc, object->m_handle);
+  // A handle the HDC refused (a bitmap selected in another DC) leaves the slot as it was.
+  if (!previous || previous == HGDI_ERROR) return;
   if (s.object != object) Detach(s.object);
   s.object = object;
   s.colour = object->m_colour;
-  HGDIOBJ previous = ::SelectObject(m_hdc, object->m_handle);
-  if (!s.initial && previous && previous != HGDI_ERROR) s.initial = previous;
+  if (!s.initial) s.initial = previous;
   if (!object->m_owner) {
     object->m_owner = this;
     object->m_flags &= static_cast<uint16_t>(~ZGDIOBJ::kFlagRenewed);

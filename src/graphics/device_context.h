@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "foundation/geometry.h"
 #include "graphics/gdi_objects.h"
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
@@ -14,7 +15,6 @@ class ZGdiplusMode;
 class ZUnicode;
 class ZWin0;
 struct ZStrRange;
-struct tagPAINTSTRUCT;
 
 class ZDC {
  public:
@@ -108,6 +108,47 @@ class ZDC {
   void DrawArrowGlyph(int flags, int left, int top, int right, int bottom);
   void DrawLineArrow(int flags, int left, int top, int right, int bottom);
 
+  // ---- The same on a ZRect (inclusive) ----
+  void FrameRect(const ZRect& r) { FrameRect(r.left, r.top, r.right, r.bottom); }
+  void FillRect(const ZRect& r) { FillRect(r.left, r.top, r.right, r.bottom); }
+  void FrameEllipse(const ZRect& r) { FrameEllipse(r.left, r.top, r.right, r.bottom); }
+  void FillEllipse(const ZRect& r) { FillEllipse(r.left, r.top, r.right, r.bottom); }
+  void DrawEllipse(const ZRect& r) { DrawEllipse(r.left, r.top, r.right, r.bottom); }
+  void Draw3DFrame(ZPen* light, ZPen* dark, const ZRect& r) { Draw3DFrame(light, dark, r.left, r.top, r.right, r.bottom); }
+  void DrawTopLeftLines(const ZRect& r) { DrawTopLeftLines(r.left, r.top, r.right, r.bottom); }
+  void DrawBottomRightLines(const ZRect& r) { DrawBottomRightLines(r.left, r.top, r.right, r.bottom); }
+  void DrawButtonFrame(ZPen* a, ZPen* b, ZPen* c, int flag, ZPen* d, const ZRect& r) {
+    DrawButtonFrame(a, b, c, flag, d, r.left, r.top, r.right, r.bottom);
+  }
+  void Draw3DFrameDouble(ZPen* a, ZPen* b, ZPen* c, ZPen* d, const ZRect& r) {
+    Draw3DFrameDouble(a, b, c, d, r.left, r.top, r.right, r.bottom);
+  }
+  void DrawBevelGdiplus(Gdiplus::GpPen* first, Gdiplus::GpPen* second, int single, const ZRect& r) {
+    DrawBevelGdiplus(first, second, single, r.left, r.top, r.right, r.bottom);
+  }
+  void DrawFocusFrame(const ZRect& r, COLORREF colour) { DrawFocusFrame(r.left, r.top, r.right, r.bottom, colour); }
+  void FillItemBack(const ZRect& r, int state) { FillItemBack(r.left, r.top, r.right, r.bottom, state); }
+  void FillItemBackNormal(const ZRect& r) { FillItemBack(r.left, r.top, r.right, r.bottom, 0); }
+  void DrawSunkenBox(const ZRect& r, int fillSlot, int pressed, int fill) {
+    DrawSunkenBox(r.left, r.top, r.right, r.bottom, fillSlot, pressed, fill);
+  }
+  void DrawRadioRing(const ZRect& r) { DrawRadioRing(r.left, r.top, r.right, r.bottom); }
+  void DrawCheckMark(int thickness, const ZRect& r) { DrawCheckMark(thickness, r.left, r.top, r.right, r.bottom); }
+  void FillCornerTriangle(int type, const ZRect& r) { FillCornerTriangle(type, r.left, r.top, r.right, r.bottom); }
+  void DrawArrowGlyph(int flags, const ZRect& r) { DrawArrowGlyph(flags, r.left, r.top, r.right, r.bottom); }
+  void DrawLineArrow(int flags, const ZRect& r) { DrawLineArrow(flags, r.left, r.top, r.right, r.bottom); }
+  bool InvertRect(const ZRect& r) { return InvertRect(r.left, r.top, r.right, r.bottom); }
+  bool BlitTo(ZDC* target, int x, int y, const ZRect& source, DWORD rop) {
+    return BlitTo(target, x, y, source.left, source.top, source.right, source.bottom, rop);
+  }
+  bool StretchBlitFrom(const ZRect& d, ZDC* source, const ZRect& s, DWORD rop) {
+    return StretchBlitFrom(d.left, d.top, d.right, d.bottom, source, s.left, s.top, s.right, s.bottom, rop);
+  }
+  ZRect ScrollRect(const ZRect& r, int dx, int dy) {
+    const RECT u = ScrollRect(r.left, r.top, r.right, r.bottom, dx, dy);
+    return ZRect{u.left, u.top, u.right, u.bottom};
+  }
+
   // ---- Block transfers (memory_dc.cpp) ----
   bool InvertRect(int left, int top, int right, int bottom);
   bool BlitTo(ZDC* target, int x, int y, int left, int top, int right, int bottom, DWORD rop);
@@ -165,26 +206,25 @@ class ZDC {
   friend class ZGdiplusMode;
 };
 
-// What a window DC needs of its window and of the window manager. The window chain installs
-// these with its window class (the window manager's GetDC, GetWindowDC, ReleaseDC, BeginPaint,
-// EndPaint and GetClientRect, and the three readings of a ZWin0); until then no window DC can
-// be attached. Tests install their own.
+// What a window DC needs of its window: the window chain installs the three readings of a
+// ZWin0 with its window class (until then no window DC can be attached). The window-manager
+// calls default to the system's and may be replaced (tests draw "windows" into memory DCs).
 struct ZWindowDcHooks {
   HWND (*windowHandle)(ZWin0* window) = nullptr;
   // The window's follows-palette flag.
   bool (*followsPalette)(ZWin0* window) = nullptr;
   // The window's four border insets.
   void (*borderInsets)(ZWin0* window, int* left, int* top, int* right, int* bottom) = nullptr;
-  HDC (*getDC)(HWND hwnd) = nullptr;
-  HDC (*getWindowDC)(HWND hwnd) = nullptr;
-  int (*releaseDC)(HWND hwnd, HDC hdc) = nullptr;
-  HDC (*beginPaint)(HWND hwnd, tagPAINTSTRUCT* paint) = nullptr;
-  BOOL (*endPaint)(HWND hwnd, const tagPAINTSTRUCT* paint) = nullptr;
-  BOOL (*getClientRect)(HWND hwnd, RECT* rect) = nullptr;
+  HDC (*getDC)(HWND hwnd) = &::GetDC;
+  HDC (*getWindowDC)(HWND hwnd) = &::GetWindowDC;
+  int (*releaseDC)(HWND hwnd, HDC hdc) = &::ReleaseDC;
+  HDC (*beginPaint)(HWND hwnd, PAINTSTRUCT* paint) = &::BeginPaint;
+  BOOL (*endPaint)(HWND hwnd, const PAINTSTRUCT* paint) = &::EndPaint;
+  BOOL (*getClientRect)(HWND hwnd, RECT* rect) = &::GetClientRect;
 };
 void SetWindowDcHooks(const ZWindowDcHooks& hooks);
 const ZWindowDcHooks& GetWindowDcHooks();
-// ReleaseDC through the hooks; 0 without them.
+// ReleaseDC through the hooks.
 int ReleaseWindowHdc(HWND hwnd, HDC hdc);
 
 // A DC on a window's client area, clipped to the area inside the border, with 0,0 at the first
@@ -203,11 +243,7 @@ class ZPaintDC : public ZDC {
   explicit ZPaintDC(ZWin0* window);
   ~ZPaintDC() override;
   bool Begin(ZWin0* window);
-  tagPAINTSTRUCT* PaintRecord() { return reinterpret_cast<tagPAINTSTRUCT*>(m_paintRecord); }
-
- private:
-  // Room for the PAINTSTRUCT that BeginPaint fills (72 bytes on 64-bit systems).
-  alignas(8) unsigned char m_paintRecord[128] = {};
+  PAINTSTRUCT m_paint{};
 };
 
 // Plain GDI on a DC that may be GDI+ attached: borrows the HDC from the attachment's Graphics

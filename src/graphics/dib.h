@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/geometry.h"
 #include "graphics/gdi_objects.h"
 #include "platform/win32.h"
 
@@ -67,6 +68,14 @@ class ZDIB : public ZGDIOBJ {
   void Draw(ZDC* dc, int x, int y);
   void StretchDraw(ZDC* dc, int left, int top, int right, int bottom, int sourceLeft,
                    int sourceTop, int sourceRight, int sourceBottom);
+  void DrawRegion(ZDC* dc, int x, int y, const ZRect& s) { DrawRegion(dc, x, y, s.left, s.top, s.right, s.bottom); }
+  void StretchDraw(ZDC* dc, const ZRect& d, const ZRect& s) {
+    StretchDraw(dc, d.left, d.top, d.right, d.bottom, s.left, s.top, s.right, s.bottom);
+  }
+  void CopyRegionTo(ZDIB* target, int x, int y, const ZRect& s) const {
+    CopyRegionTo(target, x, y, s.left, s.top, s.right, s.bottom);
+  }
+  void CropTo(ZDIB* target, const ZRect& s) const { CropTo(target, s.left, s.top, s.right, s.bottom); }
   void CopyRegionTo(ZDIB* target, int x, int y, int left, int top, int right, int bottom) const;
   void CropTo(ZDIB* target, int left, int top, int right, int bottom) const;
 

@@ -1,7 +1,7 @@
 // Failed system calls of the drawing layer: every one is reported with the source module, a line
 // and a code (0x2001 object deletion, 0x2003 DIB section, 0x2004 bitmap, 0x2010 palette creation,
-// 0x2011 palette entries). Until the foundation's error log is linked in here, the last report is
-// kept so that the drawing code's failure paths can be checked.
+// 0x2011 palette entries). Each report goes to the error log; the last one is also kept so that
+// the drawing code's failure paths can be checked.
 #pragma once
 
 struct ZGdiFailure {

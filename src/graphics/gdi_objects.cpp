@@ -5,6 +5,7 @@
 #include "graphics/cleanup_chain.h"
 #include "graphics/device_context.h"
 #include "graphics/gdi_failure.h"
+#include "graphics/memory_dc.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ ZGDIOBJ::~ZGDIOBJ() { ReleaseBase(); }
 void ZGDIOBJ::Release() { ReleaseBase(); }
 
 void ZGDIOBJ::ReleaseBase() {
+  // A memory DC that keeps this bitmap must not select it again once it is gone.
+  if (auto* mem = dynamic_cast<ZMemDC*>(m_owner); mem && mem->m_keptBitmap == this) mem->m_keptBitmap = nullptr;
   if (m_handle) {
     // Only the slot this wrapper really occupies is put back; a DC that lost track of it (its
     // slots were cleared on a new acquire) is left alone.
@@ -78,6 +81,9 @@ bool ZPen::Create(int width, COLORREF colour) {
   ZGDIOBJ::Release();
   m_colour = colour;
   if (width == 1) {
+    // The shared pens exist before any pen needs them, DC or no DC.
+    if (GetSharedPen(colour) == nullptr && (colour == 0xC0C0C0 || colour == 0x808080 || colour == 0x404040))
+      InitSharedGdiObjects();
     HGDIOBJ stock = nullptr;
     if (colour == 0x000000) stock = ::GetStockObject(BLACK_PEN);
     else if (colour == 0xFFFFFF) stock = ::GetStockObject(WHITE_PEN);

@@ -130,7 +130,10 @@ bool BuildSharedPalette() {
 void PaletteDcHook(ZDC* dc, int phase) {
   if (dc && dc->m_hdc && dc->FollowsPalette() && g_palette && g_palette->palette) {
     if (phase == 0) {
-      dc->m_previousPalette = ::SelectPalette(dc->m_hdc, g_palette->palette, TRUE);
+      // A DC acquired again while it holds the shared palette (a GDI+ attachment going away)
+      // keeps the palette it had first, so that the release puts that one back.
+      HPALETTE previous = ::SelectPalette(dc->m_hdc, g_palette->palette, TRUE);
+      if (!dc->m_previousPalette) dc->m_previousPalette = previous;
       ::RealizePalette(dc->m_hdc);
     } else if (dc->m_previousPalette) {
       ::SelectPalette(dc->m_hdc, dc->m_previousPalette, FALSE);
@@ -195,8 +198,14 @@ bool ZBitmap::CreateCompatible(ZDC* dc, int width, int height) {
 bool ZBitmap::LoadResource(const char* name) {
   ZGDIOBJ::Release();
   m_width = m_height = 0;
-  // Bitmap resources come with the resource module of the platform layer; until it can load
-  // them, every name counts as missing.
-  (void)name;
-  return false;
+  if (!name) return false;
+  HANDLE image = ::LoadImageA(::GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, 0);
+  if (!image) return false;
+  TakeHandle(image, true);
+  BITMAP bm{};
+  if (::GetObjectW(image, sizeof bm, &bm) == static_cast<int>(sizeof bm)) {
+    m_width = bm.bmWidth;
+    m_height = bm.bmHeight;
+  }
+  return true;
 }

@@ -73,7 +73,7 @@ ZPaintDC::ZPaintDC(ZWin0* window) { Begin(window); }
 ZPaintDC::~ZPaintDC() {
   if (m_hdc) {
     OnRelease();
-    if (g_hooks.endPaint) g_hooks.endPaint(m_hwnd, PaintRecord());
+    if (g_hooks.endPaint) g_hooks.endPaint(m_hwnd, &m_paint);
     ForgetHdc();
   }
   Release();
@@ -82,7 +82,7 @@ ZPaintDC::~ZPaintDC() {
 bool ZPaintDC::Begin(ZWin0* window) {
   HWND hwnd = WindowHandle(window);
   if (!hwnd || !g_hooks.beginPaint) return false;
-  HDC hdc = g_hooks.beginPaint(hwnd, PaintRecord());
+  HDC hdc = g_hooks.beginPaint(hwnd, &m_paint);
   if (!hdc) return false;
   m_ownerWindow = window;
   m_flags = static_cast<uint16_t>((m_flags & ~kFlagFollowsPalette) |

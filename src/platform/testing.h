@@ -37,6 +37,9 @@ void ImeCompose(const std::u16string& text, int cursor);
 void ImeCommit(const std::u16string& text);
 void ImeEnd();
 
+// The user switches the keyboard layout (a language id such as 0x0411) with its charset.
+void ChangeInputLanguage(WORD lang_id, BYTE charset);
+
 // The display's close button on a top-level window.
 void RequestClose(HWND hwnd);
 

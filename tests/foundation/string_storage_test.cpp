@@ -193,6 +193,9 @@ TEST(ZStrStorage, RecountFollowsEscapesAndClosesOpenCodes) {
       {"61 1B 35 20 82", "61", 1},        // a cut pair is no text
       {"61 1B 35", "61", 1},              // neither is a cut escape
       {"61 00 62", "61", 1},              // a zero ends the text
+      {"61 1B 35 20", "61", 1},           // an escape with nothing after it opens nothing
+      // ... and dropping it leaves the code before it open, which is then closed
+      {"61 1B 22 20 82 A0 1B 26 22 C0", "61 1B 22 20 82 A0 1B 20 22", 2},
   };
   for (const Case& c : cases) {
     ZStr s = StrFromHex(c.hex);

@@ -1,6 +1,8 @@
 // GDI+ on GDI device contexts: origin and clip, mixing with GDI, other depths, images, text
 // and the status codes of invalid calls.
 #include "gdiplus_test_support.h"
+
+#include <cmath>
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 
@@ -178,6 +180,22 @@ TEST_F(GdiplusTest, ImagesDrawnWithStretching) {
   EXPECT_GT((mid >> 8) & 0xFF, 0x20u);
   EXPECT_EQ(d.At(2, 2), 0xFF0000u);
 
+  // Alpha in a 32-bit ARGB bitmap blends with what is underneath.
+  uint32_t half_red = 0x80FF0000;
+  GpBitmap* translucent = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(1, 1, 4, PixelFormat32bppARGB,
+                                      reinterpret_cast<BYTE*>(&half_red), &translucent),
+            Ok);
+  Dib blend(4, 4);
+  blend.Fill(0x0000FF);
+  g = Graphics(blend);
+  ASSERT_EQ(GdipDrawImageRectI(g, translucent, 0, 0, 4, 4), Ok);
+  GdipDeleteGraphics(g);
+  const uint32_t mixed = blend.At(2, 2);
+  EXPECT_NEAR(static_cast<int>((mixed >> 16) & 0xFF), 0x80, 2);
+  EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 0x7F, 2);
+  GdipDisposeImage(translucent);
+
   GdipDisposeImage(from_memory);
   GdipDisposeImage(from_gdi);
 }
@@ -281,14 +299,24 @@ TEST_F(GdiplusTest, StatusCodesForInvalidParameters) {
       {"bitmap size", GdipCreateBitmapFromScan0(0, 4, 0, PixelFormat32bppRGB, nullptr, &bitmap),
        InvalidParameter},
       {"null dc", GdipCreateFromHDC(nullptr, &no_graphics), OutOfMemory},
+      {"not a dc", GdipCreateFromHDC(reinterpret_cast<HDC>(&no_graphics), &no_graphics), OutOfMemory},
       {"release foreign dc", GdipReleaseDC(g, d.dc), InvalidParameter},
+      {"not a number", GdipDrawLine(g, pen, 0, 0, NAN, 1), InvalidParameter},
+      {"infinite image place", GdipDrawImageRect(g, nullptr, INFINITY, 0, 1, 1), InvalidParameter},
+      {"huge transform", GdipScaleWorldTransform(g, 1e30f, 1e30f, MatrixOrderPrepend), Ok},
+      {"far outside cairo's range", GdipDrawLine(g, pen, 1, 1, 2, 2), Ok},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_EQ(no_pen, nullptr);
   EXPECT_EQ(no_graphics, nullptr);
+  // After all that, the graphics still draws.
+  GdipResetWorldTransform(g);
+  ASSERT_EQ(GdipFillRectangleI(g, brush, 0, 0, 8, 8), Ok);
+  GdipDeleteGraphics(g);
+  g = nullptr;
+  EXPECT_EQ(d.At(4, 4), 0u);
   GdipDeletePen(pen);
   GdipDeleteBrush(brush);
-  GdipDeleteGraphics(g);
 }
 
 // Start-up: version 1 only; without the background thread the caller gets the hooks; graphics
@@ -385,6 +413,19 @@ TEST_F(GdiplusTest, WindowSurfaceDcOriginVisibleRegionAndDamage) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) black_pixels += surface.Get(x, y) == 0;
   EXPECT_EQ(black_pixels, 20 * 20 - 5 * 5);
+
+  // A window resized under a live graphics: its drawing stops instead of touching freed memory.
+  ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+  surface.Resize(50, 40, 0xFFFFFF);
+  Brush red(0xFFFF0000);
+  EXPECT_EQ(GdipFillRectangleI(g, red.b, 0, 0, 30, 30), Ok);
+  GpPen* pen = nullptr;
+  GdipCreatePen1(0xFFFF0000, 1, UnitWorld, &pen);
+  EXPECT_EQ(GdipDrawLineI(g, pen, 0, 0, 8, 8), Ok);
+  GdipDeletePen(pen);
+  GdipDeleteGraphics(g);
+  EXPECT_EQ(surface.Get(21, 11), 0u);  // kept from before; nothing red drawn
+  EXPECT_EQ(surface.Get(45, 35), 0xFFFFFFu);
   gdi::ReleaseSurfaceDC(dc);
 }
 
@@ -449,4 +490,20 @@ TEST(GdiplusSurface, AnyCairoSurfaceIsATarget) {
   EXPECT_EQ(at(4, 6), 0u);   // left of the rectangle
   EXPECT_EQ(at(5, 10), 0u);  // below it
   cairo_surface_destroy(s);
+}
+
+// The screen DC has no pixels: a graphics on it accepts drawing and shows nothing, as GDI does.
+TEST_F(GdiplusTest, ScreenDcDrawsNothing) {
+  HDC screen = tavelo::platform::gdi::CreateScreenDC();
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(screen, &g), Ok);
+  Brush brush;
+  EXPECT_EQ(GdipFillRectangleI(g, brush.b, 0, 0, 100, 100), Ok);
+  EXPECT_EQ(GdipFillEllipseI(g, brush.b, 0, 0, 100, 100), Ok);
+  HDC back = nullptr;
+  ASSERT_EQ(GdipGetDC(g, &back), Ok);
+  EXPECT_EQ(back, screen);
+  ASSERT_EQ(GdipReleaseDC(g, back), Ok);
+  EXPECT_EQ(GdipDeleteGraphics(g), Ok);
+  DeleteDC(screen);
 }

@@ -55,6 +55,22 @@ TEST_F(GdiplusTest, LineDrawsBothEndsWithGdiplusCoverage) {
   }
 }
 
+// An aliased sloping line sets one pixel per column, both ends included, as a line algorithm
+// does.
+TEST_F(GdiplusTest, AliasedSlopedLineSetsOnePixelPerColumn) {
+  for (auto [x2, y2] : {std::pair{10, 3}, {10, 7}, {3, 10}, {10, 10}}) {
+    Dib d(16, 16);
+    GpGraphics* g = Graphics(d, SmoothingModeNone);
+    Pen pen;
+    ASSERT_EQ(GdipDrawLineI(g, pen.p, 0, 0, x2, y2), Ok);
+    GdipDeleteGraphics(g);
+    const int major = std::max(x2, y2);
+    EXPECT_EQ(d.CountChanged(), major + 1) << x2 << "," << y2;
+    EXPECT_EQ(d.At(0, 0), 0u);
+    EXPECT_EQ(d.At(x2, y2), 0u);
+  }
+}
+
 // An anti-aliased diagonal spreads its coverage evenly: one pixel-width of ink per column.
 TEST_F(GdiplusTest, AntialiasedDiagonalCoverage) {
   Dib d(24, 24);
@@ -72,14 +88,19 @@ TEST_F(GdiplusTest, AntialiasedDiagonalCoverage) {
 
 // Widths below one device pixel (0 included) still draw a full one-pixel line.
 TEST_F(GdiplusTest, ThinPensDrawHairlines) {
-  for (REAL width : {0.0f, 0.1f, 0.5f}) {
-    Dib d(24, 8);
-    GpGraphics* g = Graphics(d);
-    Pen pen(width);
-    ASSERT_EQ(GdipDrawLineI(g, pen.p, 2, 3, 20, 3), Ok);
-    GdipDeleteGraphics(g);
-    for (int x = 3; x <= 19; ++x) EXPECT_EQ(d.At(x, 3), 0x000000u) << width << " " << x;
-    EXPECT_EQ(d.Ink(10, 2) + d.Ink(10, 4), 0) << width;
+  for (SmoothingMode mode : {SmoothingModeHighQuality, SmoothingModeNone}) {
+    for (REAL width : {0.0f, 0.1f, 0.5f}) {
+      Dib d(24, 8);
+      GpGraphics* g = Graphics(d, mode);
+      Pen pen(width);
+      ASSERT_EQ(GdipDrawLineI(g, pen.p, 2, 3, 20, 3), Ok);
+      GdipDeleteGraphics(g);
+      for (int x = 3; x <= 19; ++x) EXPECT_EQ(d.At(x, 3), 0x000000u) << width << " " << x;
+      EXPECT_EQ(d.Ink(10, 2) + d.Ink(10, 4), 0) << width;
+      if (mode == SmoothingModeNone) {
+        EXPECT_EQ(d.CountChanged(), 19) << width;  // 2..20
+      }
+    }
   }
   // The same through a world transform that makes the pen 0.001 pixels wide.
   Dib d(24, 8);
@@ -330,4 +351,68 @@ TEST_F(GdiplusTest, RectangleFillsMatchTheSamePathFill) {
               << c.x << "," << c.y << " mode " << c.mode << " at " << x << "," << y;
       }
   }
+}
+
+// The printed page's transform: pixels as page unit, translated by the unprintable offset and
+// scaled (prepended) to 0.01 mm of paper. On A4 at 600 dpi with a 100-pixel (4.23 mm) offset,
+// the world point (2000, 3000) lies 20 mm and 30 mm from the paper's edges.
+TEST_F(GdiplusTest, PrintPageTransformPlacesWorldUnits) {
+  namespace gp = tavelo::platform::gdiplus;
+  const int w = 400, h = 640;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0xFFFFFF);
+  gp::GraphicsTarget t;
+  t.bits = reinterpret_cast<uint8_t*>(pixels.data());
+  t.pitch = w * 4;
+  t.width = w;
+  t.height = h;
+  t.dpi_x = t.dpi_y = 600;
+  t.printer = true;
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(gp::CreateGraphics(t, &g), Ok);
+  GdipSetSmoothingMode(g, SmoothingModeNone);
+  GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
+  ASSERT_EQ(GdipSetPageUnit(g, UnitPixel), Ok);
+  ASSERT_EQ(GdipTranslateWorldTransform(g, -100, -100, MatrixOrderPrepend), Ok);
+  const REAL sx = 4960.0f / 21000.0f, sy = 7016.0f / 29700.0f;  // PHYSICALWIDTH / (210 mm * 100)
+  ASSERT_EQ(GdipScaleWorldTransform(g, sx, sy, MatrixOrderPrepend), Ok);
+  Brush brush;
+  // One device pixel centred on the point: it sets the pixel the point falls in.
+  ASSERT_EQ(GdipFillRectangle(g, brush.b, 2000 - 0.5f / sx, 3000 - 0.5f / sy, 1 / sx, 1 / sy), Ok);
+  GdipDeleteGraphics(g);
+  int found_x = -1, found_y = -1, count = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (pixels[static_cast<size_t>(y) * w + x] == 0) {
+        found_x = x;
+        found_y = y;
+        ++count;
+      }
+  EXPECT_EQ(count, 1);
+  // 20 mm = 472.4 pixels from the paper edge, 372.4 from the printable area's; 30 mm likewise.
+  EXPECT_EQ(found_x, 372);
+  EXPECT_EQ(found_y, 608);
+}
+
+// Polylines stay open, polygons close; a bezier runs from its first point to its last.
+TEST_F(GdiplusTest, PolylinesPolygonsAndBeziers) {
+  const Point corners[3] = {{2, 2}, {20, 2}, {20, 20}};
+  for (bool closed : {false, true}) {
+    Dib d(24, 24);
+    GpGraphics* g = Graphics(d, SmoothingModeNone);
+    Pen pen;
+    ASSERT_EQ(closed ? GdipDrawPolygonI(g, pen.p, corners, 3) : GdipDrawLinesI(g, pen.p, corners, 3), Ok);
+    GdipDeleteGraphics(g);
+    EXPECT_EQ(d.At(11, 2), 0u) << closed;
+    EXPECT_EQ(d.At(20, 11), 0u) << closed;
+    EXPECT_EQ(d.At(11, 11) == 0u, closed) << closed;  // on the closing diagonal
+  }
+  Dib d(24, 24);
+  GpGraphics* g = Graphics(d, SmoothingModeNone);
+  Pen pen;
+  ASSERT_EQ(GdipDrawBezierI(g, pen.p, 2, 20, 2, 2, 20, 2, 20, 20), Ok);
+  GdipDeleteGraphics(g);
+  EXPECT_EQ(d.At(2, 20), 0u);
+  EXPECT_EQ(d.At(20, 20), 0u);
+  EXPECT_EQ(d.At(11, 6), 0u);  // the curve's top: 3/4 of the way up at t = 0.5
+  EXPECT_EQ(d.At(11, 15), 0xFFFFFFu);
 }

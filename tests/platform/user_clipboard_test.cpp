@@ -91,4 +91,9 @@ TEST_F(UserClipboard, RegisteredFormatsAndForeignContent) {
   ASSERT_TRUE(OpenClipboard(w));
   EXPECT_EQ(Read(CF_TEXT), (std::vector<uint8_t>{'x', 0}));
   CloseClipboard();
+  // Foreign text without a terminator gets one.
+  T::SetForeignClipboard(CF_UNICODETEXT, "", std::vector<uint8_t>{'a', 0, 'b', 0, 'c'});
+  ASSERT_TRUE(OpenClipboard(w));
+  EXPECT_EQ(Read(CF_UNICODETEXT), (std::vector<uint8_t>{'a', 0, 'b', 0, 0, 0}));
+  CloseClipboard();
 }

@@ -1,5 +1,9 @@
 // A small program's window on the headless display: it is created, paints, takes a click and
 // keys, moves a captioned child by its caption, and closes, ending its message loop.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "user_test_util.h"
@@ -158,4 +162,55 @@ TEST_F(UserExample, PostMessageFromAnotherThreadWakesTheLoop) {
   poster.join();
   ASSERT_EQ(got.size(), 51u);
   for (WPARAM i = 0; i < 50; ++i) EXPECT_EQ(got[i], i);  // in the order posted
+}
+
+TEST_F(UserExample, CaptionDoubleClickMaximizesAChildWithinItsParent) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+  HWND c = Make("c", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 50, 50, 120, 100, p);
+  T::RunUntilIdle();
+  int cap_y = 50 + GetSystemMetrics(SM_CYFRAME) + 5;
+  T::Click(80, cap_y);
+  T::Click(80, cap_y);
+  T::RunUntilIdle();
+  ASSERT_TRUE(IsZoomed(c));
+  RECT client;
+  GetClientRect(c, &client);
+  EXPECT_EQ(client.right, 400);  // the frame border lies outside the parent, the caption inside
+  EXPECT_EQ(client.bottom, 300 - GetSystemMetrics(SM_CYCAPTION));
+  RECT r;
+  GetWindowRect(c, &r);
+  T::AdvanceClock(1000);
+  int top_y = r.top + GetSystemMetrics(SM_CYFRAME) + 5;
+  T::Click(200, top_y);
+  T::Click(200, top_y);
+  T::RunUntilIdle();
+  EXPECT_FALSE(IsZoomed(c));
+  GetWindowRect(c, &r);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.right - r.left, 120);
+  SendMessageW(c, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(c));
+  SendMessageW(c, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(c));
+}
+
+TEST_F(UserExample, SurfacesSaveAsPng) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE, 0, 0, 64, 32);
+  T::RunUntilIdle();
+  char path[] = "/tmp/tavelo_user_png_XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ASSERT_TRUE(T::SavePng(p, path));
+  FILE* f = std::fopen(path, "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char head[24] = {};
+  EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+  std::fclose(f);
+  std::remove(path);
+  EXPECT_EQ(head[0], 0x89);
+  EXPECT_EQ(head[1], 'P');
+  EXPECT_EQ(head[19], 64);  // IHDR width
+  EXPECT_EQ(head[23], 32);  // IHDR height
+  EXPECT_FALSE(T::SavePng(reinterpret_cast<HWND>(0x42), path));
 }

@@ -280,7 +280,7 @@ TEST_F(UserInput, KeyboardMessagesAndLParamBits) {
        {"WM_KEYDOWN 11 001D0001", "WM_KEYDOWN 43 002E0001", "WM_CHAR 03 002E0001", "WM_KEYUP 43 C02E0001",
         "WM_KEYUP 11 C01D0001"}},
       {"enter and numpad", {{VK_RETURN, true}, {VK_NUMPAD5, true}},
-       {"WM_KEYDOWN 0D 001C0001", "WM_CHAR 0D 001C0001", "WM_KEYDOWN 65 004C0001"}},
+       {"WM_KEYDOWN 0D 001C0001", "WM_CHAR 0D 001C0001", "WM_KEYDOWN 65 004C0001", "WM_CHAR 35 004C0001"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -392,4 +392,31 @@ TEST_F(UserInput, CursorsFollowSetCursorAndTheDefaultProcedure) {
   POINT pt;
   GetCursorPos(&pt);
   EXPECT_EQ(pt.x, 10);
+}
+
+TEST_F(UserInput, InputLanguageChangeReachesEveryChild) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  Make("c", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, p);
+  T::RunUntilIdle();
+  LPARAM hkl = 0;
+  TheLog().handler = [&](HWND, UINT m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m == WM_INPUTLANGCHANGE) hkl = lp;
+    return false;
+  };
+  Clear();
+  T::ChangeInputLanguage(0x0411, 128);
+  T::RunUntilIdle();
+  EXPECT_EQ(Got(), (Lines{"p:WM_INPUTLANGCHANGE", "c:WM_INPUTLANGCHANGE"}));
+  EXPECT_EQ(LOWORD(hkl), 0x0411);
+}
+
+TEST_F(UserInput, AltF4ClosesTheTopLevelWindowOfTheFocus) {
+  HWND p = Make("p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  HWND c = Make("c", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, p);
+  SetFocus(c);
+  T::RunUntilIdle();
+  T::PressKey(VK_MENU);
+  T::PressKey(VK_F4);
+  T::RunUntilIdle();
+  EXPECT_FALSE(IsWindow(p));  // WM_SYSCOMMAND SC_CLOSE, WM_CLOSE, DestroyWindow by default
 }

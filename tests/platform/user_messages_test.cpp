@@ -66,6 +66,11 @@ TEST_F(UserMessages, CreationParametersAndGeometry) {
   EXPECT_EQ(pt.x, 111);
   EXPECT_EQ(pt.y, 71);
   EXPECT_EQ(GetParent(c), p);
+  ShowWindow(p, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(c));  // ancestors count
+  EXPECT_TRUE(GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE);
+  ShowWindow(p, SW_SHOWNA);
+  EXPECT_TRUE(IsWindowVisible(c));
   EXPECT_EQ(GetAncestor(c, GA_ROOT), p);
   EXPECT_TRUE(IsChild(p, c));
   RECT adj{0, 0, 100, 50};
@@ -95,7 +100,7 @@ TEST_F(UserMessages, ShowHideMoveSizeMaximizeRestore) {
         "w:WM_MOVE", "w:WM_SIZE(0)"}},
       {"hide", [&] { ShowWindow(h, SW_HIDE); },
        {"w:WM_SHOWWINDOW(0)", "w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED", "w:WM_NCACTIVATE",
-        "w:WM_ACTIVATE", "w:WM_KILLFOCUS", "w:WM_ACTIVATEAPP"}},
+        "w:WM_ACTIVATE", "w:WM_ACTIVATEAPP", "w:WM_KILLFOCUS"}},
       {"show without activation", [&] { ShowWindow(h, SW_SHOWNOACTIVATE); },
        {"w:WM_SHOWWINDOW(1)", "w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED"}},
       {"maximize", [&] { ShowWindow(h, SW_SHOWMAXIMIZED); },
@@ -107,7 +112,7 @@ TEST_F(UserMessages, ShowHideMoveSizeMaximizeRestore) {
         "w:WM_MOVE", "w:WM_SIZE(0)"}},
       {"minimize", [&] { ShowWindow(h, SW_MINIMIZE); },
        {"w:WM_WINDOWPOSCHANGING", "w:WM_NCCALCSIZE", "w:WM_WINDOWPOSCHANGED", "w:WM_MOVE", "w:WM_SIZE(1)",
-        "w:WM_NCACTIVATE", "w:WM_ACTIVATE", "w:WM_KILLFOCUS", "w:WM_ACTIVATEAPP"}},
+        "w:WM_NCACTIVATE", "w:WM_ACTIVATE", "w:WM_ACTIVATEAPP", "w:WM_KILLFOCUS"}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -154,7 +159,7 @@ TEST_F(UserMessages, DestroyParentWithChildrenAndOwnedPopup) {
   ASSERT_TRUE(DestroyWindow(p));
   const Lines expected = {
       "p:WM_WINDOWPOSCHANGING", "p:WM_WINDOWPOSCHANGED", "p:WM_NCACTIVATE", "p:WM_ACTIVATE",
-      "a:WM_KILLFOCUS", "p:WM_ACTIVATEAPP", "pop:WM_ACTIVATEAPP",
+      "p:WM_ACTIVATEAPP", "pop:WM_ACTIVATEAPP", "a:WM_KILLFOCUS",
       // owned windows go first, completely
       "pop:WM_WINDOWPOSCHANGING", "pop:WM_WINDOWPOSCHANGED", "pop:WM_DESTROY", "pop:WM_NCDESTROY",
       // then the window, then its children in Z order; WM_NCDESTROY children first, the window last
@@ -379,6 +384,18 @@ TEST_F(UserMessages, WindowTextLongsAndProperties) {
   SetWindowLongPtrW(h, 0, reinterpret_cast<LONG_PTR>(&object));
   EXPECT_EQ(GetWindowLongPtrW(h, 0), reinterpret_cast<LONG_PTR>(&object));
   EXPECT_EQ(GetWindowLongPtrW(h, 8), 0);  // past the extra bytes
+  EXPECT_EQ(SetWindowLongPtrW(h, 8, 1), 0);
+  // A class sized for a 32-bit pointer still holds a pointer at offset 0.
+  WNDCLASSEXW small{};
+  small.cbSize = 48;  // the size a 32-bit program passes
+  small.lpfnWndProc = LoggingProc;
+  small.cbWndExtra = 4;
+  small.lpszClassName = WTEXT("Small");
+  ASSERT_NE(RegisterClassExW(&small), 0);
+  HWND s4 = Make("s4", WS_POPUP, 0, 0, 10, 10, nullptr, 0, WTEXT("Small"));
+  SetWindowLongPtrW(s4, 0, reinterpret_cast<LONG_PTR>(&object));
+  EXPECT_EQ(GetWindowLongPtrW(s4, 0), reinterpret_cast<LONG_PTR>(&object));
+  DestroyWindow(s4);
   SetWindowLongPtrW(h, GWLP_USERDATA, 42);
   EXPECT_EQ(GetWindowLongPtrW(h, GWLP_USERDATA), 42);
   LONG style = GetWindowLongA(h, GWL_STYLE);
@@ -427,4 +444,64 @@ TEST_F(UserMessages, MetricsColoursAndTheUserModule) {
   EXPECT_EQ(GetProcAddress(user32, "ExitWindowsEx"), nullptr);
   EXPECT_EQ(LoadLibraryA("ZRV0900.DLL"), nullptr);  // not shipped: no error, no code loaded
   EXPECT_TRUE(FreeLibrary(user32));
+}
+
+TEST_F(UserMessages, FrameChangeRecomputesTheClientArea) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+  HWND c = Make("c", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 100, p);
+  TheLog().with_wparam[WM_SIZE] = true;
+  Clear();
+  SetWindowLongA(c, GWL_STYLE, GetWindowLongA(c, GWL_STYLE) & ~WS_BORDER);
+  SetWindowPos(c, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(Got(), (std::vector<std::string>{"c:WM_STYLECHANGING", "c:WM_STYLECHANGED", "c:WM_WINDOWPOSCHANGING",
+                                             "c:WM_NCCALCSIZE", "c:WM_WINDOWPOSCHANGED", "c:WM_MOVE",
+                                             "c:WM_SIZE(0)"}));
+  RECT r;
+  GetClientRect(c, &r);
+  EXPECT_EQ(r.right, 100);
+  // The same frame again changes nothing of the client: no WM_MOVE, no WM_SIZE.
+  Clear();
+  SetWindowPos(c, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(Got(), (std::vector<std::string>{"c:WM_WINDOWPOSCHANGING", "c:WM_NCCALCSIZE", "c:WM_WINDOWPOSCHANGED"}));
+}
+
+TEST_F(UserMessages, RefusedCreation) {
+  struct Case {
+    UINT refusing;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {WM_NCCREATE, {"w:WM_GETMINMAXINFO", "w:WM_NCCREATE", "w:WM_NCDESTROY"}},
+      {WM_CREATE,
+       {"w:WM_GETMINMAXINFO", "w:WM_NCCREATE", "w:WM_NCCALCSIZE", "w:WM_CREATE", "w:WM_DESTROY", "w:WM_NCDESTROY"}},
+  };
+  for (const Case& c : cases) {
+    TheLog().handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != c.refusing) return false;
+      *r = m == WM_CREATE ? -1 : FALSE;
+      return true;
+    };
+    Clear();
+    EXPECT_EQ(Make("w", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100), nullptr);
+    EXPECT_EQ(Got(), c.expected);
+    EXPECT_TRUE(T::TopLevelWindows().empty());
+  }
+}
+
+TEST_F(UserMessages, OwnedPopupsFollowTheirOwnerIntoTheTaskbarAndBack) {
+  HWND owner = Make("o", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+  HWND pop = Make("pop", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owner, WS_EX_TOOLWINDOW);
+  HWND hidden = Make("hid", WS_POPUP, 10, 10, 50, 50, owner);
+  TheLog().with_wparam[WM_SHOWWINDOW] = true;
+  Clear();
+  ShowWindow(owner, SW_MINIMIZE);
+  EXPECT_FALSE(IsWindowVisible(pop));
+  Lines shows;
+  for (const std::string& l : Got())
+    if (l.rfind("pop:WM_SHOWWINDOW", 0) == 0) shows.push_back(l);
+  EXPECT_EQ(shows, (Lines{"pop:WM_SHOWWINDOW(0)", "pop:WM_SHOWWINDOW(0)"}));  // from the owner, then the hide
+  ShowWindow(owner, SW_RESTORE);
+  EXPECT_TRUE(IsWindowVisible(pop));
+  EXPECT_FALSE(IsWindowVisible(hidden));  // only what was hidden with the owner comes back
+  EXPECT_EQ(GetActiveWindow(), owner);
 }

@@ -1,5 +1,6 @@
 // Painting: clipping of siblings and children, exposure after moves and hides, UpdateWindow,
 // erase flags, update regions and the transparent overlay.
+#include "platform/gdiplus.h"
 #include "user_test_util.h"
 
 using namespace user_test;
@@ -249,4 +250,76 @@ TEST_F(UserPaint, ChildFramesAreDrawnByTheDefaultProcedure) {
   GetClientRect(c, &client);
   EXPECT_EQ(client.right, 100 - 6);
   EXPECT_EQ(client.bottom, 80 - 6 - GetSystemMetrics(SM_CYCAPTION));
+}
+
+TEST_F(UserPaint, ChildCaptionsShowTheirText) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 200);
+  HWND c = Make("c", WS_CHILD | WS_VISIBLE | WS_CAPTION, 10, 10, 200, 100, p);
+  SetWindowTextW(c, WTEXT("Palette"));
+  SetFocus(c);
+  T::RunUntilIdle();
+  const tavelo::platform::Surface* s = T::WindowSurface(p);
+  int text = 0;
+  for (int y = 13; y < 13 + GetSystemMetrics(SM_CYCAPTION) - 1; ++y)
+    for (int x = 13; x < 80; ++x) text += s->Get(x, y) == Px(COLOR_CAPTIONTEXT);
+  EXPECT_GT(text, 20);
+  EXPECT_EQ(s->Get(150, 20), Px(COLOR_ACTIVECAPTION));  // past the text
+}
+
+TEST_F(UserPaint, AHeldDCFollowsItsWindow) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 200);
+  HWND c = Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, p, 0, WTEXT("Blue"));
+  T::RunUntilIdle();
+  HDC dc = GetDC(c);
+  MoveWindow(c, 100, 100, 40, 40, TRUE);
+  T::RunUntilIdle();
+  PatBlt(dc, 0, 0, 5, 5, BLACKNESS);
+  EXPECT_EQ(T::PixelAt(p, 101, 101), 0u);
+  EXPECT_EQ(T::PixelAt(p, 11, 11), Px(COLOR_WINDOW));
+  ShowWindow(c, SW_HIDE);
+  T::RunUntilIdle();
+  PatBlt(dc, 10, 10, 5, 5, BLACKNESS);  // a hidden window draws nothing
+  EXPECT_EQ(T::PixelAt(p, 111, 111), Px(COLOR_WINDOW));
+  EXPECT_EQ(WindowFromDC(dc), c);
+  EXPECT_EQ(ReleaseDC(c, dc), 1);
+  EXPECT_EQ(ReleaseDC(c, dc), 0);
+}
+
+TEST_F(UserPaint, GdiplusDrawsOnWindowDCsWithTheirOriginAndClip) {
+  using namespace Gdiplus;
+  using namespace Gdiplus::DllExports;
+  ULONG_PTR token = 0;
+  GdiplusStartupInput input;
+  ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 200);
+  HWND a = Make("a", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 20, 20, 100, 100, p, 0, WTEXT("Bare"));
+  Make("b", WS_CHILD | WS_VISIBLE, 60, 60, 100, 100, p, 0, WTEXT("Dark"));
+  T::RunUntilIdle();
+  HDC dc = GetDC(a);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+  GpSolidFill* brush = nullptr;
+  GdipCreateSolidFill(0xFF00FF00, &brush);
+  GdipFillRectangleI(g, brush, 0, 0, 100, 100);
+  GdipDeleteBrush(reinterpret_cast<GpBrush*>(brush));
+  GdipDeleteGraphics(g);
+  ReleaseDC(a, dc);
+  EXPECT_EQ(T::PixelAt(p, 25, 25), 0x00FF00u);               // a's client at its origin
+  EXPECT_EQ(T::PixelAt(p, 70, 70), Px(COLOR_3DDKSHADOW));    // b above a is clipped out
+  EXPECT_EQ(T::PixelAt(p, 10, 10), Px(COLOR_WINDOW));        // outside a
+  GdiplusShutdown(token);
+}
+
+TEST_F(UserPaint, NoRedrawMovesInvalidateNothing) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 200);
+  HWND c = Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, p, 0, WTEXT("Blue"));
+  T::RunUntilIdle();
+  SetWindowPos(c, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(p, &r, FALSE));
+  EXPECT_FALSE(GetUpdateRect(c, &r, FALSE));
+  EXPECT_EQ(T::PixelAt(p, 20, 20), Px(COLOR_HIGHLIGHT));  // the old pixels stay until repainted
+  RedrawWindow(p, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_EQ(T::PixelAt(p, 20, 20), Px(COLOR_WINDOW));
+  EXPECT_EQ(T::PixelAt(p, 110, 110), Px(COLOR_HIGHLIGHT));
 }

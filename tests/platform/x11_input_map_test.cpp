@@ -71,6 +71,52 @@ TEST(X11Keymap, KeyLParamBits) {
   EXPECT_EQ(KeyLParam(a, 0x12345, false, false, false), LPARAM{0x001E2345});  // count is 16 bits
 }
 
+TEST(X11Keymap, CharactersOfKeysAsWindowsTypesThem) {
+  struct Case {
+    UINT vk;
+    std::u16string text;
+    bool ctrl, alt;
+    std::u16string typed;
+  } cases[] = {
+      {'A', u"a", false, false, u"a"},
+      {'A', u"\x01", true, false, u"\x01"},     // Ctrl+A
+      {'1', u"1", true, false, u""},             // Ctrl+1 types nothing
+      {VK_SPACE, u" ", true, false, u" "},
+      {VK_OEM_4, u"\x1b", true, false, u"\x1b"}, // Ctrl+[
+      {'Q', u"@", false, false, u"@"},           // AltGr+Q on a German layout: no Ctrl mask
+      {'A', u"a", true, true, u"a"},             // Ctrl+Alt as AltGr
+      {VK_DELETE, u"\x7f", false, false, u""},
+      {VK_BACK, u"\b", false, false, u"\b"},
+      {VK_SPACE, std::u16string(1, u'\0'), true, false, u""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeyText(c.vk, c.text, c.ctrl, c.alt), c.typed) << c.vk;
+}
+
+TEST(X11Keymap, InputLanguageOfKeyboardGroups) {
+  struct Case {
+    const char* symbols;
+    int group;
+    WORD lang;
+    BYTE charset;
+  } cases[] = {
+      {"pc+us+inet(evdev)", 0, 0x0409, 0},
+      {"pc+us+ru:2+inet(evdev)+group(alt_shift_toggle)", 1, 0x0419, 204},
+      {"pc+us+ru:2+inet(evdev)", 0, 0x0409, 0},
+      {"pc+jp(OADG109A)+inet(evdev)", 0, 0x0411, 128},
+      {"pc+de(nodeadkeys)+gr:2+il:3", 2, 0x040D, 177},
+      {"pc+us+inet(evdev)", 1, 0, 0},      // no such group
+      {"pc+xx+inet(evdev)", 0, 0, 0},      // a layout we do not know
+      {"pc+us+ru:9", 1, 0, 0},             // numbers out of range are skipped
+      {"", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const InputLanguage l = LanguageOfLayout(c.symbols, c.group);
+    EXPECT_EQ(l.lang, c.lang) << c.symbols << " " << c.group;
+    EXPECT_EQ(l.charset, c.charset) << c.symbols << " " << c.group;
+  }
+}
+
 TEST(X11Pointer, ButtonsAndWheel) {
   struct Case {
     unsigned button;

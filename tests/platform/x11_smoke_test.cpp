@@ -13,18 +13,22 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/display/x11/clipboard_transport.h"
 #include "platform/display/x11/x11_backend.h"
+#include "platform/user/resources.h"
 #include "platform/win32.h"
 
 // After gtest and our headers: Xlib's macros (None, Bool, Status) would clash with them.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -61,7 +65,7 @@ std::string FindOnPath(const char* name) {
 // An Xvfb of our own; it picks a free display number and tells us through a pipe.
 class Xvfb {
  public:
-  bool Start(std::string* why) {
+  bool Start(int depth, std::string* why) {
     const std::string exe = FindOnPath("Xvfb");
     if (exe.empty()) {
       *why = "Xvfb is not installed";
@@ -71,8 +75,9 @@ class Xvfb {
     if (pipe(fds) != 0) return false;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {exe,  "-displayfd", fd, "-screen", "0", "640x480x24",
-                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {exe,       "-displayfd", fd,    "-screen", "0",
+                                     "640x480x" + std::to_string(depth), "-nolisten", "tcp",
+                                     "-noreset", "-terminate"};  // gone with its last client
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -170,9 +175,10 @@ const Logged* Find(HWND h, UINT msg) {
 
 class X11Smoke : public ::testing::Test {
  protected:
+  virtual int Depth() const { return 24; }
   void SetUp() override {
     std::string why;
-    if (!server_.Start(&why)) {
+    if (!server_.Start(Depth(), &why)) {
       if (why == "Xvfb is not installed") GTEST_SKIP() << "skipped: " << why;
       FAIL() << why;
     }
@@ -247,6 +253,74 @@ class X11Smoke : public ::testing::Test {
     return p;
   }
 
+  // Shows the frame with a red child and waits until the screen has both colours.
+  void PaintAndRead(HWND top, uint32_t red, uint32_t blue) {
+    HWND child = CreateWindowExW(0, WTEXT("SmokeChild"), WTEXT(""), WS_CHILD | WS_VISIBLE, 20,
+                                 10, 100, 50, top, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(child);
+    ShowWindow(top, SW_SHOW);
+    UpdateWindow(top);
+    POINT c{0, 0}, f{0, 0};
+    ClientToScreen(child, &c);
+    ClientToScreen(top, &f);
+    EXPECT_TRUE(PumpUntil([&] {
+      return ScreenPixel(c.x + 50, c.y + 25) == red && ScreenPixel(f.x + 5, f.y + 150) == blue;
+    })) << std::hex << ScreenPixel(c.x + 50, c.y + 25) << " " << ScreenPixel(f.x + 5, f.y + 150);
+  }
+
+  // A keycode without symbols, given this one keysym; 0 if there is none.
+  int SpareKeyAs(KeySym sym) {
+    int min = 0, max = 0, per = 0;
+    XDisplayKeycodes(other_, &min, &max);
+    KeySym* map = XGetKeyboardMapping(other_, static_cast<KeyCode>(min), max - min + 1, &per);
+    int spare = 0;
+    for (int k = max; k >= min && !spare; --k) {
+      bool empty = true;
+      for (int i = 0; i < per; ++i) empty = empty && map[(k - min) * per + i] == NoSymbol;
+      if (empty) spare = k;
+    }
+    XFree(map);
+    if (spare) XChangeKeyboardMapping(other_, spare, 1, &sym, 1);
+    XSync(other_, False);
+    return spare;
+  }
+
+  // Keys go where the server's focus is; the layer's own focus is set long before that.
+  bool HasServerFocus(const char* title) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(other_, &focus, &revert);
+    return focus != 0 && focus == NativeByTitle(title);
+  }
+
+  // Asks the program for the CLIPBOARD in one target, as another client pastes; the data, with
+  // its type in *type, or nothing when refused or unanswered.
+  std::optional<std::string> Paste(const char* target, Atom* type = nullptr) {
+    const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+    const Atom prop = XInternAtom(other_, "SMOKE_PASTE", False);
+    if (!paste_window_)
+      paste_window_ = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(other_, clipboard, XInternAtom(other_, target, False), prop, paste_window_,
+                      CurrentTime);
+    XFlush(other_);
+    XEvent ev{};
+    if (!PumpUntil([&] { return XCheckTypedWindowEvent(other_, paste_window_, SelectionNotify, &ev); }) ||
+        ev.xselection.property != prop)
+      return std::nullopt;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(other_, paste_window_, prop, 0, 1 << 20, True, AnyPropertyType, &actual,
+                       &format, &n, &after, &data);
+    if (type) *type = actual;
+    std::string out;
+    if (data) out.assign(reinterpret_cast<char*>(data), n * (format == 32 ? sizeof(long) : format / 8));
+    if (data) XFree(data);
+    return out;
+  }
+
+  Window paste_window_ = 0;
   Xvfb server_;
   X11Backend* backend_ = nullptr;
   Display* other_ = nullptr;
@@ -291,6 +365,7 @@ TEST_F(X11Smoke, WindowPaintsTakesInputAndCloses) {
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Find(nullptr, WM_MOUSEWHEEL)->wp), WHEEL_DELTA);
 
   // The key 'a': the virtual key, its scan code, and the character.
+  ASSERT_TRUE(PumpUntil([&] { return HasServerFocus("Smoke"); }));
   const KeyCode a = XKeysymToKeycode(other_, XK_a);
   XTestFakeKeyEvent(other_, a, True, CurrentTime);
   XTestFakeKeyEvent(other_, a, False, CurrentTime);
@@ -329,24 +404,9 @@ TEST_F(X11Smoke, ClipboardTextTravelsBothWays) {
   SetClipboardData(CF_UNICODETEXT, h);
   CloseClipboard();
 
-  const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
-  const Atom utf8 = XInternAtom(other_, "UTF8_STRING", False);
-  const Atom prop = XInternAtom(other_, "SMOKE_PASTE", False);
-  Window req = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
-  XConvertSelection(other_, clipboard, utf8, prop, req, CurrentTime);
-  XFlush(other_);
-  XEvent ev{};
-  ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(other_, req, SelectionNotify, &ev); }));
-  ASSERT_EQ(ev.xselection.property, prop);
-  Atom type = 0;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(other_, req, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n,
-                     &after, &data);
-  ASSERT_TRUE(data);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), n), "h\xc3\xa9llo\nworld");
-  XFree(data);
+  EXPECT_EQ(Paste("UTF8_STRING"), "h\xc3\xa9llo\nworld");
+  EXPECT_EQ(Paste("text/plain;charset=utf-8"), "h\xc3\xa9llo\nworld");
+  EXPECT_EQ(Paste("STRING"), std::nullopt);
 
   // Another program copies 300 000 characters; its owner thread serves them in 4 KB pieces.
   std::string big;
@@ -474,6 +534,241 @@ TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
   ASSERT_TRUE(backend_->TakeDrop(&drop));
   EXPECT_EQ(drop.kind, tavelo::platform::display::x11::DropEvent::kDrop);
   EXPECT_EQ(drop.paths, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c"}));
+}
+
+// A copy outlives the program: at the end a running clipboard manager is handed the text.
+TEST_F(X11Smoke, ClipboardManagerKeepsTheCopyAtExit) {
+  std::string error;
+  auto conn = Connection::Open(server_.display().c_str(), &error);
+  ASSERT_TRUE(conn) << error;
+  Display* m = conn->display();
+  auto atom = [&](const char* name) { return XInternAtom(m, name, False); };
+  Window manager = XCreateSimpleWindow(m, DefaultRootWindow(m), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(m, atom("CLIPBOARD_MANAGER"), manager, CurrentTime);
+  XSync(m, False);
+  std::atomic<bool> stop{false};
+  std::string saved;
+  std::thread keeper([&] {
+    // A small clipboard manager: on SAVE_TARGETS it fetches the text and answers.
+    bool fetching = false;
+    XEvent request{};
+    while (!stop) {
+      pollfd p{ConnectionNumber(m), POLLIN, 0};
+      poll(&p, 1, 20);
+      while (XPending(m)) {
+        XEvent e;
+        XNextEvent(m, &e);
+        if (e.type == SelectionRequest && e.xselectionrequest.target == atom("SAVE_TARGETS")) {
+          request = e;
+          fetching = true;
+          XConvertSelection(m, atom("CLIPBOARD"), atom("UTF8_STRING"), atom("KEPT"), manager,
+                            CurrentTime);
+          XFlush(m);
+        } else if (e.type == SelectionNotify && fetching) {
+          Atom type = 0;
+          int format = 0;
+          unsigned long n = 0, after = 0;
+          unsigned char* data = nullptr;
+          XGetWindowProperty(m, manager, atom("KEPT"), 0, 1 << 20, True, AnyPropertyType, &type,
+                             &format, &n, &after, &data);
+          if (data) saved.assign(reinterpret_cast<char*>(data), n), XFree(data);
+          XEvent reply{};
+          reply.xselection.type = SelectionNotify;
+          reply.xselection.requestor = request.xselectionrequest.requestor;
+          reply.xselection.selection = request.xselectionrequest.selection;
+          reply.xselection.target = request.xselectionrequest.target;
+          reply.xselection.property = request.xselectionrequest.property;
+          reply.xselection.time = request.xselectionrequest.time;
+          XSendEvent(m, reply.xselection.requestor, False, NoEventMask, &reply);
+          XFlush(m);
+          fetching = false;
+        }
+      }
+    }
+  });
+
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  const std::u16string text = u"kept";
+  ASSERT_TRUE(OpenClipboard(top));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
+  std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * 2);
+  GlobalUnlock(h);
+  SetClipboardData(CF_UNICODETEXT, h);
+  CloseClipboard();
+  DestroyWindow(top);
+  windows_.clear();
+  Install(nullptr);  // the program ends its display
+  backend_ = nullptr;
+  stop = true;
+  keeper.join();
+  EXPECT_EQ(saved, "kept");
+}
+
+// An image and a registered format offered to other programs, each under its target.
+TEST_F(X11Smoke, ClipboardOffersImagesAndRegisteredFormats) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  // A 1 x 1 top-down 32-bit DIB.
+  std::vector<uint8_t> dib(40 + 4, 0);
+  dib[0] = 40;
+  dib[4] = 1;
+  dib[8] = 0xFF, dib[9] = 0xFF, dib[10] = 0xFF, dib[11] = 0xFF;  // height -1
+  dib[12] = 1;
+  dib[14] = 32;
+  dib[40] = 0x11, dib[41] = 0x22, dib[42] = 0x33;
+  const std::string chart = "chart bytes\0with a NUL";
+  const UINT format = RegisterClipboardFormatA("Tavelo Chart");
+  ASSERT_TRUE(OpenClipboard(top));
+  EmptyClipboard();
+  auto block = [](const void* p, size_t n) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
+    std::memcpy(GlobalLock(h), p, n);
+    GlobalUnlock(h);
+    return h;
+  };
+  SetClipboardData(CF_DIB, block(dib.data(), dib.size()));
+  SetClipboardData(format, block(chart.data(), chart.size()));
+  CloseClipboard();
+
+  Atom type = 0;
+  const std::optional<std::string> targets = Paste("TARGETS", &type);
+  ASSERT_TRUE(targets);
+  EXPECT_EQ(type, XA_ATOM);
+  std::vector<std::string> names;
+  for (size_t i = 0; i + sizeof(long) <= targets->size(); i += sizeof(long)) {
+    long a = 0;
+    std::memcpy(&a, targets->data() + i, sizeof a);
+    char* name = XGetAtomName(other_, static_cast<Atom>(a));
+    names.push_back(name ? name : "");
+    if (name) XFree(name);
+  }
+  for (const char* want : {"TARGETS", "image/bmp", "application/x-tavelo-format-Tavelo%20Chart"})
+    EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
+
+  const std::optional<std::string> bmp = Paste("image/bmp");
+  ASSERT_TRUE(bmp);
+  ASSERT_EQ(bmp->size(), 14 + dib.size());
+  EXPECT_EQ(bmp->substr(0, 2), "BM");
+  EXPECT_EQ(static_cast<uint8_t>((*bmp)[10]), 54) << "pixels right after the header";
+  EXPECT_EQ(bmp->substr(14), std::string(dib.begin(), dib.end()));
+  // Registered data may hold more than the program wrote (the block is the clipboard's size).
+  const std::optional<std::string> mine = Paste("application/x-tavelo-format-Tavelo%20Chart");
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->substr(0, chart.size()), chart);
+}
+
+// A dead key composes through the input method, as on a layout with accents: the accent alone
+// gives no character, the letter after it gives the accented one.
+TEST_F(X11Smoke, DeadKeyComposesThroughTheInputMethod) {
+  const int spare = SpareKeyAs(XK_dead_acute);
+  ASSERT_NE(spare, 0);
+
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return HasServerFocus("Smoke"); }));
+  g_log.clear();
+  const KeyCode e = XKeysymToKeycode(other_, XK_e);
+  for (KeyCode k : {static_cast<KeyCode>(spare), e}) {
+    XTestFakeKeyEvent(other_, k, True, CurrentTime);
+    XTestFakeKeyEvent(other_, k, False, CurrentTime);
+  }
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return Find(nullptr, WM_CHAR) != nullptr; }));
+  std::vector<WPARAM> chars;
+  for (const Logged& l : g_log)
+    if (l.msg == WM_CHAR) chars.push_back(l.wp);
+  EXPECT_EQ(chars, std::vector<WPARAM>{0xE9});
+}
+
+// AltGr reaches the program as Windows reports it: a left Ctrl around the right Alt.
+TEST_F(X11Smoke, AltGrIsCtrlAndRightAlt) {
+  const int alt_gr = SpareKeyAs(XK_ISO_Level3_Shift);
+  ASSERT_NE(alt_gr, 0);
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return HasServerFocus("Smoke"); }));
+  g_log.clear();
+  XTestFakeKeyEvent(other_, static_cast<KeyCode>(alt_gr), True, CurrentTime);
+  XTestFakeKeyEvent(other_, static_cast<KeyCode>(alt_gr), False, CurrentTime);
+  XFlush(other_);
+  std::vector<std::string> keys;
+  ASSERT_TRUE(PumpUntil([&] {
+    keys.clear();
+    for (const Logged& l : g_log) {
+      if (l.msg != WM_KEYDOWN && l.msg != WM_KEYUP && l.msg != WM_SYSKEYDOWN && l.msg != WM_SYSKEYUP)
+        continue;
+      const bool ext = (l.lp >> 24) & 1;
+      keys.push_back(std::string(l.msg == WM_KEYDOWN ? "down " : l.msg == WM_KEYUP ? "up " : "sys ") +
+                     (l.wp == VK_CONTROL ? "ctrl" : l.wp == VK_MENU ? "alt" : "?") + (ext ? "+ext" : ""));
+    }
+    return keys.size() >= 4;
+  }));
+  EXPECT_EQ(keys, (std::vector<std::string>{"down ctrl", "down alt+ext", "up alt+ext", "up ctrl"}));
+}
+
+// A cursor from the program's resources is what the server shows over the window.
+TEST_F(X11Smoke, ResourceCursorIsShown) {
+  // A 4 x 4 .cur file, hot spot (1, 2): one 32-bit image of opaque red with its empty mask.
+  std::vector<uint8_t> cur = {0, 0, 2, 0, 1, 0, 4, 4, 0, 0, 1, 0, 2, 0};
+  std::vector<uint8_t> dib(40, 0);
+  dib[0] = 40, dib[4] = 4, dib[8] = 8, dib[12] = 1, dib[14] = 32;
+  for (int i = 0; i < 16; ++i) dib.insert(dib.end(), {0, 0, 255, 255});
+  dib.insert(dib.end(), 16, 0);
+  const uint32_t size = static_cast<uint32_t>(dib.size()), offset = 22;
+  for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(size >> (8 * i)));
+  for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(offset >> (8 * i)));
+  cur.insert(cur.end(), dib.begin(), dib.end());
+  tavelo::platform::user::AddEmbeddedResource(IMAGE_CURSOR, "SMOKE", cur.data(), cur.size());
+  HCURSOR cursor = static_cast<HCURSOR>(
+      LoadImageA(GetModuleHandleW(nullptr), "SMOKE", IMAGE_CURSOR, 0, 0, 0));
+  ASSERT_TRUE(cursor);
+
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return NativeByTitle("Smoke") != 0; }));
+  POINT f{10, 10};
+  ClientToScreen(top, &f);
+  XTestFakeMotionEvent(other_, 0, f.x, f.y, CurrentTime);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return Find(top, WM_MOUSEMOVE) != nullptr; }));
+  SetCursor(cursor);
+  XFixesCursorImage* image = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (image) XFree(image);
+    image = XFixesGetCursorImage(other_);
+    return image && image->width == 4;
+  }));
+  EXPECT_EQ(image->height, 4);
+  EXPECT_EQ(image->xhot, 1);
+  EXPECT_EQ(image->yhot, 2);
+  EXPECT_EQ(image->pixels[0] & 0xFFFFFFFF, 0xFFFF0000u);
+  XFree(image);
+}
+
+// Painting reaches the screen by every path: plain images as for a server on another machine,
+// and a 16-bit screen whose pixels are converted.
+TEST_F(X11Smoke, PaintsWithPlainImages) {
+  backend_->connection().DisableShm();
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  PaintAndRead(top, 0xFF0000, 0x0000FF);
+}
+
+class X11Smoke16 : public X11Smoke {
+ protected:
+  int Depth() const override { return 16; }
+};
+
+TEST_F(X11Smoke16, PaintsOnA16BitScreen) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  // 5-6-5 pixels: full red and full blue.
+  PaintAndRead(top, 0xF800, 0x001F);
 }
 
 TEST(X11Start, NoDisplayIsAClearFailure) {

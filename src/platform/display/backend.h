@@ -52,6 +52,7 @@ struct InputEvent {
     kFocusOut,
     kConfigure,       // the window manager moved or sized a top-level (frame_rect)
     kExpose,          // a region of a top-level must be shown again (rect in surface pixels)
+    kInputLanguage,   // the keyboard layout changed: vk holds the new language id
   };
   Kind kind = kPointerMove;
   NativeId window = 0;
@@ -98,7 +99,8 @@ class Backend {
   virtual void DestroyTopLevel(NativeId id) = 0;
   virtual void ShowTopLevel(NativeId id, bool show, bool activate) = 0;
   virtual void PlaceTopLevel(NativeId id, const RECT& frame_rect) = 0;
-  virtual void RestackTopLevel(NativeId id, NativeId below) = 0;  // below 0: on top
+  // Puts `id` directly below `below` in the stacking order; on top when `below` is 0.
+  virtual void RestackTopLevel(NativeId id, NativeId below) = 0;
   virtual void SetTitle(NativeId id, const std::u16string& title) = 0;
   virtual void Present(NativeId id, const RECT& damage) = 0;
 
@@ -122,6 +124,13 @@ class Backend {
   virtual std::vector<ClipboardItem> ReadClipboard() = 0;
   // True while the clipboard still holds what this process published last.
   virtual bool ClipboardIsOurs() = 0;
+  // The formats the clipboard offers now, without their bytes (format and name only); a display
+  // that can ask for the list alone overrides this cheaper form.
+  virtual std::vector<ClipboardItem> ClipboardFormats() {
+    std::vector<ClipboardItem> items = ReadClipboard();
+    for (ClipboardItem& item : items) item.bytes.clear();
+    return items;
+  }
 
   // Input method: where the pre-edit goes (client point of the focus window, on the screen).
   virtual void SetImeSpot(NativeId id, POINT screen_pt) = 0;

@@ -214,12 +214,18 @@ GpStatus WINAPI GdipResetWorldTransform(GpGraphics* graphics) {
 
 namespace {
 GpStatus Compose(GraphicsImpl* g, const Matrix& m, MatrixOrder order) {
+  Matrix next;
   if (order == MatrixOrderPrepend)
-    g->world = Multiply(m, g->world);
+    next = Multiply(m, g->world);
   else if (order == MatrixOrderAppend)
-    g->world = Multiply(g->world, m);
+    next = Multiply(g->world, m);
   else
     return InvalidParameter;
+  const double det = next.xx * next.yy - next.xy * next.yx;
+  for (double v : {next.xx, next.yx, next.xy, next.yy, next.x0, next.y0, det})
+    if (!std::isfinite(v)) return ValueOverflow;
+  if (det == 0) return InvalidParameter;
+  g->world = next;
   g->UpdateTransform();
   return Ok;
 }

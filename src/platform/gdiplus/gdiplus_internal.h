@@ -17,6 +17,7 @@
 
 #include "platform/gdiplus.h"
 #include "platform/region.h"
+#include "platform/surface.h"
 
 namespace tavelo::platform::gdiplus {
 
@@ -39,6 +40,9 @@ struct GraphicsTarget {
   double dpi_x = 96;
   double dpi_y = 96;
   bool printer = false;       // UnitDisplay is 1/100 inch on printers, a pixel elsewhere
+  // When `bits` belong to this surface: drawing stops (rather than touching freed memory) once
+  // the surface has been resized under the graphics.
+  const Surface* watch = nullptr;
 };
 
 // Makes a graphics object drawing on `target`. Used by GdipCreateFromHDC and by tests.

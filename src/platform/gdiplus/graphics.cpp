@@ -44,6 +44,21 @@ void SetSourceArgb(cairo_t* cr, ARGB c) {
 
 void PathSink::Map(double& x, double& y) {
   MapPoint(m_, x, y);
+  // cairo's fixed-point coordinates wrap beyond about 8 million, and a NaN would put the
+  // context in an error state for good: such points are kept in range and the call refused.
+  constexpr double kLimit = 4194304.0;
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    bad_ = true;
+    x = y = 0;
+  }
+  x = std::clamp(x, -kLimit, kLimit);
+  y = std::clamp(y, -kLimit, kLimit);
+  if (points_ == 0) {
+    first_x_ = x;
+    first_y_ = y;
+  }
+  last_x_ = x;
+  last_y_ = y;
   box_.Add(x, y);
   ++points_;
 }
@@ -73,6 +88,7 @@ GraphicsImpl::~GraphicsImpl() {
 
 GpStatus GraphicsImpl::Init(const GraphicsTarget& target) {
   target_ = target;
+  if (target.watch) watched_pixels_ = target.watch->Pixels();
   if (target.bits) {
     if (target.width <= 0 || target.height <= 0) return InvalidParameter;
     const ptrdiff_t stride = target.pitch < 0 ? -target.pitch : target.pitch;
@@ -222,6 +238,14 @@ void GraphicsImpl::ApplyClip() {
 }
 
 cairo_t* GraphicsImpl::Begin() {
+  if (!TargetValid()) return nullptr;
+  // A context that went into an error state would refuse all drawing from then on.
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr_);
+    cr_ = cairo_create(surface_);
+    clip_dirty_ = true;
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return nullptr;
+  }
   if (clip_dirty_) ApplyClip();
   if (effective_.IsEmpty()) return nullptr;
   return cr_;
@@ -284,6 +308,10 @@ void GraphicsImpl::AddPending(const RECT& r) {
 
 void GraphicsImpl::Sync() {
   if (surface_) cairo_surface_flush(surface_);
+  if (!TargetValid()) {
+    pending_.clear();
+    return;
+  }
   // Rectangles that overlap more than their common box would cost are finished as that box.
   if (pending_.size() > 1) {
     RECT all = pending_[0];
@@ -308,6 +336,7 @@ void GraphicsImpl::Sync() {
 bool GraphicsImpl::FillRectDirect(double x, double y, double w, double h, ARGB color) {
   const Matrix& m = to_device_;
   if (!raster_ || m.xy != 0 || m.yx != 0) return false;
+  if (!TargetValid()) return true;  // nothing to draw on any more
   double x0 = x, y0 = y, x1 = x + w, y1 = y + h;
   MapPoint(m, x0, y0);
   MapPoint(m, x1, y1);

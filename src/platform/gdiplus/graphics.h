@@ -33,6 +33,13 @@ class PathSink {
   void Close() { cairo_close_path(cr_); }
   const Box& Bounds() const { return box_; }
   int Points() const { return points_; }
+  // The first and the last point, in cairo device space.
+  double FirstX() const { return first_x_; }
+  double FirstY() const { return first_y_; }
+  double LastX() const { return last_x_; }
+  double LastY() const { return last_y_; }
+  // A coordinate was not a number or infinite.
+  bool Bad() const { return bad_; }
 
  private:
   void Map(double& x, double& y);
@@ -40,6 +47,8 @@ class PathSink {
   const Matrix& m_;
   Box box_;
   int points_ = 0;
+  bool bad_ = false;
+  double first_x_ = 0, first_y_ = 0, last_x_ = 0, last_y_ = 0;
 };
 
 class GraphicsImpl : public Gdiplus::GpGraphics {
@@ -109,6 +118,12 @@ class GraphicsImpl : public Gdiplus::GpGraphics {
 
  private:
   void ApplyClip();
+  // False once a watched surface no longer holds the memory drawn on.
+  bool TargetValid() const {
+    return !target_.watch || (target_.watch->Pixels() == watched_pixels_ &&
+                              target_.watch->Width() == target_.width &&
+                              target_.watch->Height() == target_.height);
+  }
   void AddPending(const RECT& r);
   // Buffer -> cairo device: flips rows for bottom-up memory.
   double BufferY(double y) const { return flip_ ? target_.height - y : y; }
@@ -122,6 +137,7 @@ class GraphicsImpl : public Gdiplus::GpGraphics {
   Region effective_;      // clip_ with the DC's clip and the buffer
   RECT effective_bounds_{0, 0, 0, 0};
   std::vector<RECT> pending_;
+  const uint32_t* watched_pixels_ = nullptr;
   bool clip_dirty_ = true;
   Matrix to_device_;
   Matrix to_device_no_offset_;

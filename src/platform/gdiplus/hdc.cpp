@@ -6,6 +6,7 @@
 // refused (NotImplemented): nothing draws on them with GDI+.
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdiplus/graphics.h"
@@ -95,13 +96,16 @@ GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
   *graphics = nullptr;
   if (!hdc) return OutOfMemory;  // what GDI+ answers for a missing DC
   if (!IsStarted()) return GdiplusNotInitialized;
+  // A handle GDI does not know (deleted, or never a DC) is refused like a missing one.
+  const int technology = GetDeviceCaps(hdc, TECHNOLOGY);
+  if (technology == 0) return OutOfMemory;
   gdi::DCTarget t;
   GraphicsTarget target;
   target.dpi_x = GetDeviceCaps(hdc, LOGPIXELSX);
   target.dpi_y = GetDeviceCaps(hdc, LOGPIXELSY);
   if (target.dpi_x <= 0) target.dpi_x = 96;
   if (target.dpi_y <= 0) target.dpi_y = 96;
-  target.printer = GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASPRINTER;
+  target.printer = technology == DT_RASPRINTER;
   if (!gdi::GetDCTarget(hdc, &t)) {
     // A DC without pixels (the screen DC): the graphics draws nothing, as GDI does there.
     auto link = std::make_unique<DcLink>(hdc, t);
@@ -126,8 +130,14 @@ GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
   if (t.bits_per_pixel == 32) {
     target.bits = t.bits;
     target.pitch = t.pitch;
+    if (t.surface && reinterpret_cast<const uint8_t*>(t.surface->Pixels()) == t.bits)
+      target.watch = t.surface;
   } else {
-    link->MakeScratch();
+    try {
+      link->MakeScratch();
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory;
+    }
     target.bits = link->ScratchBits();
     target.pitch = static_cast<ptrdiff_t>(t.width) * 4;
   }

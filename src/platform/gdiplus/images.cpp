@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/gdiplus/graphics.h"
 
@@ -73,14 +75,18 @@ GpStatus MakeOwnedBitmap(int width, int height, GpBitmap** out) {
   if (!out) return InvalidParameter;
   *out = nullptr;
   if (width <= 0 || height <= 0 || width > (1 << 15) || height > (1 << 15)) return InvalidParameter;
-  auto* b = new BitmapImpl;
+  auto b = std::make_unique<BitmapImpl>();
   b->width = width;
   b->height = height;
   b->format = PixelFormat32bppRGB;
   b->stride = width * 4;
-  b->own.assign(static_cast<size_t>(b->stride) * height, 0);
+  try {
+    b->own.assign(static_cast<size_t>(b->stride) * height, 0);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
   b->scan0 = b->own.data();
-  *out = b;
+  *out = b.release();
   return Ok;
 }
 
@@ -104,7 +110,7 @@ GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, Pix
   } else if (stride != 0 && stride < width * bpp) {
     return InvalidParameter;
   }
-  auto* b = new BitmapImpl;
+  auto b = std::make_unique<BitmapImpl>();
   b->width = width;
   b->height = height;
   b->format = format;
@@ -114,10 +120,14 @@ GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, Pix
   } else {
     b->stride = stride ? stride : (width * bpp + 3) / 4 * 4;
     // A new bitmap starts transparent black (opaque black for formats without alpha).
-    b->own.assign(static_cast<size_t>(b->stride) * height, 0);
+    try {
+      b->own.assign(static_cast<size_t>(b->stride) * height, 0);
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory;
+    }
     b->scan0 = b->own.data();
   }
-  *bitmap = b;
+  *bitmap = b.release();
   return Ok;
 }
 
@@ -196,12 +206,19 @@ GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL
   if (!b) return InvalidParameter;
   GraphicsImpl* g = Impl(graphics);
   if (g->busy) return ObjectBusy;
+  for (REAL v : {dx, dy, dw, dh, sx, sy, sw, sh})
+    if (!std::isfinite(v)) return InvalidParameter;
   if (src_unit != UnitPixel) return NotImplemented;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return Ok;
   cairo_t* cr = g->Begin();
   if (!cr) return Ok;
   std::vector<uint32_t> copy;
-  cairo_surface_t* src = SourceSurface(*b, copy);
+  cairo_surface_t* src = nullptr;
+  try {
+    src = SourceSurface(*b, copy);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  }
   if (cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(src);
     return OutOfMemory;

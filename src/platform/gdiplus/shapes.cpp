@@ -47,17 +47,26 @@ GpStatus Stroke(GpGraphics* graphics, GpPen* pen_handle, Build&& build) {
   cairo_new_path(cr);
   PathSink sink(cr, g->ToDevice());
   build(sink);
+  if (sink.Bad()) {
+    cairo_new_path(cr);
+    return InvalidParameter;
+  }
   double width = pen.unit == UnitWorld ? pen.width * g->DeviceScale()
                                        : pen.width * g->UnitToPixelsX(pen.unit);
   // A pen thinner than one device pixel (width 0 included) draws a one-pixel hairline.
   if (!(width >= 1.0)) width = 1.0;
+  width = std::min(width, 1.0e6);
   const std::vector<double> dashes = DashPattern(pen);
-  cairo_set_line_width(cr, width);
   cairo_line_cap_t cap = CapOf(pen.start_cap);
   if (!dashes.empty()) cap = pen.dash_cap == DashCapRound ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT;
-  // Aliased thin lines cover both end pixels, as GDI+ draws them.
-  if (!g->Antialiased() && width <= 1.0 && cap == CAIRO_LINE_CAP_BUTT && dashes.empty())
+  // Aliased thin lines cover both end pixels, as GDI+ draws them; a single segment is made as
+  // thick as one pixel across its major axis, so that it sets one pixel per column (or row).
+  if (!g->Antialiased() && width <= 1.0 && cap == CAIRO_LINE_CAP_BUTT && dashes.empty()) {
     cap = CAIRO_LINE_CAP_SQUARE;
+    const double dx = std::fabs(sink.LastX() - sink.FirstX()), dy = std::fabs(sink.LastY() - sink.FirstY());
+    if (sink.Points() == 2 && dx + dy > 0) width = std::max(dx, dy) / std::hypot(dx, dy);
+  }
+  cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, cap);
   switch (pen.join) {
     case LineJoinBevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
@@ -94,6 +103,10 @@ GpStatus Fill(GpGraphics* graphics, GpBrush* brush_handle, FillMode mode, Build&
   if (!cr) return Ok;
   PathSink sink(cr, g->ToDevice());
   build(sink);
+  if (sink.Bad()) {
+    cairo_new_path(cr);
+    return InvalidParameter;
+  }
   cairo_set_fill_rule(cr, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   SetSourceArgb(cr, brush->color);
   g->SetAntialias(cr);

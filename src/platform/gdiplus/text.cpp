@@ -324,6 +324,9 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
   if (g->busy) return ObjectBusy;
   const BrushImpl* b = static_cast<const BrushImpl*>(brush);
   if (b->tag != kSolidBrushTag) return NotImplemented;
+  if (!std::isfinite(layout->X) || !std::isfinite(layout->Y) || !std::isfinite(layout->Width) ||
+      !std::isfinite(layout->Height))
+    return InvalidParameter;
   const int n = TextLength(text, length);
   if (n == 0) return Ok;
   cairo_t* cr = g->Begin();
@@ -388,14 +391,19 @@ GpStatus WINAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* text, INT l
   if (lines_filled) *lines_filled = 0;
   if (n == 0) return Ok;
   const Lines lines = SplitLines(f, text, n);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  cairo_t* cr = cairo_create(s);
+  // Measuring needs no pixels; one small context serves every call.
+  static cairo_t* const cr = [] {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* c = cairo_create(s);
+    cairo_surface_destroy(s);
+    return c;
+  }();
+  cairo_save(cr);
   const cairo_matrix_t cm = ToCairo(g->ToDeviceNoOffset());
   cairo_set_matrix(cr, &cm);
   SetFontOptions(cr, g->text_hint);
   const Metrics m = Measure(cr, f, EmInWorld(f, g), lines);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
+  cairo_restore(cr);
   // The box holds the text and the sixth of an em GDI+ leaves on either side.
   bounds->Width = static_cast<REAL>(m.width + m.em / 3.0);
   bounds->Height = static_cast<REAL>(m.line * static_cast<double>(m.lines));

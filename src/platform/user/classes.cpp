@@ -36,7 +36,9 @@ WindowClass* FindClass(LPCWSTR name, HINSTANCE instance, bool exact_instance) {
 using namespace tavelo::platform::user;
 
 ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc) {
-  if (!wc || wc->cbSize != sizeof(WNDCLASSEXW) || !wc->lpszClassName || !wc->lpfnWndProc)
+  // 48 is the record's size in a 32-bit program; callers written for one pass it, and the
+  // fields are the same.
+  if (!wc || (wc->cbSize != sizeof(WNDCLASSEXW) && wc->cbSize != 48) || !wc->lpszClassName || !wc->lpfnWndProc)
     return 0;
   if (IS_INTRESOURCE(wc->lpszClassName)) return 0;
   if (wc->cbWndExtra < 0 || wc->cbClsExtra < 0 || wc->cbWndExtra > 4096 || wc->cbClsExtra > 4096)

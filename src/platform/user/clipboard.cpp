@@ -84,7 +84,16 @@ void LoadFromDisplay() {
     UINT format = item.format;
     if (!item.name.empty()) format = RegisterClipboardFormatA(item.name.c_str());
     if (!format) continue;
-    if (HGLOBAL h = BlockOf(item.bytes.data(), item.bytes.size())) c.entries.push_back(Entry{format, h, false});
+    std::vector<uint8_t> bytes = item.bytes;
+    // Text from another program always ends in a terminator here, so that no reader runs past
+    // the block looking for one.
+    if (format == CF_UNICODETEXT) {
+      bytes.resize(bytes.size() & ~static_cast<size_t>(1));
+      if (bytes.size() < 2 || bytes[bytes.size() - 1] || bytes[bytes.size() - 2]) bytes.insert(bytes.end(), {0, 0});
+    } else if (format == CF_TEXT || format == CF_OEMTEXT) {
+      if (bytes.empty() || bytes.back()) bytes.push_back(0);
+    }
+    if (HGLOBAL h = BlockOf(bytes.data(), bytes.size())) c.entries.push_back(Entry{format, h, false});
   }
 }
 
@@ -254,10 +263,29 @@ HANDLE WINAPI GetClipboardData(UINT format) {
   return h;
 }
 
+// What the clipboard offers while it is closed: ours from the blocks, another program's from
+// the display's list alone (no data is transferred for a question).
+static std::vector<UINT> OfferedFormats() {
+  std::vector<UINT> list;
+  if (C().open || Display().ClipboardIsOurs()) {
+    for (const Entry& e : C().entries)
+      if (!e.synthesized) list.push_back(e.format);
+    return list;
+  }
+  for (const tavelo::platform::display::ClipboardItem& item : Display().ClipboardFormats()) {
+    UINT f = item.name.empty() ? item.format : RegisterClipboardFormatA(item.name.c_str());
+    if (f) list.push_back(f);
+  }
+  return list;
+}
+
 BOOL WINAPI IsClipboardFormatAvailable(UINT format) {
-  Clipboard& c = C();
-  if (!c.open) LoadFromDisplay();
-  return Find(format) || Convertible(format);
+  std::vector<UINT> list = OfferedFormats();
+  auto has = [&](UINT f) { return std::find(list.begin(), list.end(), f) != list.end(); };
+  if (has(format)) return TRUE;
+  if (format == CF_UNICODETEXT) return has(CF_TEXT) || has(CF_OEMTEXT);
+  if (format == CF_TEXT || format == CF_OEMTEXT) return has(CF_UNICODETEXT) || has(CF_TEXT) || has(CF_OEMTEXT);
+  return FALSE;
 }
 
 UINT WINAPI EnumClipboardFormats(UINT format) {
@@ -274,13 +302,6 @@ UINT WINAPI EnumClipboardFormats(UINT format) {
   return *(it + 1);
 }
 
-int WINAPI CountClipboardFormats() {
-  int n = 0;
-  bool was_open = C().open;
-  if (!was_open) LoadFromDisplay();
-  for (const Entry& e : C().entries)
-    if (!e.synthesized) ++n;
-  return n;
-}
+int WINAPI CountClipboardFormats() { return static_cast<int>(OfferedFormats().size()); }
 
 HWND WINAPI GetClipboardOwner() { return C().owner; }

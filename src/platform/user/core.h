@@ -56,6 +56,8 @@ struct Window {
 
   bool destroying = false;
   bool size_sent = false;
+  bool size_state_changed = false;
+  bool hidden_with_owner = false;  // hidden because its owner was minimized  // minimized, maximized or restored: WM_SIZE is owed
   RECT normal_rect{0, 0, 0, 0};  // restored placement, parent client coordinates
   POINT max_pos{-1, -1};
   POINT min_pos{-1, -1};
@@ -214,6 +216,7 @@ char16_t CharOfKey(UINT vk, bool shift, bool caps, bool ctrl, bool numlock);
 HDC OpenWindowDC(Window* w, bool whole_window, const Region* limit_in_client);
 int CloseWindowDC(HDC dc);
 void ReleaseWindowDCs(Window* w);
+void RefreshWindowDCs();
 Window* WindowOfDC(HDC dc);
 void FillWithBrush(HDC dc, const RECT& client_rect, HBRUSH brush);
 

@@ -70,6 +70,21 @@ static void DrawFrame(Window* w) {
     bool active = s.focus && IsDescendant(w, s.focus);
     Fill(dc, x0, y0, x1, y0 + ch - 1, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     Fill(dc, x0, y0 + ch - 1, x1, y0 + ch, COLOR_BTNFACE);
+    if (!w->text.empty()) {
+      // The caption text, clipped to the caption bar.
+      HRGN clip = CreateRectRgn(x0, y0, x1, y0 + ch - 1);
+      SelectClipRgn(dc, clip);
+      DeleteObject(clip);
+      HGDIOBJ old_font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+      SIZE size{0, 0};
+      GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(w->text.data()), static_cast<int>(w->text.size()), &size);
+      TextOutW(dc, x0 + 3, y0 + (ch - 1 - size.cy) / 2, reinterpret_cast<LPCWSTR>(w->text.data()),
+               static_cast<int>(w->text.size()));
+      SelectObject(dc, old_font);
+      SelectClipRgn(dc, nullptr);
+    }
     y0 += ch;
   }
   if (w->ex_style & WS_EX_CLIENTEDGE) {
@@ -391,6 +406,7 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
     case WM_NCLBUTTONDOWN: {
       int hit = static_cast<int>(wparam);
       if (IsTopLevel(w) && HasDisplayFrame(w->style)) return 0;  // the display's frame moves it
+      if ((w->style & WS_MAXIMIZE) && hit != HTCLOSE) return 0;   // a maximized window stays put
       if (hit == HTCAPTION) {
         Send(w, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
       } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) {
@@ -415,6 +431,21 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
       return 0;
     case WM_IME_CHAR:
       Post(hwnd, WM_CHAR, wparam, lparam);
+      return 0;
+    case WM_INPUTLANGCHANGE: {
+      // Every child hears of the new keyboard layout.
+      std::vector<HWND> kids;
+      for (Window* c : w->children) kids.push_back(c->hwnd);
+      for (HWND k : kids) SendMessageW(k, WM_INPUTLANGCHANGE, wparam, lparam);
+      return 1;
+    }
+    case WM_SHOWWINDOW:
+      // Sent by the owner's minimizing and restoring: the popup follows.
+      if (lparam && w->owner && !(w->style & WS_CHILD)) {
+        bool visible = (w->style & WS_VISIBLE) != 0;
+        if (wparam && !visible) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        else if (!wparam && visible) ShowWindow(hwnd, SW_HIDE);
+      }
       return 0;
     case WM_CANCELMODE:
       if (S().capture == w) ReleaseCaptureInternal(nullptr);

@@ -118,6 +118,9 @@ static WPARAM MouseKeys() {
 
 static LRESULT CallHooks(int id, int code, WPARAM wp, LPARAM lp) {
   State& s = S();
+  if (s.hook_depth == 0)  // hooks removed while one of them ran go now
+    s.hooks.erase(std::remove_if(s.hooks.begin(), s.hooks.end(), [](const std::unique_ptr<Hook>& h) { return h->removed; }),
+                  s.hooks.end());
   for (auto& h : s.hooks) {
     if (h->id != id || h->removed) continue;
     ++s.hook_depth;
@@ -302,6 +305,15 @@ static bool ConvertOther(const InputEvent& e, MSG* out) {
     *out = MSG{t->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0, e.time, s.pointer};
     return true;
   }
+  if (e.kind == InputEvent::kInputLanguage) {
+    // Told to the active window, which passes it on to its children.
+    Window* top = s.active;
+    if (!top) return false;
+    WORD lang = static_cast<WORD>(e.vk);
+    HKL hkl = reinterpret_cast<HKL>(static_cast<ULONG_PTR>(static_cast<DWORD>(MAKELONG(lang, lang))));
+    *out = MSG{top->hwnd, WM_INPUTLANGCHANGE, e.scan, reinterpret_cast<LPARAM>(hkl), e.time, s.pointer};
+    return true;
+  }
   Window* w = s.focus ? s.focus : s.active;
   if (!w) return false;
   switch (e.kind) {
@@ -357,6 +369,8 @@ static bool CategoryAdmitted(const InputEvent& e, UINT min, UINT max) {
       return overlaps(WM_KEYFIRST, WM_KEYLAST);
     case InputEvent::kCloseRequest:
       return overlaps(WM_SYSCOMMAND, WM_SYSCOMMAND);
+    case InputEvent::kInputLanguage:
+      return overlaps(WM_INPUTLANGCHANGE, WM_INPUTLANGCHANGE);
     default:
       return overlaps(WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION);
   }
@@ -452,11 +466,12 @@ void ActivateWindow(Window* w, int how) {
   if (wh && !FromHandle(wh)) return;
   s.active = w;
   if (!w) {
-    if (s.focus) SetFocusInternal(nullptr);
+    // The program loses the activation: WM_ACTIVATEAPP, then the focus goes.
     if (s.app_active) {
       s.app_active = false;
       SendActivateApp(false, nullptr);
     }
+    if (s.focus) SetFocusInternal(nullptr);
     return;
   }
   if (!s.app_active) {
@@ -464,7 +479,6 @@ void ActivateWindow(Window* w, int how) {
     SendActivateApp(true, nullptr);
     if (!FromHandle(wh)) return;
   }
-  if (w->native) Display().RestackTopLevel(w->native, 0);
   Send(w, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(oh));
   if (!FromHandle(wh)) return;
   Send(w, WM_ACTIVATE, MAKEWPARAM(static_cast<WORD>(how), (w->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(oh));

@@ -90,7 +90,10 @@ char16_t CharOfKey(UINT vk, bool shift, bool caps, bool ctrl, bool numlock) {
     return static_cast<char16_t>(shift ? kShifted[vk - '0'] : vk);
   }
   if (char16_t c = ShiftedOem(vk, shift)) return c;
-  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return numlock ? static_cast<char16_t>('0' + vk - VK_NUMPAD0) : 0;
+  // The number-pad codes themselves mean Num Lock is on (the display sends the editing keys
+  // otherwise), so they give digits whatever the toggle state the queue has seen.
+  (void)numlock;
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char16_t>('0' + vk - VK_NUMPAD0);
   switch (vk) {
     case VK_SPACE: return ' ';
     case VK_BACK: return 0x08;
@@ -101,7 +104,7 @@ char16_t CharOfKey(UINT vk, bool shift, bool caps, bool ctrl, bool numlock) {
     case VK_ADD: return '+';
     case VK_SUBTRACT: return '-';
     case VK_DIVIDE: return '/';
-    case VK_DECIMAL: return numlock ? '.' : 0;
+    case VK_DECIMAL: return '.';
   }
   return 0;
 }

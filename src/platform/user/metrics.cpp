@@ -1,6 +1,7 @@
 // System metrics and colours of the classic scheme, the work area, rectangle helpers and the
 // system cursors and icons.
 #include <algorithm>
+#include <string>
 
 #include "platform/user/core.h"
 
@@ -237,15 +238,30 @@ HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) {
   return reinterpret_cast<HICON>(kIconBase + id);
 }
 
-HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, int, UINT) {
+HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+  if (instance && name) {
+    if (IS_INTRESOURCE(name)) return LoadImageA(instance, reinterpret_cast<LPCSTR>(name), type, cx, cy, flags);
+    std::string narrow;
+    for (const WCHAR* p = name; *p; ++p) narrow.push_back(*p < 0x80 ? static_cast<char>(*p) : '?');
+    return LoadImageA(instance, narrow.c_str(), type, cx, cy, flags);
+  }
   if (type == IMAGE_CURSOR) return LoadCursorW(instance, name);
   if (type == IMAGE_ICON) return LoadIconW(instance, name);
   return nullptr;
 }
 
+namespace tavelo::platform::user {
+HANDLE LoadNamedImage(LPCSTR name, UINT type, int cx, UINT flags);
+bool DestroyCursorImage(HANDLE h);
+}  // namespace tavelo::platform::user
+
 HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
-  if (!IS_INTRESOURCE(name)) return nullptr;
-  return LoadImageW(instance, reinterpret_cast<LPCWSTR>(name), type, cx, cy, flags);
+  if (!name || (flags & LR_LOADFROMFILE)) return nullptr;  // never a path from the caller
+  if (!instance) {
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    return LoadImageW(nullptr, reinterpret_cast<LPCWSTR>(name), type, cx, cy, flags);
+  }
+  return LoadNamedImage(name, type, cx, flags);
 }
 
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
@@ -265,5 +281,11 @@ int WINAPI ShowCursor(BOOL show) {
   return s.cursor_count;
 }
 
-BOOL WINAPI DestroyCursor(HCURSOR cursor) { return cursor ? TRUE : FALSE; }
-BOOL WINAPI DestroyIcon(HICON icon) { return icon ? TRUE : FALSE; }
+static bool IsSystemHandle(HANDLE h) {
+  ULONG_PTR v = reinterpret_cast<ULONG_PTR>(h);
+  return (v > kCursorBase && v < kCursorBase + 0x10000) || (v > kIconBase && v < kIconBase + 0x10000);
+}
+BOOL WINAPI DestroyCursor(HCURSOR cursor) {
+  return cursor && (IsSystemHandle(cursor) || DestroyCursorImage(cursor)) ? TRUE : FALSE;
+}
+BOOL WINAPI DestroyIcon(HICON icon) { return icon && (IsSystemHandle(icon) || DestroyCursorImage(icon)) ? TRUE : FALSE; }

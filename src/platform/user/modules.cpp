@@ -5,10 +5,15 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/core.h"
 
+namespace tavelo::platform::user {
+bool OpenResourceModule(const char* name);
+}  // namespace tavelo::platform::user
+
 using namespace tavelo::platform::user;
 
 namespace {
 const HMODULE kUser32 = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x7E410000));
+const HMODULE kResources = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x7E500000));
 
 bool SameNoCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b) {
@@ -23,12 +28,12 @@ bool SameNoCase(const char* a, const char* b) {
 HMODULE WINAPI LoadLibraryA(LPCSTR name) {
   if (!name) return nullptr;
   if (SameNoCase(name, "User32.dll") || SameNoCase(name, "User32")) return kUser32;
-  // A resource-only module ("ZRV0900.DLL") is not shipped yet; callers treat a missing one as
-  // no error. Nothing here ever maps or runs code from a file.
-  return nullptr;
+  // Any other name is a resource-only module: the embedded resources, or a resource file of
+  // that name in the program folder. Nothing here ever maps or runs code from a file.
+  return tavelo::platform::user::OpenResourceModule(name) ? kResources : nullptr;
 }
 
-BOOL WINAPI FreeLibrary(HMODULE module) { return module == kUser32 ? TRUE : FALSE; }
+BOOL WINAPI FreeLibrary(HMODULE module) { return module == kUser32 || module == kResources ? TRUE : FALSE; }
 
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
   if (module != kUser32 || !name || IS_INTRESOURCE(name)) return nullptr;

@@ -109,6 +109,15 @@ void ImeCompose(const std::u16string& text, int cursor) { PushText(InputEvent::k
 void ImeCommit(const std::u16string& text) { PushText(InputEvent::kImeCommit, text); }
 void ImeEnd() { PushText(InputEvent::kImeEnd, u""); }
 
+void ChangeInputLanguage(WORD lang_id, BYTE charset) {
+  InputEvent e;
+  e.kind = InputEvent::kInputLanguage;
+  e.vk = lang_id;
+  e.scan = charset;
+  e.point = H().PointerPos();
+  Push(e);
+}
+
 void RequestClose(HWND hwnd) {
   user::Window* w = user::FromHandle(hwnd);
   if (!w || !w->native) return;

@@ -11,31 +11,61 @@
 namespace tavelo::platform::user {
 
 namespace {
-std::unordered_map<HDC, HWND>& DCs() {
-  static auto* dcs = new std::unordered_map<HDC, HWND>();
+struct Held {
+  HWND hwnd;
+  bool whole;
+  bool limited;
+  Region limit;  // client coordinates
+};
+
+std::unordered_map<HDC, Held>& DCs() {
+  static auto* dcs = new std::unordered_map<HDC, Held>();
   return *dcs;
+}
+
+void Place(Window* w, const Held& held, POINT* origin, Region* clip) {
+  RECT area = held.whole ? WindowRectInTop(w) : ClientRectInTop(w);
+  *origin = POINT{area.left, area.top};
+  *clip = VisibleRegion(w, held.whole, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0);
+  if (held.limited) {
+    Region limit = held.limit;
+    RECT client = ClientRectInTop(w);
+    limit.Offset(client.left, client.top);
+    clip->Intersect(limit);
+  }
 }
 }  // namespace
 
 HDC OpenWindowDC(Window* w, bool whole_window, const Region* limit_in_client) {
   Window* host = SurfaceHost(w);
+  Held held{w->hwnd, whole_window, limit_in_client != nullptr, limit_in_client ? *limit_in_client : Region()};
   HDC dc = nullptr;
   if (w == Desktop() || !host || !host->surface) {
     dc = gdi::CreateScreenDC();
   } else {
-    RECT area = whole_window ? WindowRectInTop(w) : ClientRectInTop(w);
-    Region clip = VisibleRegion(w, whole_window, (w->style & WS_CLIPCHILDREN) != 0,
-                                (w->style & WS_CLIPSIBLINGS) != 0);
-    if (limit_in_client) {
-      Region limit = *limit_in_client;
-      RECT client = ClientRectInTop(w);
-      limit.Offset(client.left, client.top);
-      clip.Intersect(limit);
-    }
-    dc = gdi::CreateSurfaceDC(host->surface.get(), POINT{area.left, area.top}, clip);
+    POINT origin;
+    Region clip;
+    Place(w, held, &origin, &clip);
+    dc = gdi::CreateSurfaceDC(host->surface.get(), origin, clip);
   }
-  if (dc) DCs()[dc] = w->hwnd;
+  if (dc) DCs()[dc] = std::move(held);
   return dc;
+}
+
+// A DC kept across a change of the window tree follows its window.
+void RefreshWindowDCs() {
+  for (auto& [dc, held] : DCs()) {
+    if (!gdi::IsSurfaceDC(dc)) continue;
+    Window* w = FromHandle(held.hwnd);
+    Window* host = w ? SurfaceHost(w) : nullptr;
+    if (!host || !host->surface) continue;
+    POINT origin;
+    Region clip;
+    Place(w, held, &origin, &clip);
+    gdi::SetSurfaceDCSurface(dc, host->surface.get());
+    gdi::SetSurfaceDCOrigin(dc, origin);
+    gdi::SetSurfaceDCVisible(dc, clip);
+  }
 }
 
 int CloseWindowDC(HDC dc) {
@@ -49,14 +79,14 @@ int CloseWindowDC(HDC dc) {
 
 void ReleaseWindowDCs(Window* w) {
   std::vector<HDC> gone;
-  for (auto& [dc, h] : DCs())
-    if (h == w->hwnd) gone.push_back(dc);
+  for (auto& [dc, held] : DCs())
+    if (held.hwnd == w->hwnd) gone.push_back(dc);
   for (HDC dc : gone) CloseWindowDC(dc);
 }
 
 Window* WindowOfDC(HDC dc) {
   auto it = DCs().find(dc);
-  return it == DCs().end() ? nullptr : FromHandle(it->second);
+  return it == DCs().end() ? nullptr : FromHandle(it->second.hwnd);
 }
 
 void FillWithBrush(HDC dc, const RECT& rect, HBRUSH brush) {

@@ -22,16 +22,18 @@ static bool SendsMinMax(DWORD style) {
 
 MINMAXINFO QueryMinMax(Window* w) {
   MINMAXINFO mmi{};
-  RECT work = Display().WorkArea();
-  RECT in = NonClientInsets(w->style, w->ex_style);
-  if (IsTopLevel(w)) {
-    mmi.ptMaxSize = POINT{Width(work) + in.left + in.right, Height(work) + in.top + in.bottom};
-    mmi.ptMaxPosition = POINT{work.left - in.left, work.top - in.top};
-  } else {
-    RECT pc = w->parent->client_rect;
-    mmi.ptMaxSize = POINT{Width(pc) + in.left + in.right, Height(pc) + in.top + in.bottom};
-    mmi.ptMaxPosition = POINT{-in.left, -in.top};
+  // A maximized window fills the work area (or its parent's client area) with only its frame
+  // border outside; a display frame, caption included, stays inside the work area.
+  int border = 0;
+  if (!HasDisplayFrame(w->style)) {
+    if (w->style & WS_THICKFRAME) border = GetSystemMetrics(SM_CXFRAME);
+    else if ((w->style & WS_DLGFRAME) || (w->ex_style & WS_EX_DLGMODALFRAME)) border = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (w->style & WS_BORDER) border = GetSystemMetrics(SM_CXBORDER);
   }
+  RECT area = IsTopLevel(w) ? Display().WorkArea()
+                            : RECT{0, 0, Width(w->parent->client_rect), Height(w->parent->client_rect)};
+  mmi.ptMaxSize = POINT{Width(area) + 2 * border, Height(area) + 2 * border};
+  mmi.ptMaxPosition = POINT{area.left - border, area.top - border};
   mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
   mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
   Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
@@ -150,10 +152,20 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
   if (IsTopLevel(w)) {
     ResizeSurface(w);
     SyncNative(w);
+    if (!(flags & SWP_NOZORDER) && w->native) {
+      // The display stacks its native window right below the one above it here.
+      Window* above = nullptr;
+      for (Window* t : Desktop()->children) {
+        if (t == w) break;
+        if (t->native) above = t;
+      }
+      Display().RestackTopLevel(w->native, above ? above->native : 0);
+    }
     if (w->native && (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
       Display().ShowTopLevel(w->native, (flags & SWP_SHOWWINDOW) != 0, !(flags & SWP_NOACTIVATE));
   }
   if (exposure) exposure->Finish();
+  RefreshWindowDCs();
   if ((flags & SWP_FRAMECHANGED) && ReallyVisible(w)) w->ncpaint_pending = true;
 
   if (IsTopLevel(w) && !(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) &&
@@ -164,8 +176,9 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
 
   if (old_client.left == new_client.left && old_client.top == new_client.top) flags |= kNoClientMove;
   if (Width(old_client) == Width(new_client) && Height(old_client) == Height(new_client) &&
-      !(flags & SWP_FRAMECHANGED))
+      !w->size_state_changed)
     flags |= kNoClientSize;
+  w->size_state_changed = false;
   wp.flags = flags;
   wp.x = new_window.left;
   wp.y = new_window.top;
@@ -192,6 +205,8 @@ static void RemoveActivationFrom(Window* w) {
 }  // namespace tavelo::platform::user
 
 using namespace tavelo::platform::user;
+
+static void FreeWindow(Window* w);
 
 static HWND NewHandle() {
   State& s = S();
@@ -226,7 +241,11 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
   w->instance = instance;
   w->parent = parent;
   w->owner = owner;
-  w->extra.assign(static_cast<size_t>(cls->wc.cbWndExtra), 0);
+  // Extra bytes are rounded up to whole pointers: a class that asks for 4 bytes, sized for a
+  // 32-bit pointer, still holds a pointer at offset 0 on this 64-bit system.
+  size_t extra = static_cast<size_t>(cls->wc.cbWndExtra);
+  extra = (extra + sizeof(LONG_PTR) - 1) / sizeof(LONG_PTR) * sizeof(LONG_PTR);
+  w->extra.assign(extra, 0);
   w->id = (style & WS_CHILD) ? reinterpret_cast<UINT_PTR>(menu) : 0;
   // Top-level windows always clip their siblings; overlapped windows always have a caption.
   if (!(style & WS_CHILD)) {
@@ -295,7 +314,11 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     cs.cy = height;
   }
   if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-    if (FromHandle(hwnd)) DestroyWindow(hwnd);
+    // Refused before it was created: only WM_NCDESTROY follows.
+    if (Window* again = FromHandle(hwnd)) {
+      again->destroying = true;
+      FreeWindow(again);
+    }
     return nullptr;
   }
   if (!FromHandle(hwnd)) return nullptr;
@@ -514,6 +537,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       }
       break;
   }
+  if (flags & SWP_FRAMECHANGED) w->size_state_changed = true;
   if (show != static_cast<bool>(was_visible)) {
     Send(w, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!FromHandle(hwnd)) return was_visible;
@@ -523,6 +547,24 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   if (!FromHandle(hwnd)) return was_visible;
   if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) && S().active == w)
     FocusOrActivationLost(w);
+  // Owned popups go away while their owner is minimized and come back with it.
+  if (IsTopLevel(w) && FromHandle(hwnd)) {
+    bool minimized = (w->style & WS_MINIMIZE) != 0;
+    std::vector<HWND> owned;
+    for (Window* t : Desktop()->children)
+      if (t->owner == w && (t->style & WS_POPUP)) owned.push_back(t->hwnd);
+    for (HWND oh : owned) {
+      Window* t = FromHandle(oh);
+      if (!t) continue;
+      if (minimized && (t->style & WS_VISIBLE)) {
+        t->hidden_with_owner = true;
+        Send(t, WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING);
+      } else if (!minimized && show && t->hidden_with_owner) {
+        t->hidden_with_owner = false;
+        Send(t, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
+      }
+    }
+  }
   if (!w->size_sent) {
     w->size_sent = true;
     Send(w, WM_SIZE, SIZE_RESTORED,
@@ -610,6 +652,7 @@ HWND WINAPI SetParent(HWND child, HWND new_parent) {
   w->parent = p;
   InsertInZOrder(w, HWND_TOP);
   if (visible) ShowWindow(child, SW_SHOWNA);
+  RefreshWindowDCs();
   return old->hwnd;
 }
 

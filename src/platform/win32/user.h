@@ -945,6 +945,7 @@ HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
 HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name);
 HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 HCURSOR WINAPI SetCursor(HCURSOR cursor);
 HCURSOR WINAPI GetCursor();
@@ -1039,7 +1040,8 @@ BOOL WINAPI ImmSetCompositionWindow(HIMC imc, LPCOMPOSITIONFORM form);
 BOOL WINAPI ImmSetCompositionFontA(HIMC imc, struct tagLOGFONTA* font);
 
 // Modules. No code is ever loaded: "User32.dll" is the layer itself (for the calls the program
-// looks up by name), and any other name is a resource-only module that is not shipped yet.
+// looks up by name), and any other name is a resource-only module: the embedded resources or a
+// resource file of that name in the program folder.
 typedef INT_PTR(WINAPI* FARPROC)();
 HMODULE WINAPI LoadLibraryA(LPCSTR name);
 BOOL WINAPI FreeLibrary(HMODULE module);

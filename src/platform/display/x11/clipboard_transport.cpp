@@ -91,6 +91,13 @@ void ClipboardTransport::Publish(const std::vector<ClipboardItem>& items, Time t
   }
   XSetSelectionOwner(d, c_.atoms().clipboard, window_, time);
   owned_ = XGetSelectionOwner(d, c_.atoms().clipboard) == window_;
+  if (!owned_ && time != CurrentTime) {
+    // Another program copied after our last input event: a copy the program makes on its own
+    // must still take the clipboard, as it would on Windows.
+    time = CurrentTime;
+    XSetSelectionOwner(d, c_.atoms().clipboard, window_, time);
+    owned_ = XGetSelectionOwner(d, c_.atoms().clipboard) == window_;
+  }
   owned_time_ = time;
   cache_valid_ = true;
   cached_formats_.clear();
@@ -148,6 +155,9 @@ bool ClipboardTransport::DataFor(Atom target, std::string* data) {
 bool ClipboardTransport::Serve(Window requestor, Atom target, Atom property) {
   Display* d = c_.display();
   const Atoms& at = c_.atoms();
+  // A requestor that asks again on the same property has given up the earlier transfer.
+  for (auto it = outgoing_.begin(); it != outgoing_.end();)
+    it = it->requestor == requestor && it->property == property ? outgoing_.erase(it) : it + 1;
   if (target == at.targets) {
     std::vector<Atom> targets = OfferedTargets();
     XChangeProperty(d, requestor, property, XA_ATOM, 32, PropModeReplace,
@@ -166,11 +176,14 @@ bool ClipboardTransport::Serve(Window requestor, Atom target, Atom property) {
   if (data.size() > chunk_) {
     // Too large for one request: announce the size and send pieces as the requestor deletes.
     c_.Trap();
-    XSelectInput(d, requestor, PropertyChangeMask);
+    // Deletions drive the transfer; the requestor's end ends it.
+    XSelectInput(d, requestor, PropertyChangeMask | StructureNotifyMask);
     const long size = static_cast<long>(data.size());
     XChangeProperty(d, requestor, property, at.incr, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&size), 1);
     if (c_.Untrap()) return false;
+    // A requestor that never reads on would hold its data for ever; the oldest goes first.
+    if (outgoing_.size() >= 16) outgoing_.pop_front();
     outgoing_.push_back(Outgoing{requestor, property, target, std::move(data), 0});
     return true;
   }
@@ -295,19 +308,12 @@ bool ClipboardTransport::Convert(Atom target, std::string* data, Atom* type, int
       return false;
     }
     const size_t bytes = raw ? n * ItemBytes(format) : 0;
-    PropertyMatch pm{window_, at.clip_property};
     if (!incr && actual == at.incr) {
       incr = true;
       if (raw) XFree(raw);
-      // The notice of the INCR value itself is still queued; it announces no piece.
-      XEvent stale;
-      auto is_new = [](Display*, XEvent* ev, XPointer p) -> Bool {
-        return IsNewValue(*ev, p) ? True : False;
-      };
-      while (XCheckIfEvent(d, &stale, is_new, reinterpret_cast<XPointer>(&pm))) {
-      }
     } else if (incr && actual == None) {
-      // Not written yet: wait for the piece.
+      // Each notice is read as "look again": the notice of the INCR value itself, or of a piece
+      // already taken, finds nothing, and the wait goes on for the next piece.
       if (raw) XFree(raw);
     } else {
       if (type) *type = actual;
@@ -319,6 +325,7 @@ bool ClipboardTransport::Convert(Atom target, std::string* data, Atom* type, int
       if (raw) XFree(raw);
       if (!incr || bytes == 0) return true;
     }
+    PropertyMatch pm{window_, at.clip_property};
     if (!WaitEvent(&e, timeout_ms, IsNewValue, &pm)) return false;
   }
 }
@@ -387,6 +394,19 @@ void ClipboardTransport::CacheTargets(const std::vector<Atom>& targets) {
     }
   }
   cache_valid_ = true;
+}
+
+void ClipboardTransport::HandOver(int timeout_ms) {
+  if (!owned_ || items_.empty()) return;
+  Display* d = c_.display();
+  const Atom manager = c_.Intern("CLIPBOARD_MANAGER");
+  if (XGetSelectionOwner(d, manager) == None) return;
+  const Atom save = c_.Intern("SAVE_TARGETS");
+  // No property: the manager saves every target; it asks us for them while we wait.
+  XConvertSelection(d, manager, save, None, window_, CurrentTime);
+  XEvent e;
+  NotifyMatch m{window_, save};
+  WaitEvent(&e, timeout_ms, IsSelectionNotify, &m);
 }
 
 std::vector<UINT> ClipboardTransport::AvailableFormats(std::vector<std::string>* names) {

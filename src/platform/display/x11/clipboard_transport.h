@@ -33,6 +33,9 @@ class ClipboardTransport {
   // Registered formats appear as kRegisteredFormat with their name in *names (same index).
   std::vector<UINT> AvailableFormats(std::vector<std::string>* names);
   bool Owns() const { return owned_; }
+  // Before the program ends: a clipboard manager, when one runs, takes a copy of what we own,
+  // so that a copy outlives the program as it does on Windows. Waits at most timeout_ms.
+  void HandOver(int timeout_ms = 2000);
 
   // Takes the events that belong to the clipboard; true when it took this one.
   bool HandleEvent(const XEvent& event);

@@ -44,6 +44,8 @@ class Connection {
   std::string AtomName(Atom atom) const;
 
   bool HasShm() const { return has_shm_; }
+  // Plain images only, as with a server on another machine (tests of that path).
+  void DisableShm() { has_shm_ = false; }
   bool HasXFixes() const { return has_xfixes_; }
   int XFixesEventBase() const { return xfixes_event_base_; }
   // A 24-bit true-colour visual with 0xRRGGBB masks: surfaces go to it byte for byte.

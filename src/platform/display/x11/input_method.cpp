@@ -98,7 +98,19 @@ InputMethod::InputMethod(Connection& connection, Sink sink)
   if (!style_) {
     XCloseIM(im_);
     im_ = nullptr;
+    return;
   }
+  XIMCallback gone{reinterpret_cast<XPointer>(this), &ServerGone};
+  XSetIMValues(im_, XNDestroyCallback, &gone, nullptr);
+}
+
+void InputMethod::ServerGone(XIM, XPointer client, XPointer) {
+  // The input-method server went away and took its contexts with it: keys go on through
+  // XLookupString, and no context is touched again.
+  auto* self = reinterpret_cast<InputMethod*>(client);
+  self->im_ = nullptr;
+  self->contexts_.clear();
+  if (self->composing_) self->done_pending_ = true;
 }
 
 InputMethod::~InputMethod() {
@@ -150,7 +162,7 @@ void InputMethod::Detach(Window window) {
   if (it->second.id == current_) {
     current_ = 0;
     composing_ = false;
-    preedit_.clear();
+    preedit_.Clear();
   }
   XDestroyIC(it->second.ic);
   contexts_.erase(it);
@@ -181,18 +193,42 @@ void InputMethod::SetSpot(Window window, int x, int y) {
   XFree(preedit);
 }
 
+void Preedit::Draw(int first, int length, const std::u32string& text, int caret) {
+  const size_t size = text_.size();
+  const size_t f = first < 0 ? 0 : std::min<size_t>(static_cast<size_t>(first), size);
+  const size_t n = length < 0 ? 0 : std::min<size_t>(static_cast<size_t>(length), size - f);
+  text_.replace(f, n, text);
+  caret_ = std::clamp(caret, 0, static_cast<int>(text_.size()));
+}
+
+int Preedit::MoveCaret(int direction, int position) {
+  const int size = static_cast<int>(text_.size());
+  switch (direction) {
+    case XIMForwardChar: caret_ = std::min(size, caret_ + 1); break;
+    case XIMBackwardChar: caret_ = std::max(0, caret_ - 1); break;
+    case XIMLineStart: caret_ = 0; break;
+    case XIMLineEnd: caret_ = size; break;
+    case XIMAbsolutePosition: caret_ = std::clamp(position, 0, size); break;
+    default: break;
+  }
+  return caret_;
+}
+
+std::u16string Preedit::Text(int* cursor) const {
+  return ToUtf16(text_, static_cast<size_t>(caret_), cursor);
+}
+
 void InputMethod::EmitUpdate() {
   InputEvent e;
   e.kind = InputEvent::kImeUpdate;
   e.window = current_;
-  e.text = ToUtf16(preedit_, static_cast<size_t>(caret_ < 0 ? 0 : caret_), &e.cursor);
+  e.text = preedit_.Text(&e.cursor);
   sink_(e);
 }
 
 int InputMethod::PreeditStart(XIC, XPointer client, XPointer) {
   auto* self = reinterpret_cast<InputMethod*>(client);
-  self->preedit_.clear();
-  self->caret_ = 0;
+  self->preedit_.Clear();
   if (self->done_pending_) {
     self->done_pending_ = false;  // a new composition follows at once: keep it open
   } else if (!self->composing_) {
@@ -215,7 +251,7 @@ void InputMethod::Settle() {
   if (!done_pending_) return;
   done_pending_ = false;
   composing_ = false;
-  preedit_.clear();
+  preedit_.Clear();
   InputEvent e;
   e.kind = InputEvent::kImeEnd;
   e.window = current_;
@@ -226,12 +262,7 @@ void InputMethod::PreeditDraw(XIC, XPointer client, XPointer data) {
   auto* self = reinterpret_cast<InputMethod*>(client);
   const auto* d = reinterpret_cast<const XIMPreeditDrawCallbackStruct*>(data);
   if (!d) return;
-  const size_t size = self->preedit_.size();
-  const size_t first = d->chg_first < 0 ? 0 : std::min<size_t>(static_cast<size_t>(d->chg_first), size);
-  const size_t length =
-      d->chg_length < 0 ? 0 : std::min<size_t>(static_cast<size_t>(d->chg_length), size - first);
-  self->preedit_.replace(first, length, TextOf(d->text));
-  self->caret_ = d->caret < 0 ? 0 : std::min<int>(d->caret, static_cast<int>(self->preedit_.size()));
+  self->preedit_.Draw(d->chg_first, d->chg_length, TextOf(d->text), d->caret);
   if (!self->composing_) {
     self->composing_ = true;
     InputEvent e;
@@ -246,16 +277,7 @@ void InputMethod::PreeditCaret(XIC, XPointer client, XPointer data) {
   auto* self = reinterpret_cast<InputMethod*>(client);
   auto* d = reinterpret_cast<XIMPreeditCaretCallbackStruct*>(data);
   if (!d) return;
-  const int size = static_cast<int>(self->preedit_.size());
-  switch (d->direction) {
-    case XIMForwardChar: self->caret_ = std::min(size, self->caret_ + 1); break;
-    case XIMBackwardChar: self->caret_ = std::max(0, self->caret_ - 1); break;
-    case XIMLineStart: self->caret_ = 0; break;
-    case XIMLineEnd: self->caret_ = size; break;
-    case XIMAbsolutePosition: self->caret_ = std::clamp(d->position, 0, size); break;
-    default: break;
-  }
-  d->position = self->caret_;
+  d->position = self->preedit_.MoveCaret(d->direction, d->position);
   self->EmitUpdate();
 }
 

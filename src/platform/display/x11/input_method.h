@@ -14,6 +14,25 @@
 
 namespace tavelo::platform::display::x11 {
 
+// The pre-edit text as the input method edits it: ranges replaced in code points, a caret moved
+// by position or by direction, read out in UTF-16 with the caret in UTF-16 units.
+class Preedit {
+ public:
+  void Clear() {
+    text_.clear();
+    caret_ = 0;
+  }
+  // Replaces length code points from first (both clamped) and places the caret.
+  void Draw(int first, int length, const std::u32string& text, int caret);
+  // direction is an XIMCaretDirection; position is used by XIMAbsolutePosition. Returns the caret.
+  int MoveCaret(int direction, int position);
+  std::u16string Text(int* cursor) const;
+
+ private:
+  std::u32string text_;
+  int caret_ = 0;
+};
+
 class InputMethod {
  public:
   using Sink = std::function<void(const InputEvent&)>;
@@ -41,6 +60,7 @@ class InputMethod {
     XIC ic = nullptr;
     NativeId id = 0;
   };
+  static void ServerGone(XIM, XPointer client, XPointer);
   static int PreeditStart(XIC, XPointer client, XPointer);
   static void PreeditDone(XIC, XPointer client, XPointer);
   static void PreeditDraw(XIC, XPointer client, XPointer data);
@@ -55,8 +75,7 @@ class InputMethod {
   NativeId current_ = 0;
   bool composing_ = false;
   bool done_pending_ = false;
-  std::u32string preedit_;
-  int caret_ = 0;
+  Preedit preedit_;
 };
 
 }  // namespace tavelo::platform::display::x11

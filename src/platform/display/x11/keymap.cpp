@@ -194,6 +194,63 @@ LPARAM KeyLParam(const VirtualKey& key, unsigned repeat_count, bool alt_down, bo
   return static_cast<LPARAM>(bits);
 }
 
+std::u16string KeyText(UINT vk, const std::u16string& text, bool ctrl, bool alt) {
+  if (vk == VK_DELETE) return {};
+  std::u16string out;
+  for (char16_t c : text)
+    if (c != 0) out.push_back(c);
+  if (ctrl && !alt && !(out.size() == 1 && (out[0] < 0x20 || out[0] == u' '))) return {};
+  return out;
+}
+
+namespace {
+
+struct LayoutLanguage {
+  const char* layout;
+  WORD lang;
+  BYTE charset;
+};
+
+// XKB layout codes and the language Windows gives their keyboard, with its character set.
+constexpr LayoutLanguage kLayouts[] = {
+    {"us", 0x0409, 0},    {"gb", 0x0809, 0},    {"de", 0x0407, 0},     {"fr", 0x040C, 0},
+    {"es", 0x0C0A, 0},    {"it", 0x0410, 0},    {"pt", 0x0816, 0},     {"br", 0x0416, 0},
+    {"nl", 0x0413, 0},    {"be", 0x080C, 0},    {"ch", 0x0807, 0},     {"at", 0x0C07, 0},
+    {"se", 0x041D, 0},    {"no", 0x0414, 0},    {"dk", 0x0406, 0},     {"fi", 0x040B, 0},
+    {"ca", 0x0C0C, 0},    {"latam", 0x080A, 0}, {"ie", 0x1809, 0},     {"is", 0x040F, 0},
+    {"pl", 0x0415, 238},  {"cz", 0x0405, 238},  {"sk", 0x041B, 238},   {"hu", 0x040E, 238},
+    {"ro", 0x0418, 238},  {"hr", 0x041A, 238},  {"si", 0x0424, 238},   {"ru", 0x0419, 204},
+    {"ua", 0x0422, 204},  {"by", 0x0423, 204},  {"bg", 0x0402, 204},   {"rs", 0x0C1A, 204},
+    {"gr", 0x0408, 161},  {"tr", 0x041F, 162},  {"il", 0x040D, 177},   {"ara", 0x0401, 178},
+    {"lt", 0x0427, 186},  {"lv", 0x0426, 186},  {"ee", 0x0425, 186},   {"vn", 0x042A, 163},
+    {"th", 0x041E, 222},  {"jp", 0x0411, 128},  {"kr", 0x0412, 129},   {"cn", 0x0804, 134},
+    {"tw", 0x0404, 136},
+};
+
+}  // namespace
+
+InputLanguage LanguageOfLayout(std::string_view symbols, int group) {
+  while (!symbols.empty()) {
+    const size_t plus = symbols.find('+');
+    std::string_view token = symbols.substr(0, plus);
+    symbols = plus == std::string_view::npos ? std::string_view() : symbols.substr(plus + 1);
+    // "ru:2" is the layout of group 2 (counted from 1); a layout without a number is group 1.
+    int index = 0;
+    const size_t colon = token.find(':');
+    if (colon != std::string_view::npos) {
+      const std::string_view number = token.substr(colon + 1);
+      if (number.size() != 1 || number[0] < '1' || number[0] > '4') continue;
+      index = number[0] - '1';
+      token = token.substr(0, colon);
+    }
+    token = token.substr(0, token.find('('));
+    if (index != group) continue;
+    for (const LayoutLanguage& l : kLayouts)
+      if (token == l.layout) return InputLanguage{l.lang, l.charset};
+  }
+  return InputLanguage{};
+}
+
 ButtonAction ButtonFromX(unsigned button) {
   ButtonAction a;
   switch (button) {

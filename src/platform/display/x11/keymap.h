@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/win32/types.h"
 
@@ -27,6 +29,20 @@ VirtualKey ScanFromEvdev(unsigned evdev);
 // 0-15, scan code 16-23, extended key 24, context (Alt held) 29, previous state 30, transition 31.
 LPARAM KeyLParam(const VirtualKey& key, unsigned repeat_count, bool alt_down, bool was_down,
                  bool key_up);
+
+// The character a key down gives, as Windows makes WM_CHAR: the display's text, except that
+// Delete gives none, NUL is never a character, and with Ctrl held (AltGr is not Ctrl here) only
+// the control characters and space remain, so Ctrl+1 types nothing while Ctrl+A is 0x01.
+std::u16string KeyText(UINT vk, const std::u16string& text, bool ctrl, bool alt);
+
+// The input language of a keyboard group, from the XKB symbols name ("pc+us+ru:2+inet(evdev)"):
+// the layout of the group's number (the first layout is group 0), as a language id and the
+// character set WM_INPUTLANGCHANGE carries. lang 0 when the layout is not one we know.
+struct InputLanguage {
+  WORD lang = 0;
+  BYTE charset = 0;
+};
+InputLanguage LanguageOfLayout(std::string_view symbols, int group);
 
 // Pointer buttons. Buttons 1-3 and 8-9 are mouse buttons (a VK_ code); 4-7 are wheel steps.
 struct ButtonAction {

@@ -1,6 +1,7 @@
 #include "platform/display/x11/x11_backend.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -13,9 +14,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/display/x11/cursor_image.h"
 #include "platform/display/x11/keymap.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/utf.h"
+#include "platform/user/resources.h"
 #include "platform/win32.h"
 
 namespace tavelo::platform::display::x11 {
@@ -31,7 +34,7 @@ std::string Latin1ToUtf8(const char* s, int n) {
   return Utf16ToUtf8(w);
 }
 
-// The X event time is the server's; messages take the layer's clock instead.
+// A 32-bit client message about one window, sent to another (or to the root with a mask).
 void SendClientMessage(Display* d, Window to, Window about, Atom type, const long (&l)[5],
                        long mask = NoEventMask) {
   XEvent e{};
@@ -65,16 +68,24 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection)
   // Held keys repeat as presses only, so a repeat is a press of a key that is down.
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(d, True, &detectable);
+  // Keyboard group changes are input-language changes.
+  int opcode = 0, xkb_error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (XkbQueryExtension(d, &opcode, &xkb_event_base_, &xkb_error, &major, &minor))
+    XkbSelectEventDetails(d, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
+  else
+    xkb_event_base_ = -1;
   XSelectInput(d, c_->root(), PropertyChangeMask);
   XFlush(d);
 }
 
 X11Backend::~X11Backend() {
   Display* d = c_->display();
+  clipboard_->HandOver();
   for (auto& [w, n] : natives_) {
     ime_->Detach(w);
     n.presenter.reset();
     XDestroyWindow(d, w);
+    XFreeColormap(d, n.colormap);
   }
   natives_.clear();
   for (auto& [shape, cursor] : cursors_) XFreeCursor(d, cursor);
@@ -101,9 +112,15 @@ bool X11Backend::UsingShm(NativeId id) const {
 FrameExtents X11Backend::FrameFor(DWORD, DWORD) {
   if (extents_known_ || !c_->HasWindowManager()) return extents_;
   extents_known_ = true;
-  // Ask the window manager what it would put around a window we have not shown yet.
+  // Ask the window manager what it would put around a window we have not shown yet, when it
+  // says it can answer.
   Display* d = c_->display();
   const Atoms& at = c_->atoms();
+  std::vector<long> supported;
+  c_->ReadLongs(c_->root(), at.net_supported, XA_ATOM, &supported);
+  if (std::find(supported.begin(), supported.end(),
+                static_cast<long>(at.net_request_frame_extents)) == supported.end())
+    return extents_;
   XSetWindowAttributes a{};
   a.event_mask = PropertyChangeMask;
   Window probe = XCreateWindow(d, c_->root(), 0, 0, 100, 100, 0, CopyFromParent, InputOutput,
@@ -170,8 +187,12 @@ NativeId X11Backend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) 
                              CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWColormap |
                                  CWEventMask | CWCursor,
                              &a);
-  if (!win) return 0;
+  if (!win) {
+    XFreeColormap(d, a.colormap);
+    return 0;
+  }
   n.window = win;
+  n.colormap = a.colormap;
 
   XClassHint cls{const_cast<char*>("tavelo"), const_cast<char*>("Tavelo")};
   XSetClassHint(d, win, &cls);
@@ -232,6 +253,7 @@ void X11Backend::DestroyTopLevel(NativeId id) {
   ime_->Detach(it->first);
   it->second.presenter.reset();
   XDestroyWindow(d, it->first);
+  XFreeColormap(d, it->second.colormap);
   natives_.erase(it);
   if (active_ == id) active_ = 0;
   // Queued input for a window that is gone must not reach whatever takes its id next.
@@ -381,6 +403,12 @@ void X11Backend::ProcessPending() {
 
 void X11Backend::Dispatch(XEvent& e) {
   if (clipboard_->HandleEvent(e)) return;
+  if (xkb_event_base_ >= 0 && e.type == xkb_event_base_) {
+    const auto& x = reinterpret_cast<const XkbEvent&>(e);
+    if (x.any.xkb_type == XkbStateNotify && (x.state.changed & XkbGroupStateMask))
+      OnKeyboardGroup(x.state.group);
+    return;
+  }
   Display* d = c_->display();
   const Atoms& at = c_->atoms();
   Native* n = FindWindow(e.xany.window);
@@ -422,6 +450,8 @@ void X11Backend::Dispatch(XEvent& e) {
       if (n && e.xfocus.detail != NotifyPointer && e.xfocus.mode != NotifyGrab &&
           e.xfocus.mode != NotifyUngrab) {
         ime_->Focus(n->window, false);
+        // Keys released elsewhere send us no release; the next press is no repeat.
+        keys_down_.clear();
         if (active_ == static_cast<NativeId>(n->window)) SetActive(0);
       }
       break;
@@ -457,6 +487,11 @@ void X11Backend::Dispatch(XEvent& e) {
       break;
     case ClientMessage:
       OnClientMessage(e.xclient);
+      break;
+    case MappingNotify:
+      // Another layout or a remapped key: lookups must see it from the next key on.
+      if (e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier)
+        XRefreshKeyboardMapping(&e.xmapping);
       break;
     case SelectionNotify:
       if (n && e.xselection.selection == at.xdnd_selection) {
@@ -617,12 +652,42 @@ void X11Backend::OnKey(XKeyEvent& k, bool press) {
   e.vk = key.vk;
   e.scan = key.scan;
   e.extended = key.extended;
+  // AltGr is Ctrl+Alt to Windows programs: a left Ctrl goes down before it and up after it, so
+  // AltGr characters are typed as characters and not taken as Alt shortcuts.
+  const bool alt_gr = unshifted == XK_ISO_Level3_Shift;
+  InputEvent ctrl = e;
+  ctrl.vk = VK_CONTROL;
+  ctrl.scan = 0x1D;
+  ctrl.extended = false;
   if (press) {
     e.repeat = !keys_down_.insert(k.keycode).second;
-    e.text = Utf8ToUtf16(chars);
+    e.text = KeyText(key.vk, Utf8ToUtf16(chars), (k.state & ControlMask) != 0,
+                     (k.state & Mod1Mask) != 0);
+    ctrl.repeat = e.repeat;
+    if (alt_gr) Push(ctrl);
+    Push(e);
   } else {
     keys_down_.erase(k.keycode);
+    Push(e);
+    if (alt_gr) Push(ctrl);
   }
+}
+
+void X11Backend::OnKeyboardGroup(int group) {
+  Display* d = c_->display();
+  XkbDescPtr kb = XkbAllocKeyboard();
+  if (!kb) return;
+  std::string symbols;
+  if (XkbGetNames(d, XkbSymbolsNameMask, kb) == Success && kb->names && kb->names->symbols)
+    symbols = c_->AtomName(kb->names->symbols);
+  XkbFreeKeyboard(kb, 0, True);
+  const InputLanguage language = LanguageOfLayout(symbols, group);
+  if (!language.lang) return;
+  InputEvent e;
+  e.kind = InputEvent::kInputLanguage;
+  e.window = active_;
+  e.vk = language.lang;
+  e.scan = language.charset;
   Push(e);
 }
 
@@ -738,6 +803,25 @@ Cursor X11Backend::CursorFor(uintptr_t shape) {
     XColor black{};
     cursor = XCreatePixmapCursor(d, p, p, &black, &black, 0, 0);
     XFreePixmap(d, p);
+  } else if (shape > 0xFFFF) {
+    // A cursor from the program's resources: its own picture with its hot spot.
+    const HCURSOR handle = reinterpret_cast<HCURSOR>(shape);
+    POINT hot{0, 0};
+    SIZE size{0, 0};
+    const std::vector<uint8_t>* data =
+        user::CursorImageInfo(handle, &hot, &size) ? user::CursorImageData(handle) : nullptr;
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;
+    if (data && CursorPixels(*data, &w, &h, &argb)) {
+      if (XcursorImage* image = XcursorImageCreate(w, h)) {
+        image->xhot = static_cast<XcursorDim>(std::clamp<LONG>(hot.x, 0, w - 1));
+        image->yhot = static_cast<XcursorDim>(std::clamp<LONG>(hot.y, 0, h - 1));
+        std::copy(argb.begin(), argb.end(), image->pixels);
+        cursor = XcursorImageLoadCursor(d, image);
+        XcursorImageDestroy(image);
+      }
+    }
+    if (!cursor) cursor = XCreateFontCursor(d, XC_left_ptr);
   } else {
     unsigned glyph = XC_left_ptr;
     switch (shape) {
@@ -786,6 +870,12 @@ void X11Backend::WarpPointer(POINT pt) {
 void X11Backend::GrabPointer(NativeId id) {
   Native* n = Find(id);
   if (!n) return;
+  // A grab without a button held would take the pointer from every other program.
+  Window r = 0, c = 0;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(c_->display(), c_->root(), &r, &c, &rx, &ry, &wx, &wy, &mask);
+  if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;
   XGrabPointer(c_->display(), n->window, True,
                ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                    LeaveWindowMask,

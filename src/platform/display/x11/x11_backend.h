@@ -78,6 +78,7 @@ class X11Backend : public Backend {
  private:
   struct Native {
     Window window = 0;
+    Colormap colormap = 0;
     Surface* surface = nullptr;
     TopLevelDesc desc;
     std::unique_ptr<Presenter> presenter;
@@ -104,7 +105,10 @@ class X11Backend : public Backend {
   Cursor CursorFor(uintptr_t shape);
   RECT FrameOf(const Native& n) const;
 
+  void OnKeyboardGroup(int group);
+
   std::unique_ptr<Connection> c_;
+  int xkb_event_base_ = -1;
   std::unique_ptr<ClipboardTransport> clipboard_;
   std::unique_ptr<InputMethod> ime_;
   XdndTarget xdnd_;
