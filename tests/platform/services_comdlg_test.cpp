@@ -97,6 +97,14 @@ TEST_F(FileDialog, QueuedAnswersAndTheRequestAsUnderstood) {
   ASSERT_TRUE(GetOpenFileNameW(&ofn_));
   EXPECT_EQ(Result(), Path("charts") + "|a.txt|b.png");
   EXPECT_EQ(ofn_.nFileOffset, Path("charts").size() + 1);
+  // The list needs its final empty name: one unit short of it is too small.
+  const size_t list = Path("charts").size() + 1 + 6 + 6 + 1;
+  ofn_.nMaxFile = static_cast<DWORD>(list - 1);
+  CT::QueueFileDialogAnswer({{Path("charts/a.txt"), Path("charts/b.png")}});
+  EXPECT_FALSE(GetOpenFileNameW(&ofn_));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+  EXPECT_EQ(file_[0], list);
+  ofn_.nMaxFile = 272;
   // The structure size of 32-bit callers is taken; a wrong one is refused.
   ofn_.lStructSize = 76;
   CT::QueueFileDialogAnswer({{Path("charts/a.txt")}});
