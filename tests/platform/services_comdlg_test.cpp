@@ -154,18 +154,45 @@ TEST_F(FileDialog, BuiltinDialogByKeys) {
     DWORD filter_index;
   };
   const Case cases[] = {
-      {"type a name, Enter", 0, [] { T::TypeText(u"a.txt"); Keys({VK_RETURN}); }, true, Path("charts/a.txt"), 1},
+      {"type a name, Enter", 0,
+       [] {
+         T::TypeText(u"a.txt");
+         Keys({VK_RETURN});
+       },
+       true, Path("charts/a.txt"), 1},
       // Tab to the filter, Down to "Images", Tab twice to the files: b.png, then C.PNG.
       {"change the filter and pick from the list", 0,
-       [] { Keys({VK_TAB, VK_DOWN, VK_TAB, VK_TAB, VK_DOWN, VK_DOWN, VK_RETURN}); }, true, Path("charts/C.PNG"), 2},
-      {"Esc cancels", 0, [] { T::TypeText(u"a.txt"); Keys({VK_ESCAPE}); }, false, "", 1},
-      {"a folder typed in is opened", 0, [] { T::TypeText(u"sub"); Keys({VK_RETURN}); T::TypeText(u"inner.txt"); Keys({VK_RETURN}); },
+       [] {
+         Keys({VK_TAB, VK_DOWN, VK_TAB, VK_TAB, VK_DOWN, VK_DOWN, VK_RETURN});
+       },
+       true, Path("charts/C.PNG"), 2},
+      {"Esc cancels", 0,
+       [] {
+         T::TypeText(u"a.txt");
+         Keys({VK_ESCAPE});
+       },
+       false, "", 1},
+      {"a folder typed in is opened", 0,
+       [] {
+         T::TypeText(u"sub");
+         Keys({VK_RETURN});
+         T::TypeText(u"inner.txt");
+         Keys({VK_RETURN});
+       },
        true, Path("charts/sub/inner.txt"), 1},
-      {"Backspace edits the name", 0, [] { T::TypeText(u"ab"); Keys({VK_BACK}); T::TypeText(u".txt"); Keys({VK_RETURN}); },
+      {"Backspace edits the name", 0,
+       [] {
+         T::TypeText(u"ab");
+         Keys({VK_BACK});
+         T::TypeText(u".txt");
+         Keys({VK_RETURN});
+       },
        true, Path("charts/a.txt"), 1},
       {"multiple selection with Space", OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
-       [] { Keys({VK_TAB, VK_UP, VK_TAB, VK_TAB, VK_SPACE, VK_DOWN, VK_SPACE, VK_RETURN}); }, true,
-       Path("charts") + "|a.txt|b.png", 3},
+       [] {
+         Keys({VK_TAB, VK_UP, VK_TAB, VK_TAB, VK_SPACE, VK_DOWN, VK_SPACE, VK_RETURN});
+       },
+       true, Path("charts") + "|a.txt|b.png", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,7 +269,10 @@ TEST_F(FileDialog, BuiltinDialogByClicksAndItsChecks) {
   clear();
   ofn_.nMaxFile = 8;
   T::QueueMessageBoxAnswer(IDYES);  // a.txt is there: replace it
-  Later([] { ClickPart(CT::Part::kFiles, 0); ClickPart(CT::Part::kOk); });
+  Later([] {
+    ClickPart(CT::Part::kFiles, 0);
+    ClickPart(CT::Part::kOk);
+  });
   EXPECT_FALSE(GetSaveFileNameW(&ofn_));
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
   EXPECT_EQ(file_[0], Path("charts/a.txt").size() + 1);
@@ -290,8 +320,8 @@ TEST(FileDialogPatterns, Matching) {
     bool match;
   };
   const Case cases[] = {
-      {"a.txt", "*.txt", true},   {"A.TXT", "*.txt", true},  {"a.txt.bak", "*.txt", false},
-      {"README", "*.*", true},    {"x", "*", true},          {"ab.png", "?b.png", true},
+      {"a.txt", "*.txt", true},   {"A.TXT", "*.txt", true},   {"a.txt.bak", "*.txt", false},
+      {"README", "*.*", true},    {"x", "*", true},           {"ab.png", "?b.png", true},
       {"b.png", "?b.png", false}, {"a.tvcht", "*.tv*", true}, {"aaa", "*a*a*a*", true},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,8 @@
 // Files dragged from another client on a real X server reach the registered drop target: the
 // XDND messages go through the X11 display and on to IDropTarget with a DROPFILES block. The
 // test starts its own Xvfb; waits for the server are bounded.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -51,8 +50,9 @@ class Server {
     int fds[2];
     if (pipe(fds) != 0) return false;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> args = {exe, "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24",
-                                     "-nolisten", "tcp", "-noreset", "-terminate"};
+    std::vector<std::string> args = {
+        exe,        "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+        "-noreset", "-terminate"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -163,8 +163,8 @@ TEST(OleX11, DroppedFilesReachTheRegisteredTarget) {
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = WTEXT("DropFrame");
   RegisterClassExW(&wc);
-  HWND top = CreateWindowExW(0, WTEXT("DropFrame"), WTEXT("Drop here"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30,
-                             300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND top = CreateWindowExW(0, WTEXT("DropFrame"), WTEXT("Drop here"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300,
+                             200, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(top, nullptr);
   ASSERT_EQ(OleInitialize(nullptr), S_OK);
   Target target;
@@ -245,9 +245,15 @@ TEST(OleX11, DroppedFilesReachTheRegisteredTarget) {
 
   send("XdndEnter", 5L << 24, static_cast<long>(uri_list), 0, 0);
   send("XdndPosition", 0, (100L << 16) | 80, CurrentTime, static_cast<long>(copy));
-  ASSERT_TRUE(pump_until([&] { serve(); return !target.calls.empty(); }));
+  ASSERT_TRUE(pump_until([&] {
+    serve();
+    return !target.calls.empty();
+  }));
   send("XdndDrop", 0, CurrentTime, 0, 0);
-  ASSERT_TRUE(pump_until([&] { serve(); return finished && target.calls.size() >= 2; }));
+  ASSERT_TRUE(pump_until([&] {
+    serve();
+    return finished && target.calls.size() >= 2;
+  }));
   EXPECT_EQ(target.calls, (std::vector<std::string>{"enter 100,80", "drop"}));
   EXPECT_EQ(target.files, (std::vector<std::string>{"/tmp/first chart.tvcht", "/tmp/second.tvcht"}));
 

@@ -110,8 +110,10 @@ bool ParseChooserOutput(const std::string& output, const DialogRequest& r, Selec
     std::string folder = slash == 0 ? "/" : line.substr(0, slash);
     std::string name = line.substr(slash + 1);
     if (name.empty()) return false;
-    if (s->names.empty()) s->folder = folder;
-    else if (folder != s->folder) return false;
+    if (s->names.empty())
+      s->folder = folder;
+    else if (folder != s->folder)
+      return false;
     s->names.push_back(name);
   }
   if (s->names.empty()) return false;

@@ -143,8 +143,10 @@ BOOL WriteResult(OPENFILENAMEW* ofn, const DialogRequest& r, const Selection& s)
   std::memcpy(ofn->lpstrFile, out.data(), out.size() * sizeof(WCHAR));
   ofn->nFileOffset = offset;
   ofn->nFileExtension = extension;
-  if (s.filter_index > 0) ofn->nFilterIndex = static_cast<DWORD>(s.filter_index);
-  else if (r.filter_index > 0) ofn->nFilterIndex = static_cast<DWORD>(r.filter_index);
+  if (s.filter_index > 0)
+    ofn->nFilterIndex = static_cast<DWORD>(s.filter_index);
+  else if (r.filter_index > 0)
+    ofn->nFilterIndex = static_cast<DWORD>(r.filter_index);
   if (ofn->lpstrFileTitle && ofn->nMaxFileTitle && !multi) {
     std::u16string title = PathToWide(names[0]);
     if (title.size() < ofn->nMaxFileTitle) {

@@ -110,9 +110,12 @@ class FileDataObject final : public IDataObject {
 
  private:
   HRESULT Check(const FORMATETC* f, const std::vector<uint8_t>** bytes) const {
-    if (f->cfFormat == CF_HDROP) *bytes = &hdrop_;
-    else if (f->cfFormat == CF_TEXT && !text_.empty()) *bytes = &text_;
-    else return DV_E_FORMATETC;
+    if (f->cfFormat == CF_HDROP)
+      *bytes = &hdrop_;
+    else if (f->cfFormat == CF_TEXT && !text_.empty())
+      *bytes = &text_;
+    else
+      return DV_E_FORMATETC;
     if (!(f->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
     if (f->dwAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     if (f->lindex != -1) return DV_E_LINDEX;
@@ -225,8 +228,8 @@ void PumpDisplayDrops() {
   display::x11::DropEvent e;
   while (x11->TakeDrop(&e)) {
     DropInput in;
-    in.kind = e.kind == display::x11::DropEvent::kEnter  ? DropInput::kEnter
-              : e.kind == display::x11::DropEvent::kOver ? DropInput::kOver
+    in.kind = e.kind == display::x11::DropEvent::kEnter   ? DropInput::kEnter
+              : e.kind == display::x11::DropEvent::kOver  ? DropInput::kOver
               : e.kind == display::x11::DropEvent::kLeave ? DropInput::kLeave
                                                           : DropInput::kDrop;
     in.point = e.point;
@@ -267,8 +270,8 @@ void StartDropPump() {
     wc.lpszClassName = WTEXT("TaveloDropPump");
     RegisterClassExW(&wc);
   }
-  g_pump = CreateWindowExW(WS_EX_TOOLWINDOW, WTEXT("TaveloDropPump"), WTEXT(""), WS_POPUP, 0, 0, 1, 1, nullptr,
-                           nullptr, nullptr, nullptr);
+  g_pump = CreateWindowExW(WS_EX_TOOLWINDOW, WTEXT("TaveloDropPump"), WTEXT(""), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                           nullptr, nullptr);
   if (g_pump) SetTimer(g_pump, 1, 50, nullptr);
 }
 

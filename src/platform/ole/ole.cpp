@@ -1,11 +1,11 @@
 // COM and OLE start-up, the task allocator, external locks, drop-target registration and
 // storage media.
+#include "platform/win32/ole.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
-
-#include "platform/win32/ole.h"
 
 namespace tavelo::platform::ole {
 

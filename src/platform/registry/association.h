@@ -14,7 +14,8 @@ namespace tavelo::platform::registry {
 constexpr const char* kClassesBase = "HKEY_CURRENT_USER\\Software\\Classes";
 
 // Installs the XDG files for every complete association in the store (".ext" -> type ->
-// shell\open\command); files are rewritten only when their content changes.
+// shell\open\command); files are rewritten only when their content changes. The files of ours
+// whose association is no longer complete are removed, with their mimeapps.list lines.
 void InstallAssociations(const Store& store);
 
 // The pieces, for tests. The argument vector of a Windows command line (the documented parsing
