@@ -53,9 +53,9 @@ TEST_F(Registry, KeysAndValuesRoundTrip) {
             "<error " + std::to_string(ERROR_FILE_NOT_FOUND) + ">");
   EXPECT_EQ(GetString(HKEY_CURRENT_USER, "Software\\Missing", nullptr), "<no key>");
   // The intermediate key was made on the way; a second create opens it.
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Olvenco", 0, nullptr, 0, KEY_READ, nullptr, &key,
-                            &disposition),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Olvenco", 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition),
+      ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
 
   // Sizes: asked for, too small, exact.
@@ -67,8 +67,7 @@ TEST_F(Registry, KeysAndValuesRoundTrip) {
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   char small[3];
   size = sizeof small;
-  EXPECT_EQ(RegQueryValueExA(read, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExA(read, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
   EXPECT_EQ(size, 7u);
   // A key opened for reading refuses writes; subkeys cannot be created through it either.
   EXPECT_EQ(SetString(read, "Name", "x"), ERROR_ACCESS_DENIED);
@@ -159,8 +158,7 @@ TEST_F(Registry, ConcurrentWritersLoseNothing) {
     kernel_test::FinishChild();
   }
   std::vector<pid_t> children;
-  for (const char* r : {"w1", "w2", "w3"})
-    children.push_back(StartChild("Registry.ConcurrentWritersLoseNothing", r));
+  for (const char* r : {"w1", "w2", "w3"}) children.push_back(StartChild("Registry.ConcurrentWritersLoseNothing", r));
   for (pid_t c : children) EXPECT_EQ(kernel_test::WaitChild(c), kernel_test::kChildPassed);
   for (const char* r : {"w1", "w2", "w3"})
     for (const char* t : {"a", "b"})
@@ -195,6 +193,9 @@ TEST_F(Registry, AssociationInstallsMimeTypeDesktopEntryAndDefault) {
   mkdir(Path("home/config").c_str(), 0700);
   WriteText("home/config/mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop;\n");
   std::string program = Path("my apps/tavelo's \"bin\"");
+  mkdir(Path("my apps").c_str(), 0700);
+  WriteText("my apps/tavelo's \"bin\"", "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
   // The sequence the toolkit's registration writes.
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "\\", 0, KEY_WRITE, &key), ERROR_SUCCESS);
@@ -247,6 +248,33 @@ TEST_F(Registry, AssociationInstallsMimeTypeDesktopEntryAndDefault) {
   tavelo::platform::shell::WaitForStartedPrograms();
   EXPECT_EQ(Lines("mime.args"), std::vector<std::string>{Path("home/data/mime")});
   EXPECT_EQ(Lines("desktop.args"), std::vector<std::string>{Path("home/data/applications")});
+
+  // Taking the open command away takes the association away; the user's other lines stay.
+  ASSERT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, "tvchtFile\\shell\\open\\command"), ERROR_SUCCESS);
+  EXPECT_EQ(ReadText("home/data/applications/tavelo-tvcht.desktop"), "<missing>");
+  EXPECT_EQ(ReadText("home/data/mime/packages/tavelo-tvcht.xml"), "<missing>");
+  EXPECT_EQ(ReadText("home/config/mimeapps.list"),
+            "[Default Applications]\ntext/plain=editor.desktop;\n\n[Added Associations]\n");
+}
+
+TEST_F(Registry, UnquotedProgramPathsTakeTheLongestProgram) {
+  mkdir(Path("opt").c_str(), 0700);
+  mkdir(Path("opt/my apps").c_str(), 0700);
+  for (const char* f : {"opt/my", "opt/my apps/tavelo"}) {
+    WriteText(f, "#!/bin/sh\n");
+    chmod(Path(f).c_str(), 0755);
+  }
+  WriteText("opt/plain", "not a program");
+  struct Case {
+    std::vector<std::string> argv, expected;
+  };
+  const Case cases[] = {
+      {{Path("opt/my"), "apps/tavelo", "%L"}, {Path("opt/my apps/tavelo"), "%L"}},  // not the planted /opt/my
+      {{Path("opt/my apps/tavelo"), "%L"}, {Path("opt/my apps/tavelo"), "%L"}},
+      {{Path("opt/plain"), "%L"}, {}},
+      {{"relative/tavelo", "%L"}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(R::ResolveProgram(c.argv), c.expected);
 }
 
 TEST_F(Registry, AssociationsWithUnsafeNamesInstallNothing) {
@@ -271,8 +299,8 @@ TEST_F(Registry, AssociationsWithUnsafeNamesInstallNothing) {
               ERROR_SUCCESS);
     SetString(key, "", c.description);
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (c.type + "\\shell\\open\\command").c_str(), 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (c.type + "\\shell\\open\\command").c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     SetString(key, "", c.command);
     RegCloseKey(key);

@@ -56,8 +56,8 @@ TEST_F(Shell, OpenPassesTheDocumentAsOneAbsoluteArgument) {
     EXPECT_EQ(Lines("opened"), std::vector<std::string>{c.expected});
   }
   // The wide form does the same.
-  HINSTANCE h = ShellExecuteW(nullptr, WTEXT("open"), reinterpret_cast<LPCWSTR>(W(Path(odd)).c_str()), nullptr,
-                              nullptr, SW_SHOWNORMAL);
+  HINSTANCE h = ShellExecuteW(nullptr, WTEXT("open"), reinterpret_cast<LPCWSTR>(W(Path(odd)).c_str()), nullptr, nullptr,
+                              SW_SHOWNORMAL);
   tavelo::platform::shell::WaitForStartedPrograms();
   EXPECT_GT(reinterpret_cast<intptr_t>(h), 32);
   EXPECT_EQ(Lines("opened"), std::vector<std::string>{Path(odd)});
@@ -110,8 +110,8 @@ TEST_F(Shell, FileInformation) {
     DWORD_PTR expected;
   };
   const Case cases[] = {
-      {"gui.exe", 0x04004550},  {"console.exe", 0x4550}, {"old.exe", 0x030A454E},
-      {"dos.com", 0x5A4D},      {"text.txt", 0},         {"missing.exe", 0},
+      {"gui.exe", 0x04004550}, {"console.exe", 0x4550}, {"old.exe", 0x030A454E},
+      {"dos.com", 0x5A4D},     {"text.txt", 0},         {"missing.exe", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

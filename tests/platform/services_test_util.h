@@ -36,11 +36,9 @@ class ServicesTest : public kernel_test::ScratchDir {
   }
   // A fake program in the test PATH: a script that writes each argument on a line of
   // `record` (a file in the scratch folder), then prints `output` and exits with `status`.
-  void FakeProgram(const std::string& name, const std::string& record, const std::string& output = "",
-                   int status = 0) {
+  void FakeProgram(const std::string& name, const std::string& record, const std::string& output = "", int status = 0) {
     std::string script = "#!/bin/sh\n: > '" + Path(record) + "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
-                         Path(record) + "'; done\nprintf '%s' '" + output + "'\nexit " + std::to_string(status) +
-                         "\n";
+                         Path(record) + "'; done\nprintf '%s' '" + output + "'\nexit " + std::to_string(status) + "\n";
     WriteText("bin/" + name, script);
     chmod(Path("bin/" + name).c_str(), 0755);
   }

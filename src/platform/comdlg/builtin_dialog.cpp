@@ -18,17 +18,17 @@ namespace {
 using testing::Part;
 
 constexpr int kWidth = 500, kHeight = 304, kRow = 16;
-const RECT kFolders{8, 28, 168, 228}, kFiles{176, 28, 492, 228}, kName{96, 240, 400, 260},
-    kFilter{96, 270, 400, 290}, kOk{410, 240, 492, 262}, kCancel{410, 270, 492, 292};
+const RECT kFolders{8, 28, 168, 228}, kFiles{176, 28, 492, 228}, kName{96, 240, 400, 260}, kFilter{96, 270, 400, 290},
+    kOk{410, 240, 492, 262}, kCancel{410, 270, 492, 292};
 
 struct Dialog {
   const DialogRequest* request = nullptr;
   std::string folder;
   std::vector<std::string> folders;  // ".." first unless at the root
   std::vector<std::string> files;
-  std::vector<bool> marked;          // files marked for a multiple selection
+  std::vector<bool> marked;  // files marked for a multiple selection
   int folder_sel = 0, file_sel = -1;
-  int filter = 0;                    // 0-based; -1 without filters
+  int filter = 0;  // 0-based; -1 without filters
   std::u16string name;
   Part focus = Part::kName;
   bool done = false;
@@ -55,8 +55,9 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 bool LessNoCase(const std::string& a, const std::string& b) {
   auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [&](char x, char y) { return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y)); });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+    return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
+  });
 }
 
 void List(Dialog& d) {
@@ -170,7 +171,8 @@ void Accept(Dialog& d) {
   const DialogRequest& r = *d.request;
   if (!IsFolder(folder)) {
     Ask(d, u"The path does not exist.\nCheck the path and try again.",
-        u"\u30d1\u30b9\u304c\u5b58\u5728\u3057\u307e\u305b\u3093\u3002\n\u30d1\u30b9\u3092\u78ba\u8a8d\u3057\u3066\u3082\u3046\u4e00\u5ea6\u3084\u308a\u76f4\u3057\u3066\u304f\u3060\u3055\u3044\u3002",
+        u"\u30d1\u30b9\u304c\u5b58\u5728\u3057\u307e\u305b\u3093\u3002\n\u30d1\u30b9\u3092\u78ba\u8a8d\u3057\u3066"
+        u"\u3082\u3046\u4e00\u5ea6\u3084\u308a\u76f4\u3057\u3066\u304f\u3060\u3055\u3044\u3002",
         MB_OK | MB_ICONWARNING);
     return;
   }
@@ -179,7 +181,9 @@ void Accept(Dialog& d) {
     if (!r.save && (r.flags & OFN_FILEMUSTEXIST) && !Exists(full)) {
       std::u16string w = PathToWide(n);
       Ask(d, w + u"\nFile not found.\nCheck the file name and try again.",
-          w + u"\n\u30d5\u30a1\u30a4\u30eb\u304c\u898b\u3064\u304b\u308a\u307e\u305b\u3093\u3002\n\u30d5\u30a1\u30a4\u30eb\u540d\u3092\u78ba\u8a8d\u3057\u3066\u3082\u3046\u4e00\u5ea6\u3084\u308a\u76f4\u3057\u3066\u304f\u3060\u3055\u3044\u3002",
+          w + u"\n\u30d5\u30a1\u30a4\u30eb\u304c\u898b\u3064\u304b\u308a\u307e\u305b\u3093\u3002\n\u30d5\u30a1\u30a4"
+              u"\u30eb\u540d\u3092\u78ba\u8a8d\u3057\u3066\u3082\u3046\u4e00\u5ea6\u3084\u308a\u76f4\u3057\u3066\u304f"
+              u"\u3060\u3055\u3044\u3002",
           MB_OK | MB_ICONWARNING);
       return;
     }
@@ -189,7 +193,8 @@ void Accept(Dialog& d) {
       if (Exists(Join(folder, checked))) {
         std::u16string w = PathToWide(checked);
         if (Ask(d, w + u" already exists.\nDo you want to replace it?",
-                w + u" \u306f\u65e2\u306b\u5b58\u5728\u3057\u307e\u3059\u3002\n\u4e0a\u66f8\u304d\u3057\u307e\u3059\u304b?",
+                w + u" \u306f\u65e2\u306b\u5b58\u5728\u3057\u307e\u3059\u3002\n\u4e0a\u66f8\u304d\u3057\u307e\u3059"
+                    u"\u304b?",
                 MB_YESNO | MB_ICONWARNING) != IDYES)
           return;
       }
@@ -225,13 +230,19 @@ void ChangeFilter(Dialog& d, int step) {
 void OnKey(Dialog& d, UINT vk) {
   bool shift = GetKeyState(VK_SHIFT) < 0;
   switch (vk) {
-    case VK_ESCAPE: Cancel(d); return;
-    case VK_TAB: MoveFocus(d, shift); return;
+    case VK_ESCAPE:
+      Cancel(d);
+      return;
+    case VK_TAB:
+      MoveFocus(d, shift);
+      return;
     case VK_RETURN:
-      if (d.focus == Part::kCancel) Cancel(d);
+      if (d.focus == Part::kCancel)
+        Cancel(d);
       else if (d.focus == Part::kFolders && !d.folders.empty())
         Enter(d, d.folders[static_cast<size_t>(d.folder_sel)]);
-      else Accept(d);
+      else
+        Accept(d);
       return;
     case VK_BACK:
       if (d.focus == Part::kName && !d.name.empty()) d.name.pop_back();
@@ -255,9 +266,12 @@ void OnKey(Dialog& d, UINT vk) {
       return;
     }
     case VK_SPACE:
-      if (d.focus == Part::kFiles) SelectFile(d, d.file_sel < 0 ? 0 : d.file_sel, true);
-      else if (d.focus == Part::kOk) Accept(d);
-      else if (d.focus == Part::kCancel) Cancel(d);
+      if (d.focus == Part::kFiles)
+        SelectFile(d, d.file_sel < 0 ? 0 : d.file_sel, true);
+      else if (d.focus == Part::kOk)
+        Accept(d);
+      else if (d.focus == Part::kCancel)
+        Cancel(d);
       return;
   }
 }
@@ -269,12 +283,18 @@ void OnChar(Dialog& d, char16_t c) {
 
 RECT RectOf(Part p) {
   switch (p) {
-    case Part::kName: return kName;
-    case Part::kFilter: return kFilter;
-    case Part::kFolders: return kFolders;
-    case Part::kFiles: return kFiles;
-    case Part::kOk: return kOk;
-    case Part::kCancel: return kCancel;
+    case Part::kName:
+      return kName;
+    case Part::kFilter:
+      return kFilter;
+    case Part::kFolders:
+      return kFolders;
+    case Part::kFiles:
+      return kFiles;
+    case Part::kOk:
+      return kOk;
+    case Part::kCancel:
+      return kCancel;
   }
   return kName;
 }
@@ -287,9 +307,15 @@ void OnClick(Dialog& d, POINT pt, bool ctrl, bool twice) {
     if (!PtInRect(&rc, pt)) continue;
     d.focus = p;
     switch (p) {
-      case Part::kFilter: ChangeFilter(d, 1); break;
-      case Part::kOk: Accept(d); break;
-      case Part::kCancel: Cancel(d); break;
+      case Part::kFilter:
+        ChangeFilter(d, 1);
+        break;
+      case Part::kOk:
+        Accept(d);
+        break;
+      case Part::kCancel:
+        Cancel(d);
+        break;
       case Part::kFolders: {
         int row = RowAt(rc, pt);
         if (row >= 0 && row < static_cast<int>(d.folders.size())) {
@@ -306,7 +332,8 @@ void OnClick(Dialog& d, POINT pt, bool ctrl, bool twice) {
         }
         break;
       }
-      case Part::kName: break;
+      case Part::kName:
+        break;
     }
     return;
   }
@@ -375,7 +402,8 @@ void Paint(HWND hwnd, const Dialog& d) {
     FillRect(dc, &caret, reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_WINDOWTEXT + 1)));
   }
   Box(dc, kFilter, COLOR_WINDOW);
-  if (d.filter >= 0) Text(dc, kFilter.left + 3, kFilter.top + 3, d.request->filters[static_cast<size_t>(d.filter)].description);
+  if (d.filter >= 0)
+    Text(dc, kFilter.left + 3, kFilter.top + 3, d.request->filters[static_cast<size_t>(d.filter)].description);
   if (d.focus == Part::kFilter) {
     RECT f{kFilter.left + 2, kFilter.top + 2, kFilter.right - 2, kFilter.bottom - 2};
     DrawFocusRect(dc, &f);
@@ -391,22 +419,31 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   Dialog* d = reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, 0));
   if (!d) return DefWindowProcW(hwnd, msg, wp, lp);
   switch (msg) {
-    case WM_PAINT: Paint(hwnd, *d); return 0;
+    case WM_PAINT:
+      Paint(hwnd, *d);
+      return 0;
     case WM_ERASEBKGND: {
       RECT rc;
       GetClientRect(hwnd, &rc);
       FillRect(reinterpret_cast<HDC>(wp), &rc, reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1)));
       return 1;
     }
-    case WM_KEYDOWN: OnKey(*d, static_cast<UINT>(wp)); break;
-    case WM_CHAR: OnChar(*d, static_cast<char16_t>(wp)); break;
+    case WM_KEYDOWN:
+      OnKey(*d, static_cast<UINT>(wp));
+      break;
+    case WM_CHAR:
+      OnChar(*d, static_cast<char16_t>(wp));
+      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       SetFocus(hwnd);
       OnClick(*d, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, (wp & MK_CONTROL) != 0, msg == WM_LBUTTONDBLCLK);
       break;
-    case WM_CLOSE: Cancel(*d); return 0;
-    default: return DefWindowProcW(hwnd, msg, wp, lp);
+    case WM_CLOSE:
+      Cancel(*d);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wp, lp);
   }
   InvalidateRect(hwnd, nullptr, TRUE);
   return 0;
@@ -449,9 +486,9 @@ Outcome RunBuiltinDialog(const DialogRequest& request, Selection* selection) {
   }
   int x = around.left + ((around.right - around.left) - w) / 2;
   int y = around.top + ((around.bottom - around.top) - h) / 2;
-  HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME, WTEXT("TaveloFileDialog"),
-                              reinterpret_cast<LPCWSTR>(request.title.c_str()), style, x, y, w, h, owner, nullptr,
-                              nullptr, nullptr);
+  HWND hwnd =
+      CreateWindowExW(WS_EX_DLGMODALFRAME, WTEXT("TaveloFileDialog"), reinterpret_cast<LPCWSTR>(request.title.c_str()),
+                      style, x, y, w, h, owner, nullptr, nullptr, nullptr);
   if (!hwnd) return Outcome::kFailed;
   d.hwnd = hwnd;
   SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(&d));

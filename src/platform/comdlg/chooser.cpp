@@ -1,6 +1,10 @@
 // The desktop's file chooser: zenity or kdialog, started with an argument vector (never through
 // a shell); the chosen paths are read from its output, one a line.
+#include <atomic>
+#include <thread>
+
 #include "platform/comdlg/file_dialog.h"
+#include "platform/display/headless/headless_backend.h"
 #include "platform/kernel/utf.h"
 #include "platform/shell/spawn.h"
 
@@ -106,8 +110,10 @@ bool ParseChooserOutput(const std::string& output, const DialogRequest& r, Selec
     std::string folder = slash == 0 ? "/" : line.substr(0, slash);
     std::string name = line.substr(slash + 1);
     if (name.empty()) return false;
-    if (s->names.empty()) s->folder = folder;
-    else if (folder != s->folder) return false;
+    if (s->names.empty())
+      s->folder = folder;
+    else if (folder != s->folder)
+      return false;
     s->names.push_back(name);
   }
   if (s->names.empty()) return false;
@@ -128,8 +134,42 @@ bool ParseChooserOutput(const std::string& output, const DialogRequest& r, Selec
 }
 
 Outcome RunChooser(const std::string& program, const DialogRequest& r, Selection* s) {
+  // The chooser runs on a thread of its own while this one keeps the program's windows painted
+  // and its owner disabled, as a modal dialog does.
   std::string output;
-  int status = shell::RunAndCapture(ChooserArguments(program, r), &output);
+  int status = -1;
+  std::atomic<bool> done{false};
+  DWORD ui_thread = GetCurrentThreadId();
+  std::vector<std::string> argv = ChooserArguments(program, r);
+  std::thread worker([&] {
+    status = shell::RunAndCapture(argv, &output);
+    done = true;
+    PostThreadMessageW(ui_thread, WM_NULL, 0, 0);
+  });
+  HWND owner = r.owner && IsWindow(r.owner) ? GetAncestor(r.owner, GA_ROOT) : nullptr;
+  bool owner_enabled = owner && IsWindowEnabled(owner);
+  if (owner_enabled) EnableWindow(owner, FALSE);
+  bool quit = false;
+  int quit_code = 0;
+  while (!done && !quit) {
+    MSG m;
+    if (GetMessageW(&m, nullptr, 0, 0)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+      continue;
+    }
+    display::HeadlessBackend* hb = display::Headless();
+    if (!(hb && hb->Stalled())) {  // a real quit is handed on once the chooser has ended
+      quit = true;
+      quit_code = static_cast<int>(m.wParam);
+    }
+  }
+  worker.join();
+  if (quit) PostQuitMessage(quit_code);
+  if (owner_enabled && IsWindow(owner)) {
+    EnableWindow(owner, TRUE);
+    SetActiveWindow(owner);
+  }
   if (status < 0) return RunBuiltinDialog(r, s);  // it could not run: our own dialog instead
   if (status == 1) return Outcome::kCancelled;
   if (status != 0) return Outcome::kFailed;

@@ -125,6 +125,7 @@ BOOL WriteResult(OPENFILENAMEW* ofn, const DialogRequest& r, const Selection& s)
       out += PathToWide(n);
       out.push_back(u'\0');
     }
+    out.push_back(u'\0');  // the list ends with an empty name
   } else {
     std::string full = folder == "/" ? "/" + names[0] : folder + "/" + names[0];
     out = PathToWide(full);
@@ -140,11 +141,12 @@ BOOL WriteResult(OPENFILENAMEW* ofn, const DialogRequest& r, const Selection& s)
     return Fail(FNERR_BUFFERTOOSMALL);
   }
   std::memcpy(ofn->lpstrFile, out.data(), out.size() * sizeof(WCHAR));
-  if (out.size() < ofn->nMaxFile) ofn->lpstrFile[out.size()] = 0;
   ofn->nFileOffset = offset;
   ofn->nFileExtension = extension;
-  if (s.filter_index > 0) ofn->nFilterIndex = static_cast<DWORD>(s.filter_index);
-  else if (r.filter_index > 0) ofn->nFilterIndex = static_cast<DWORD>(r.filter_index);
+  if (s.filter_index > 0)
+    ofn->nFilterIndex = static_cast<DWORD>(s.filter_index);
+  else if (r.filter_index > 0)
+    ofn->nFilterIndex = static_cast<DWORD>(r.filter_index);
   if (ofn->lpstrFileTitle && ofn->nMaxFileTitle && !multi) {
     std::u16string title = PathToWide(names[0]);
     if (title.size() < ofn->nMaxFileTitle) {

@@ -110,9 +110,12 @@ class FileDataObject final : public IDataObject {
 
  private:
   HRESULT Check(const FORMATETC* f, const std::vector<uint8_t>** bytes) const {
-    if (f->cfFormat == CF_HDROP) *bytes = &hdrop_;
-    else if (f->cfFormat == CF_TEXT && !text_.empty()) *bytes = &text_;
-    else return DV_E_FORMATETC;
+    if (f->cfFormat == CF_HDROP)
+      *bytes = &hdrop_;
+    else if (f->cfFormat == CF_TEXT && !text_.empty())
+      *bytes = &text_;
+    else
+      return DV_E_FORMATETC;
     if (!(f->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
     if (f->dwAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     if (f->lindex != -1) return DV_E_LINDEX;
@@ -225,8 +228,8 @@ void PumpDisplayDrops() {
   display::x11::DropEvent e;
   while (x11->TakeDrop(&e)) {
     DropInput in;
-    in.kind = e.kind == display::x11::DropEvent::kEnter  ? DropInput::kEnter
-              : e.kind == display::x11::DropEvent::kOver ? DropInput::kOver
+    in.kind = e.kind == display::x11::DropEvent::kEnter   ? DropInput::kEnter
+              : e.kind == display::x11::DropEvent::kOver  ? DropInput::kOver
               : e.kind == display::x11::DropEvent::kLeave ? DropInput::kLeave
                                                           : DropInput::kDrop;
     in.point = e.point;
@@ -239,6 +242,43 @@ void PumpDisplayDrops() {
     }
     x11->AnswerDrop(DeliverDrop(in));
   }
+}
+
+namespace {
+
+HWND g_pump = nullptr;
+
+LRESULT CALLBACK PumpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER) {
+    PumpDisplayDrops();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+// Until the message loop calls PumpDisplayDrops itself, a hidden window's timer does it while
+// targets are registered on a real display.
+void StartDropPump() {
+  if (g_pump || !dynamic_cast<display::x11::X11Backend*>(&display::Current())) return;
+  WNDCLASSEXW wc{};
+  if (!GetClassInfoExW(nullptr, WTEXT("TaveloDropPump"), &wc)) {
+    wc = WNDCLASSEXW{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = PumpProc;
+    wc.lpszClassName = WTEXT("TaveloDropPump");
+    RegisterClassExW(&wc);
+  }
+  g_pump = CreateWindowExW(WS_EX_TOOLWINDOW, WTEXT("TaveloDropPump"), WTEXT(""), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                           nullptr, nullptr);
+  if (g_pump) SetTimer(g_pump, 1, 50, nullptr);
+}
+
+void StopDropPump() {
+  if (g_pump && IsWindow(g_pump)) DestroyWindow(g_pump);
+  g_pump = nullptr;
+  EndDrag();
 }
 
 namespace testing {

@@ -13,10 +13,10 @@ namespace tavelo::platform::ole {
 
 struct DropInput {
   enum Kind { kEnter, kOver, kLeave, kDrop } kind = kEnter;
-  POINT point{0, 0};          // screen position
-  DWORD key_state = 0;        // MK_ flags
+  POINT point{0, 0};                                                    // screen position
+  DWORD key_state = 0;                                                  // MK_ flags
   DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;  // what the source offers
-  std::vector<std::string> paths;  // UTF-8 absolute paths, on enter (and drop)
+  std::vector<std::string> paths;                                       // UTF-8 absolute paths, on enter (and drop)
 };
 
 // Returns the effect the target answered (DROPEFFECT_NONE with no target), limited to `allowed`.

@@ -1,13 +1,16 @@
 // COM and OLE start-up, the task allocator, external locks, drop-target registration and
 // storage media.
+#include "platform/win32/ole.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 
-#include "platform/win32/ole.h"
-
 namespace tavelo::platform::ole {
+
+void StartDropPump();
+void StopDropPump();
 
 // Per thread: how often COM was started and in which model, and how often OLE.
 thread_local int t_com_count = 0;
@@ -139,6 +142,7 @@ HRESULT WINAPI OleInitialize(LPVOID reserved) {
 void WINAPI OleUninitialize() {
   if (t_ole_count <= 0) return;
   if (--t_ole_count == 0) {
+    StopDropPump();
     // Targets left registered are released with OLE, so none outlives it.
     auto& regs = Registrations();
     while (!regs.empty()) {
@@ -188,6 +192,7 @@ HRESULT WINAPI RegisterDragDrop(HWND hwnd, LPDROPTARGET target) {
   if (regs.count(hwnd)) return DRAGDROP_E_ALREADYREGISTERED;
   target->AddRef();
   regs[hwnd] = target;
+  StartDropPump();
   return S_OK;
 }
 

@@ -1,9 +1,12 @@
 #include "platform/registry/association.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "platform/kernel/special_folders.h"
 #include "platform/kernel/utf.h"
@@ -27,8 +30,8 @@ bool StringValue(const Store& store, const std::string& key_path, std::string* o
     int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     if (n <= 0) return false;
     std::u16string wide(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                        reinterpret_cast<LPWSTR>(wide.data()), n);
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), reinterpret_cast<LPWSTR>(wide.data()),
+                        n);
     *out = Utf16ToUtf8(wide);
     return true;
   }
@@ -55,11 +58,20 @@ std::string XmlEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -69,8 +81,10 @@ std::string XmlEscape(const std::string& s) {
 std::string EntryString(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '\\') out += "\\\\";
-    else out.push_back(c);
+    if (c == '\\')
+      out += "\\\\";
+    else
+      out.push_back(c);
   }
   return out;
 }
@@ -137,7 +151,44 @@ std::string MergeMimeApps(const std::string& text, const std::string& mime, cons
   return out;
 }
 
+bool IsProgram(const std::string& path) {
+  struct stat st;
+  return !path.empty() && path[0] == '/' && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+// mimeapps.list without the lines of one association.
+std::string RemoveMimeApps(const std::string& text, const std::string& entry) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (line != entry) out += line + "\n";
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<std::string> ResolveProgram(const std::vector<std::string>& argv) {
+  if (argv.empty()) return {};
+  // An unquoted program path with blanks was split apart. Windows tries the shortest prefix
+  // first, which runs a program planted at "/opt/my" for "/opt/my apps/x"; the longest prefix
+  // that names a program is the one the command meant.
+  for (size_t k = argv.size(); k-- > 0;) {
+    std::string joined = argv[0];
+    for (size_t i = 1; i <= k; ++i) joined += " " + argv[i];
+    if (IsProgram(joined)) {
+      std::vector<std::string> out{joined};
+      out.insert(out.end(), argv.begin() + static_cast<long>(k) + 1, argv.end());
+      return out;
+    }
+  }
+  return {};
+}
 
 std::string DataHome() {
   const char* data = std::getenv("XDG_DATA_HOME");
@@ -217,6 +268,7 @@ std::string DesktopExec(const std::vector<std::string>& argv) {
 void InstallAssociations(const Store& store) {
   std::string data = DataHome(), config = ConfigFolder();
   if (data.empty() || config.empty()) return;
+  std::set<std::string> complete;
   std::string base_folded = Fold(kClassesBase) + "\\.";
   for (const auto& [folded, key] : store.keys) {
     if (folded.compare(0, base_folded.size(), base_folded) != 0) continue;
@@ -228,7 +280,7 @@ void InstallAssociations(const Store& store) {
     if (!StringValue(store, type_key + "\\shell\\open\\command", &command)) continue;
     StringValue(store, type_key, &description);
     if (HasControl(description) || HasControl(type)) continue;
-    std::string exec = DesktopExec(SplitCommandLine(command));
+    std::string exec = DesktopExec(ResolveProgram(SplitCommandLine(command)));
     if (exec.empty()) continue;
     std::string lower = Fold(ext);
     std::string mime = "application/x-" + lower;
@@ -240,22 +292,57 @@ void InstallAssociations(const Store& store) {
     WriteFileAtomic(mime_dir + "/tavelo-" + lower + ".xml",
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                    "  <mime-type type=\"" + mime + "\">\n"
-                    "    <comment>" + XmlEscape(name) + "</comment>\n"
-                    "    <glob pattern=\"*." + lower + "\"/>\n"
-                    "  </mime-type>\n"
-                    "</mime-info>\n");
+                    "  <mime-type type=\"" +
+                        mime +
+                        "\">\n"
+                        "    <comment>" +
+                        XmlEscape(name) +
+                        "</comment>\n"
+                        "    <glob pattern=\"*." +
+                        lower +
+                        "\"/>\n"
+                        "  </mime-type>\n"
+                        "</mime-info>\n");
     WriteFileAtomic(app_dir + "/" + desktop,
                     "[Desktop Entry]\n"
                     "Type=Application\n"
-                    "Name=" + EntryString(name) + "\n"
-                    "Exec=" + EntryString(exec) + "\n"
-                    "MimeType=" + mime + ";\n"
-                    "NoDisplay=true\n"
-                    "Terminal=false\n");
+                    "Name=" +
+                        EntryString(name) +
+                        "\n"
+                        "Exec=" +
+                        EntryString(exec) +
+                        "\n"
+                        "MimeType=" +
+                        mime +
+                        ";\n"
+                        "NoDisplay=true\n"
+                        "Terminal=false\n");
     std::string list_path = config + "/mimeapps.list", list;
     ReadFile(list_path, &list);
     WriteFileAtomic(list_path, MergeMimeApps(list, mime, desktop));
+    complete.insert(lower);
+  }
+  // Associations of ours that are no longer complete (a key deleted) are taken away again.
+  std::string app_dir = data + "/applications";
+  DIR* dir = opendir(app_dir.c_str());
+  if (!dir) return;
+  std::vector<std::string> gone;
+  while (dirent* e = readdir(dir)) {
+    std::string n = e->d_name;
+    const std::string prefix = "tavelo-", suffix = ".desktop";
+    if (n.size() <= prefix.size() + suffix.size() || n.compare(0, prefix.size(), prefix) != 0 ||
+        n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    std::string ext = n.substr(prefix.size(), n.size() - prefix.size() - suffix.size());
+    if (PlainExtension(ext) && !complete.count(ext)) gone.push_back(ext);
+  }
+  closedir(dir);
+  for (const std::string& ext : gone) {
+    unlink((app_dir + "/tavelo-" + ext + ".desktop").c_str());
+    unlink((data + "/mime/packages/tavelo-" + ext + ".xml").c_str());
+    std::string list_path = config + "/mimeapps.list", list;
+    if (ReadFile(list_path, &list))
+      WriteFileAtomic(list_path, RemoveMimeApps(list, "application/x-" + ext + "=tavelo-" + ext + ".desktop;"));
   }
 }
 

@@ -14,12 +14,17 @@ namespace tavelo::platform::registry {
 constexpr const char* kClassesBase = "HKEY_CURRENT_USER\\Software\\Classes";
 
 // Installs the XDG files for every complete association in the store (".ext" -> type ->
-// shell\open\command); files are rewritten only when their content changes.
+// shell\open\command); files are rewritten only when their content changes. The files of ours
+// whose association is no longer complete are removed, with their mimeapps.list lines.
 void InstallAssociations(const Store& store);
 
 // The pieces, for tests. The argument vector of a Windows command line (the documented parsing
 // rules: quotes group, backslashes before a quote escape it).
 std::vector<std::string> SplitCommandLine(const std::string& command);
+// The program of a split command line: argv[0] when it is an executable file, else the longest
+// run of leading arguments joined by blanks that is one (an unquoted path with blanks); empty
+// when none is.
+std::vector<std::string> ResolveProgram(const std::vector<std::string>& argv);
 // The Exec value of a desktop entry running argv, "%L"/"%1" standing for the file (as %f).
 // Empty when an argument cannot be written safely (a control character).
 std::string DesktopExec(const std::vector<std::string>& argv);

@@ -40,8 +40,12 @@ const char* RootName(HKEY key) {
 
 // Keys that always exist: the roots and the classes base under the current user.
 bool Predefined(const std::string& folded) {
-  static const char* fixed[] = {"hkey_current_user", "hkey_local_machine", "hkey_users", "hkey_current_config",
-                                "hkey_dyn_data", "hkey_current_user\\software",
+  static const char* fixed[] = {"hkey_current_user",
+                                "hkey_local_machine",
+                                "hkey_users",
+                                "hkey_current_config",
+                                "hkey_dyn_data",
+                                "hkey_current_user\\software",
                                 "hkey_current_user\\software\\classes"};
   for (const char* f : fixed)
     if (folded == f) return true;
@@ -111,9 +115,9 @@ bool UnderClasses(const std::string& path) {
 REGSAM Effective(REGSAM desired) {
   REGSAM a = desired & (KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS);
   if ((desired & 0xF0000) || (desired & 0x10000000)) a |= desired & 0xF0000;  // standard rights
-  if (desired & 0x10000000) a |= KEY_ALL_ACCESS;                                  // GENERIC_ALL
-  if (desired & 0x80000000) a |= KEY_READ;                                      // GENERIC_READ
-  if (desired & 0x40000000) a |= KEY_WRITE;                                     // GENERIC_WRITE
+  if (desired & 0x10000000) a |= KEY_ALL_ACCESS;                              // GENERIC_ALL
+  if (desired & 0x80000000) a |= KEY_READ;                                    // GENERIC_READ
+  if (desired & 0x40000000) a |= KEY_WRITE;                                   // GENERIC_WRITE
   return a;
 }
 
@@ -138,8 +142,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD options, REGSAM des
 }
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD reserved, LPSTR class_name, DWORD options,
-                               REGSAM desired, const SECURITY_ATTRIBUTES* security, PHKEY result,
-                               LPDWORD disposition) {
+                               REGSAM desired, const SECURITY_ATTRIBUTES* security, PHKEY result, LPDWORD disposition) {
   (void)reserved;
   (void)class_name;
   (void)options;
@@ -176,8 +179,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD reserved, LPSTR c
   return ERROR_SUCCESS;
 }
 
-LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR value_name, DWORD reserved, DWORD type, const BYTE* data,
-                              DWORD size) {
+LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR value_name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
   (void)reserved;
   std::string path;
   REGSAM access = 0;
@@ -245,20 +247,24 @@ LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR value_name) {
   if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::string name;
   if (!FromAnsi(value_name, &name)) return ERROR_INVALID_PARAMETER;
-  return ModifyStore([&](Store& store, bool* changed) -> LSTATUS {
-    if (!Exists(store, path)) return ERROR_KEY_DELETED;
-    auto it = store.keys.find(Fold(path));
-    if (it == store.keys.end()) return ERROR_FILE_NOT_FOUND;
-    std::string folded = Fold(name);
-    auto& values = it->second.values;
-    for (auto v = values.begin(); v != values.end(); ++v)
-      if (Fold(v->name) == folded) {
-        values.erase(v);
-        *changed = true;
-        return ERROR_SUCCESS;
-      }
-    return ERROR_FILE_NOT_FOUND;
-  });
+  return ModifyStore(
+      [&](Store& store, bool* changed) -> LSTATUS {
+        if (!Exists(store, path)) return ERROR_KEY_DELETED;
+        auto it = store.keys.find(Fold(path));
+        if (it == store.keys.end()) return ERROR_FILE_NOT_FOUND;
+        std::string folded = Fold(name);
+        auto& values = it->second.values;
+        for (auto v = values.begin(); v != values.end(); ++v)
+          if (Fold(v->name) == folded) {
+            values.erase(v);
+            *changed = true;
+            return ERROR_SUCCESS;
+          }
+        return ERROR_FILE_NOT_FOUND;
+      },
+      [&](const Store& store) {
+        if (UnderClasses(path)) InstallAssociations(store);
+      });
 }
 
 LSTATUS WINAPI RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
@@ -266,19 +272,23 @@ LSTATUS WINAPI RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
   std::string path;
   REGSAM access = 0;
   if (LSTATUS s = Resolve(key, sub_key, &path, &access)) return s;
-  return ModifyStore([&](Store& store, bool* changed) -> LSTATUS {
-    std::string folded = Fold(path);
-    if (Predefined(folded)) return ERROR_ACCESS_DENIED;
-    auto it = store.keys.find(folded);
-    if (it == store.keys.end()) return ERROR_FILE_NOT_FOUND;
-    // A key with subkeys stays, as RegDeleteKey documents.
-    std::string prefix = folded + "\\";
-    auto next = store.keys.lower_bound(prefix);
-    if (next != store.keys.end() && next->first.compare(0, prefix.size(), prefix) == 0) return ERROR_ACCESS_DENIED;
-    store.keys.erase(it);
-    *changed = true;
-    return ERROR_SUCCESS;
-  });
+  return ModifyStore(
+      [&](Store& store, bool* changed) -> LSTATUS {
+        std::string folded = Fold(path);
+        if (Predefined(folded)) return ERROR_ACCESS_DENIED;
+        auto it = store.keys.find(folded);
+        if (it == store.keys.end()) return ERROR_FILE_NOT_FOUND;
+        // A key with subkeys stays, as RegDeleteKey documents.
+        std::string prefix = folded + "\\";
+        auto next = store.keys.lower_bound(prefix);
+        if (next != store.keys.end() && next->first.compare(0, prefix.size(), prefix) == 0) return ERROR_ACCESS_DENIED;
+        store.keys.erase(it);
+        *changed = true;
+        return ERROR_SUCCESS;
+      },
+      [&](const Store& store) {
+        if (UnderClasses(path)) InstallAssociations(store);
+      });
 }
 
 LSTATUS WINAPI RegCloseKey(HKEY key) {

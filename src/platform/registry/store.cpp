@@ -210,8 +210,10 @@ LSTATUS ModifyStore(const std::function<LSTATUS(Store&, bool* changed)>& change,
     while (ok && done < text.size()) {
       ssize_t n = write(fd, text.data() + done, text.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      else done += static_cast<size_t>(n);
+      if (n <= 0)
+        ok = false;
+      else
+        done += static_cast<size_t>(n);
     }
     if (ok && fsync(fd) != 0) ok = false;
     if (fd >= 0) close(fd);

@@ -1,5 +1,7 @@
 // The shell calls: opening documents through xdg-open, the association change notice, file
 // information, and the desktop folder object.
+#include "platform/win32/shell.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include "platform/kernel/utf.h"
 #include "platform/registry/association.h"
 #include "platform/shell/spawn.h"
-#include "platform/win32/shell.h"
 
 namespace tavelo::platform::shell {
 namespace {
@@ -38,7 +39,10 @@ std::string CurrentFolder() {
 // always one plain argument (never an option, never resolved by anyone else's folder).
 HINSTANCE OpenDocument(const std::string& verb, const std::string& file, const std::string& parameters,
                        const std::string& directory) {
-  if (!verb.empty() && verb != "open") return Code(SE_ERR_NOASSOC);
+  std::string v = verb;
+  for (char& c : v)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (!v.empty() && v != "open") return Code(SE_ERR_NOASSOC);  // verbs ignore case; none is "open"
   if (file.empty()) return Code(SE_ERR_FNF);
   // Only documents are opened; starting programs with a parameter line is not offered.
   if (!parameters.empty()) return Code(SE_ERR_ACCESSDENIED);
@@ -79,8 +83,7 @@ class DesktopFolder final : public IShellFolder {
     if (n == 0) delete this;
     return n;
   }
-  HRESULT STDMETHODCALLTYPE ParseDisplayName(HWND, IBindCtx*, LPWSTR, ULONG*, PIDLIST_RELATIVE* pidl,
-                                             ULONG*) override {
+  HRESULT STDMETHODCALLTYPE ParseDisplayName(HWND, IBindCtx*, LPWSTR, ULONG*, PIDLIST_RELATIVE* pidl, ULONG*) override {
     if (pidl) *pidl = nullptr;
     return E_NOTIMPL;
   }
@@ -96,9 +99,7 @@ class DesktopFolder final : public IShellFolder {
     if (out) *out = nullptr;
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE CompareIDs(LPARAM, PCUIDLIST_RELATIVE, PCUIDLIST_RELATIVE) override {
-    return E_NOTIMPL;
-  }
+  HRESULT STDMETHODCALLTYPE CompareIDs(LPARAM, PCUIDLIST_RELATIVE, PCUIDLIST_RELATIVE) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE CreateViewObject(HWND, REFIID, void** out) override {
     if (out) *out = nullptr;
     return E_NOTIMPL;
@@ -135,7 +136,8 @@ DWORD_PTR ExeType(const std::string& path) {
         uint8_t opt[72];
         if (read_at(offset + 24, opt, sizeof opt)) {
           uint16_t subsystem = static_cast<uint16_t>(opt[68] | opt[69] << 8);
-          uint16_t major = static_cast<uint16_t>(opt[48] | opt[49] << 8), minor = static_cast<uint16_t>(opt[50] | opt[51] << 8);
+          uint16_t major = static_cast<uint16_t>(opt[48] | opt[49] << 8),
+                   minor = static_cast<uint16_t>(opt[50] | opt[51] << 8);
           DWORD version = subsystem == 3 ? 0 : static_cast<DWORD>(major << 8 | (minor & 0xFF));
           result = static_cast<DWORD_PTR>(0x4550 | version << 16);
         }
@@ -227,7 +229,8 @@ DWORD_PTR WINAPI SHGetFileInfoW(LPCWSTR path, DWORD file_attributes, SHFILEINFOW
   std::memset(info, 0, sizeof *info);
   struct stat st;
   if (!(flags & SHGFI_USEFILEATTRIBUTES) && stat(p.c_str(), &st) != 0) return 0;
-  if (flags & SHGFI_DISPLAYNAME) CopyOutWide(PathToWide(DisplayName(p)).substr(0, MAX_PATH - 1), info->szDisplayName, MAX_PATH);
+  if (flags & SHGFI_DISPLAYNAME)
+    CopyOutWide(PathToWide(DisplayName(p)).substr(0, MAX_PATH - 1), info->szDisplayName, MAX_PATH);
   return 1;
 }
 

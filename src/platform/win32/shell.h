@@ -14,10 +14,9 @@
 #define SE_ERR_ASSOCINCOMPLETE 27
 #define SE_ERR_NOASSOC 31
 
-HINSTANCE WINAPI ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+HINSTANCE WINAPI ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
+HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                                INT show);
-HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
-                               LPCWSTR directory, INT show);
 
 // Change notices.
 #define SHCNE_ASSOCCHANGED 0x08000000L
@@ -54,8 +53,7 @@ typedef struct _SHFILEINFOW {
 #define SHGFI_USEFILEATTRIBUTES 0x000000010
 
 DWORD_PTR WINAPI SHGetFileInfoA(LPCSTR path, DWORD file_attributes, SHFILEINFOA* info, UINT info_size, UINT flags);
-DWORD_PTR WINAPI SHGetFileInfoW(LPCWSTR path, DWORD file_attributes, SHFILEINFOW* info, UINT info_size,
-                                UINT flags);
+DWORD_PTR WINAPI SHGetFileInfoW(LPCWSTR path, DWORD file_attributes, SHFILEINFOW* info, UINT info_size, UINT flags);
 
 // The shell namespace: only the desktop folder object, with working reference counts.
 typedef struct _ITEMIDLIST ITEMIDLIST;
@@ -77,10 +75,8 @@ struct IShellFolder : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE ParseDisplayName(HWND hwnd, IBindCtx* bind, LPWSTR name, ULONG* eaten,
                                                      PIDLIST_RELATIVE* pidl, ULONG* attributes) = 0;
   virtual HRESULT STDMETHODCALLTYPE EnumObjects(HWND hwnd, DWORD flags, IEnumIDList** list) = 0;
-  virtual HRESULT STDMETHODCALLTYPE BindToObject(PCUIDLIST_RELATIVE pidl, IBindCtx* bind, REFIID riid,
-                                                 void** out) = 0;
-  virtual HRESULT STDMETHODCALLTYPE BindToStorage(PCUIDLIST_RELATIVE pidl, IBindCtx* bind, REFIID riid,
-                                                  void** out) = 0;
+  virtual HRESULT STDMETHODCALLTYPE BindToObject(PCUIDLIST_RELATIVE pidl, IBindCtx* bind, REFIID riid, void** out) = 0;
+  virtual HRESULT STDMETHODCALLTYPE BindToStorage(PCUIDLIST_RELATIVE pidl, IBindCtx* bind, REFIID riid, void** out) = 0;
   virtual HRESULT STDMETHODCALLTYPE CompareIDs(LPARAM lparam, PCUIDLIST_RELATIVE a, PCUIDLIST_RELATIVE b) = 0;
   virtual HRESULT STDMETHODCALLTYPE CreateViewObject(HWND owner, REFIID riid, void** out) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetAttributesOf(UINT count, PCUITEMID_CHILD* items, ULONG* attributes) = 0;
