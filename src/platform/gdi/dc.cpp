@@ -136,6 +136,7 @@ bool GetDCTarget(HDC hdc, DCTarget* out) {
   out->width = v.width;
   out->height = v.height;
   out->bits_per_pixel = v.bpp;
+  out->rgb565 = v.bpp == 16 && v.rgb565;
   out->surface = dc->kind == DeviceContext::Kind::kSurface
                      ? dc->surface
                      : (dc->st.bitmap ? dc->st.bitmap->surface.get() : nullptr);

@@ -323,29 +323,35 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics) {
   return TRUE;
 }
 
-BOOL WINAPI GetCharWidth32W(HDC hdc, UINT first, UINT last, LPINT widths) {
+namespace {
+// Calls glyph(i, g) for the characters first..last of the DC's font, i counting from 0. The
+// range is walked by its count so that a last of 0xFFFFFFFF cannot wrap the loop around.
+template <class Each>
+BOOL ForEachCharGlyph(HDC hdc, UINT first, UINT last, const void* out, Each&& glyph) {
   DeviceContext* dc = LookupDC(hdc);
-  if (!dc || !widths || last < first || last - first > 0x10FFFF) return FALSE;
+  if (!dc || !out || last < first || last - first > 0x10FFFF) return FALSE;
   FontFace* font = FaceOf(*dc);
   if (!font) return FALSE;
-  for (UINT c = first; c <= last; ++c)
-    widths[c - first] = font->GlyphFor(font->symbol ? SymbolToUnicode(c) : c).advance;
+  for (UINT i = 0; i <= last - first; ++i) {
+    const UINT c = first + i;
+    glyph(i, font->GlyphFor(font->symbol ? SymbolToUnicode(c) : c));
+  }
   return TRUE;
+}
+}  // namespace
+
+BOOL WINAPI GetCharWidth32W(HDC hdc, UINT first, UINT last, LPINT widths) {
+  return ForEachCharGlyph(hdc, first, last, widths,
+                          [&](UINT i, const Glyph& g) { widths[i] = g.advance; });
 }
 
 BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT first, UINT last, LPABC widths) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc || !widths || last < first || last - first > 0x10FFFF) return FALSE;
-  FontFace* font = FaceOf(*dc);
-  if (!font) return FALSE;
-  for (UINT c = first; c <= last; ++c) {
-    const Glyph& g = font->GlyphFor(font->symbol ? SymbolToUnicode(c) : c);
-    ABC& abc = widths[c - first];
+  return ForEachCharGlyph(hdc, first, last, widths, [&](UINT i, const Glyph& g) {
+    ABC& abc = widths[i];
     abc.abcA = g.abc_a;
     abc.abcB = static_cast<UINT>(std::max(1, g.abc_b));
     abc.abcC = g.advance - g.abc_a - static_cast<int>(abc.abcB);
-  }
-  return TRUE;
+  });
 }
 
 int WINAPI GetTextFaceW(HDC hdc, int count, LPWSTR face) {

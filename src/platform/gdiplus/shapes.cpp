@@ -227,6 +227,13 @@ void EmitPath(PathSink& s, const PathImpl& p) {
   }
 }
 
+// An arc's box must have an area and its angles must be numbers: a NaN or an infinite size would
+// leave the count of its beziers undefined.
+bool ArcOk(double w, double h, double start, double sweep) {
+  return w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && std::isfinite(start) &&
+         !std::isnan(sweep);
+}
+
 template <class P>
 bool PointsOk(const P* points, INT count, INT minimum) {
   return points && count >= minimum;
@@ -511,7 +518,7 @@ GpStatus WINAPI GdipDrawBezierI(GpGraphics* g, GpPen* pen, INT x1, INT y1, INT x
 }
 GpStatus WINAPI GdipDrawArc(GpGraphics* g, GpPen* pen, REAL x, REAL y, REAL w, REAL h,
                             REAL start_angle, REAL sweep_angle) {
-  if (!(w > 0) || !(h > 0)) return InvalidParameter;
+  if (!ArcOk(w, h, start_angle, sweep_angle)) return InvalidParameter;
   return Stroke(g, pen, [&](PathSink& s) {
     ArcBeziers(x, y, w, h, start_angle, sweep_angle, SinkOut{s});
   });
@@ -601,7 +608,7 @@ GpStatus WINAPI GdipAddPathLine2I(GpPath* path, const GpPoint* points, INT count
 GpStatus WINAPI GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL w, REAL h, REAL start_angle,
                                REAL sweep_angle) {
   PATH_OR_FAIL(path);
-  if (!(w > 0) || !(h > 0)) return InvalidParameter;
+  if (!ArcOk(w, h, start_angle, sweep_angle)) return InvalidParameter;
   ArcBeziers(x, y, w, h, start_angle, sweep_angle, PathOut{pa});
   return Ok;
 }
