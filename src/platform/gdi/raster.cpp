@@ -3,6 +3,7 @@
 #include "platform/gdi/raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
@@ -660,6 +661,13 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
 
 namespace {
 
+// The rows of a DIB header, top-down or bottom-up. Counted wide: a height of INT_MIN, which a
+// damaged header may carry, has no 32-bit magnitude.
+long long DibRows(const BITMAPINFO& info) {
+  const long long h = info.bmiHeader.biHeight;
+  return h < 0 ? -h : h;
+}
+
 // A read-only view of caller memory described by a BITMAPINFO; checks every size.
 struct DibView {
   PixelView view;
@@ -731,10 +739,9 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, i
                              const BITMAPINFO* info, UINT usage) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || !info || scan_lines == 0) return 0;
-  const LONG full = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
-                                                 : info->bmiHeader.biHeight;
-  if (start_scan >= static_cast<UINT>(full)) return 0;
-  const int lines = static_cast<int>(std::min<UINT>(scan_lines, full - start_scan));
+  const long long full = DibRows(*info);
+  if (start_scan >= full) return 0;
+  const int lines = static_cast<int>(std::min<long long>(scan_lines, full - start_scan));
   DibView dib;
   if (!dib.Init(info, bits, usage, lines)) return 0;
   Source s;
@@ -765,10 +772,9 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x
                ? std::abs(height)
                : 0;
   }
-  const LONG full = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
-                                                 : info->bmiHeader.biHeight;
+  const long long full = DibRows(*info);
   DibView dib;
-  if (!dib.Init(info, bits, usage, full)) return 0;
+  if (!dib.Init(info, bits, usage, static_cast<int>(std::min<long long>(full, INT_MAX)))) return 0;
   Source s;
   s.view = dib.view;
   int sy = src_y;
@@ -777,7 +783,7 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x
     // Bottom-up: the source rectangle's y is measured from the bottom of the image.
     const int abs_h = std::abs(src_height);
     const int lowest = src_height < 0 ? src_y - abs_h : src_y;
-    sy = full - lowest - abs_h;
+    sy = static_cast<int>(full - lowest - abs_h);
     if (src_height < 0) {
       sy += abs_h;
       sh = -abs_h;
@@ -920,10 +926,9 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP bitmap, UINT start_scan, UINT scan_lines, 
   (void)hdc;
   BitmapObject* bm = LookupBitmap(bitmap);
   if (!bm || bm->stock || !info || scan_lines == 0) return 0;
-  const LONG full = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
-                                                 : info->bmiHeader.biHeight;
-  if (full <= 0 || start_scan >= static_cast<UINT>(full)) return 0;
-  const int lines = static_cast<int>(std::min<UINT>(scan_lines, full - start_scan));
+  const long long full = DibRows(*info);
+  if (full <= 0 || start_scan >= full) return 0;
+  const int lines = static_cast<int>(std::min<long long>(scan_lines, full - start_scan));
   DibView dib;
   if (!dib.Init(info, bits, usage, lines)) return 0;
   // A private DC on the bitmap, not registered: nobody else can see it.
@@ -937,7 +942,7 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP bitmap, UINT start_scan, UINT scan_lines, 
   if (dib.top_down) {
     Transfer(tmp, 0, 0, w, lines, &s, 0, 0, w, lines, SRCCOPY);
   } else {
-    const int top = full - static_cast<int>(start_scan) - lines;
+    const int top = static_cast<int>(full - start_scan - lines);
     Transfer(tmp, 0, top, w, lines, &s, 0, 0, w, lines, SRCCOPY);
   }
   return lines;
