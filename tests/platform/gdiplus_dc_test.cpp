@@ -10,12 +10,6 @@ using namespace gdiplus_test;
 
 namespace {
 
-struct Brush {
-  GpSolidFill* b = nullptr;
-  explicit Brush(ARGB color = 0xFF000000) { GdipCreateSolidFill(color, &b); }
-  ~Brush() { GdipDeleteBrush(b); }
-};
-
 // Which pixels of the DIB hold `rgb`, as a rectangle; empty when none.
 RECT Extent(Dib& d, uint32_t rgb) {
   RECT r{d.w, d.h, 0, 0};

@@ -13,11 +13,6 @@ struct Pen {
   explicit Pen(REAL width = 1, ARGB color = 0xFF000000) { GdipCreatePen1(color, width, UnitWorld, &p); }
   ~Pen() { GdipDeletePen(p); }
 };
-struct Brush {
-  GpSolidFill* b = nullptr;
-  explicit Brush(ARGB color = 0xFF000000) { GdipCreateSolidFill(color, &b); }
-  ~Brush() { GdipDeleteBrush(b); }
-};
 
 // Ink along row y from x = 0 to n-1.
 std::vector<int> RowInk(Dib& d, int y, int n) {

@@ -153,8 +153,6 @@ void ArcBeziers(double x, double y, double w, double h, double start, double swe
   } else {
     t1 = param(start + sweep);
     // Unwind so that the parameter moves the way the sweep does, by less than a turn.
-    double turns = std::floor(sweep / 360.0);
-    (void)turns;
     if (sweep > 0)
       while (t1 < t0) t1 += 2 * M_PI;
     else
@@ -184,14 +182,10 @@ struct PathOut {
   PathImpl& p;
   bool figure_of_its_own = false;
   void Start(double x, double y) {
-    if (figure_of_its_own || p.new_figure || p.points.empty()) {
-      p.points.push_back(PointF{static_cast<REAL>(x), static_cast<REAL>(y)});
-      p.types.push_back(kPathStart);
-      p.new_figure = false;
-    } else {
-      p.points.push_back(PointF{static_cast<REAL>(x), static_cast<REAL>(y)});
-      p.types.push_back(kPathLine);
-    }
+    const bool starts = figure_of_its_own || p.new_figure || p.points.empty();
+    p.points.push_back(PointF{static_cast<REAL>(x), static_cast<REAL>(y)});
+    p.types.push_back(starts ? kPathStart : kPathLine);
+    p.new_figure = false;
   }
   void Line(double x, double y) {
     p.points.push_back(PointF{static_cast<REAL>(x), static_cast<REAL>(y)});
