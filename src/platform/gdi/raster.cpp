@@ -459,9 +459,9 @@ using tavelo::platform::Region;
 namespace {
 
 RECT LogicalRect(DeviceContext* dc, int l, int t, int r, int b) {
-  RECT rc{std::min(l, r) + dc->OffX(), std::min(t, b) + dc->OffY(), std::max(l, r) + dc->OffX(),
-          std::max(t, b) + dc->OffY()};
-  return rc;
+  const int ox = dc->OffX(), oy = dc->OffY();
+  return RECT{OffsetCoord(std::min(l, r), ox), OffsetCoord(std::min(t, b), oy),
+              OffsetCoord(std::max(l, r), ox), OffsetCoord(std::max(t, b), oy)};
 }
 
 bool MakeSource(DeviceContext* dc, Source* out) {
@@ -553,8 +553,9 @@ int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (!v.Valid()) return 1;
   // FillRect fills the rectangle as given: right and bottom excluded, nothing when inverted.
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-  const RECT r{rect->left + dc->OffX(), rect->top + dc->OffY(), rect->right + dc->OffX(),
-               rect->bottom + dc->OffY()};
+  const int ox = dc->OffX(), oy = dc->OffY();
+  const RECT r{OffsetCoord(rect->left, ox), OffsetCoord(rect->top, oy),
+               OffsetCoord(rect->right, ox), OffsetCoord(rect->bottom, oy)};
   FillBufferRect(*dc, r, BrushPattern(*dc, v, b), 0xF0);
   return 1;
 }
@@ -567,8 +568,8 @@ int WINAPI FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   const PixelView v = dc->View();
   if (!v.Valid()) return 1;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 0;
-  const int l = rect->left + dc->OffX(), t = rect->top + dc->OffY();
-  const int r = rect->right + dc->OffX(), btm = rect->bottom + dc->OffY();
+  const int l = OffsetCoord(rect->left, dc->OffX()), t = OffsetCoord(rect->top, dc->OffY());
+  const int r = OffsetCoord(rect->right, dc->OffX()), btm = OffsetCoord(rect->bottom, dc->OffY());
   const Pattern p = BrushPattern(*dc, v, b);
   FillBufferRect(*dc, RECT{l, t, r, t + 1}, p, 0xF0);
   FillBufferRect(*dc, RECT{l, btm - 1, r, btm}, p, 0xF0);
@@ -599,8 +600,8 @@ BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect) {
   p.org = POINT{dc->device_origin.x + dc->st.brush_org.x, dc->device_origin.y + dc->st.brush_org.y};
   const uint32_t on = PhysMask(v);
   p.px = {on, 0, 0, on};
-  const int l = rect->left + dc->OffX(), t = rect->top + dc->OffY();
-  const int r = rect->right + dc->OffX(), b = rect->bottom + dc->OffY();
+  const int l = OffsetCoord(rect->left, dc->OffX()), t = OffsetCoord(rect->top, dc->OffY());
+  const int r = OffsetCoord(rect->right, dc->OffX()), b = OffsetCoord(rect->bottom, dc->OffY());
   FillBufferRect(*dc, RECT{l, t, r, t + 1}, p, 0x5A);
   if (b - 1 > t) FillBufferRect(*dc, RECT{l, b - 1, r, b}, p, 0x5A);
   if (b - 1 > t + 1) {
@@ -635,7 +636,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
   if (!dc) return CLR_INVALID;
   const PixelView v = dc->View();
   if (!v.Valid()) return CLR_INVALID;
-  const int bx = x + dc->OffX(), by = y + dc->OffY();
+  const int bx = OffsetCoord(x, dc->OffX()), by = OffsetCoord(y, dc->OffY());
   const uint32_t phys = ColorToPhys(v, color);
   if (!dc->Clip().Contains(bx, by)) return CLR_INVALID;
   WritePhys(v, bx, by, phys);
@@ -652,7 +653,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
   if (!dc) return CLR_INVALID;
   const PixelView v = dc->View();
   if (!v.Valid()) return CLR_INVALID;
-  const int bx = x + dc->OffX(), by = y + dc->OffY();
+  const int bx = OffsetCoord(x, dc->OffX()), by = OffsetCoord(y, dc->OffY());
   if (!dc->Clip().Contains(bx, by)) return CLR_INVALID;
   return RgbToColorref(PhysToRgb(v, ReadPhys(v, bx, by)));
 }

@@ -150,14 +150,15 @@ bool DrawGlyphRun(DeviceContext& dc, int x, int y, const std::vector<uint32_t>& 
     const int ddx = dc.st.viewport_org.x - dc.st.window_org.x;
     const int ddy = dc.st.viewport_org.y - dc.st.window_org.y;
     Region cur = dc.st.clip ? *dc.st.clip : Region(RECT{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28});
-    cur.Intersect(RECT{clip_rect->left + ddx, clip_rect->top + ddy, clip_rect->right + ddx,
-                       clip_rect->bottom + ddy});
+    cur.Intersect(RECT{OffsetCoord(clip_rect->left, ddx), OffsetCoord(clip_rect->top, ddy),
+                       OffsetCoord(clip_rect->right, ddx), OffsetCoord(clip_rect->bottom, ddy)});
     dc.st.clip = std::move(cur);
     dc.Invalidate();
   }
   if (opaque_rect) {
-    const RECT r{opaque_rect->left + dc.OffX(), opaque_rect->top + dc.OffY(),
-                 opaque_rect->right + dc.OffX(), opaque_rect->bottom + dc.OffY()};
+    const RECT r{OffsetCoord(opaque_rect->left, dc.OffX()), OffsetCoord(opaque_rect->top, dc.OffY()),
+                 OffsetCoord(opaque_rect->right, dc.OffX()),
+                 OffsetCoord(opaque_rect->bottom, dc.OffY())};
     FillBufferRect(dc, r, SolidPattern(v, dc.st.bk_color), 0xF0);
   } else if (dc.st.bk_mode == OPAQUE && total > 0) {
     // The text cell: from the ascent above the baseline to the descent below it.
