@@ -301,6 +301,8 @@ TEST(GdiShapes, RectanglesToTheEndOfTheIntRange) {
   EXPECT_EQ(seen(), Rows({"....", "....", "...."}));
   EXPECT_EQ(SetPixel(m.dc, INT_MAX, 0, RGB(0, 0, 0)), CLR_INVALID);
   EXPECT_EQ(GetPixel(m.dc, 0, INT_MAX), CLR_INVALID);
+  EXPECT_TRUE(PatBlt(m.dc, INT_MAX, 0, 1, 1, BLACKNESS));
+  EXPECT_TRUE(BitBlt(m.dc, 0, INT_MAX, 1, 1, m.dc, INT_MAX, 0, SRCCOPY));
   EXPECT_FALSE(PtVisible(m.dc, INT_MAX, 0));
   EXPECT_TRUE(RectVisible(m.dc, &all));
   SetBkColor(m.dc, RGB(0, 0, 0));

@@ -490,7 +490,8 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (!dc) return FALSE;
   const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
   if (RopUsesSource(code)) return FALSE;
-  return Transfer(*dc, x + dc->OffX(), y + dc->OffY(), width, height, nullptr, 0, 0, 0, 0, rop)
+  return Transfer(*dc, OffsetCoord(x, dc->OffX()), OffsetCoord(y, dc->OffY()), width, height,
+                  nullptr, 0, 0, 0, 0, rop)
              ? TRUE
              : FALSE;
 }
@@ -519,10 +520,10 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int s
       height = -height;
     }
   }
-  const bool ok = Transfer(*d, x + d->OffX(), y + d->OffY(), width, height,
+  const bool ok = Transfer(*d, OffsetCoord(x, d->OffX()), OffsetCoord(y, d->OffY()), width, height,
                            RopUsesSource(code) ? &s : nullptr,
-                           sdc ? src_x + sdc->OffX() : 0, sdc ? src_y + sdc->OffY() : 0, width,
-                           height, rop);
+                           sdc ? OffsetCoord(src_x, sdc->OffX()) : 0,
+                           sdc ? OffsetCoord(src_y, sdc->OffY()) : 0, width, height, rop);
   return ok ? TRUE : FALSE;
 }
 
@@ -537,9 +538,10 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, i
     if (!MakeSource(sdc, &s)) return FALSE;
     if (!s.view.Valid()) return sdc->kind == DeviceContext::Kind::kScreen ? TRUE : FALSE;
   }
-  const bool ok = Transfer(*d, x + d->OffX(), y + d->OffY(), width, height,
+  const bool ok = Transfer(*d, OffsetCoord(x, d->OffX()), OffsetCoord(y, d->OffY()), width, height,
                            RopUsesSource(code) ? &s : nullptr,
-                           sdc ? src_x + sdc->OffX() : 0, sdc ? src_y + sdc->OffY() : 0,
+                           sdc ? OffsetCoord(src_x, sdc->OffX()) : 0,
+                           sdc ? OffsetCoord(src_y, sdc->OffY()) : 0,
                            src_width, src_height, rop);
   return ok ? TRUE : FALSE;
 }
@@ -758,7 +760,8 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, i
     const long long top_line = static_cast<long long>(src_y) + h - 1;  // its highest row
     sy = ClampCoord(static_cast<long long>(start_scan) + lines - 1 - top_line);
   }
-  Transfer(*dc, x + dc->OffX(), y + dc->OffY(), w, h, &s, src_x, sy, w, h, SRCCOPY);
+  Transfer(*dc, OffsetCoord(x, dc->OffX()), OffsetCoord(y, dc->OffY()), w, h, &s, src_x, sy, w, h,
+           SRCCOPY);
   return lines;
 }
 
@@ -769,7 +772,8 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x
   if (!dc || !info) return 0;
   const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
   if (!RopUsesSource(code)) {
-    return Transfer(*dc, x + dc->OffX(), y + dc->OffY(), width, height, nullptr, 0, 0, 0, 0, rop)
+    return Transfer(*dc, OffsetCoord(x, dc->OffX()), OffsetCoord(y, dc->OffY()), width, height,
+                    nullptr, 0, 0, 0, 0, rop)
                ? std::abs(height)
                : 0;
   }
@@ -790,8 +794,8 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x
       sh = -abs_h;
     }
   }
-  if (!Transfer(*dc, x + dc->OffX(), y + dc->OffY(), width, height, &s, src_x, sy, src_width, sh,
-                rop))
+  if (!Transfer(*dc, OffsetCoord(x, dc->OffX()), OffsetCoord(y, dc->OffY()), width, height, &s,
+                src_x, sy, src_width, sh, rop))
     return 0;
   return std::abs(height);
 }

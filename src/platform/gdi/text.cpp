@@ -156,9 +156,9 @@ bool DrawGlyphRun(DeviceContext& dc, int x, int y, const std::vector<uint32_t>& 
     dc.Invalidate();
   }
   if (opaque_rect) {
-    const RECT r{OffsetCoord(opaque_rect->left, dc.OffX()), OffsetCoord(opaque_rect->top, dc.OffY()),
-                 OffsetCoord(opaque_rect->right, dc.OffX()),
-                 OffsetCoord(opaque_rect->bottom, dc.OffY())};
+    const int ox = dc.OffX(), oy = dc.OffY();
+    const RECT r{OffsetCoord(opaque_rect->left, ox), OffsetCoord(opaque_rect->top, oy),
+                 OffsetCoord(opaque_rect->right, ox), OffsetCoord(opaque_rect->bottom, oy)};
     FillBufferRect(dc, r, SolidPattern(v, dc.st.bk_color), 0xF0);
   } else if (dc.st.bk_mode == OPAQUE && total > 0) {
     // The text cell: from the ascent above the baseline to the descent below it.
