@@ -251,6 +251,28 @@ using ZStrInline10 = ZStrInline<10>;
 using ZStrInline20 = ZStrInline<20>;
 using ZStrInline50 = ZStrInline<50>;
 
+// Walks the units of a string's bytes, the escapes changing the code in force: calls
+// visit(code, value, offset, width) for each whole unit (value its bytes big-endian, offset its
+// first byte) until one returns false or a unit is cut short by the end.
+template <class Visit>
+void ForEachUnit(const uint8_t* bytes, int32_t length, Visit&& visit) {
+  uint8_t code = kCodeAnsi;
+  int32_t p = 0;
+  while (p < length) {
+    if (bytes[p] == kEscape && p + 2 < length) {
+      code = bytes[p + 1];
+      p += 3;
+      continue;
+    }
+    const int w = GetCharsetWidth(code);
+    if (p + w > length) return;
+    uint32_t v = 0;
+    for (int i = 0; i < w; ++i) v = (v << 8) | bytes[p + i];
+    if (!visit(code, v, p, w)) return;
+    p += w;
+  }
+}
+
 // Byte runs: two empty runs are equal, a null first run sorts before, a null second after;
 // bytes compare as signed 8-bit values, then the shorter run first.
 int CompareBytes(const void* p, int32_t n, const void* q, int32_t m);

@@ -19,23 +19,11 @@ struct Char {
 // The characters of a string with their byte places, for the path parsers.
 void Characters(const ZStr& s, Char* out, int32_t* n, int32_t max) {
   *n = 0;
-  const uint8_t* b = s.Buffer();
-  int32_t len = s.Length();
-  uint8_t code = kCodeAnsi;
-  int32_t p = 0;
-  while (p < len && *n < max) {
-    if (b[p] == kEscape && p + 2 < len) {
-      code = b[p + 1];
-      p += 3;
-      continue;
-    }
-    int w = GetCharsetWidth(code);
-    if (p + w > len) break;
-    uint32_t v = 0;
-    for (int i = 0; i < w; ++i) v = (v << 8) | b[p + i];
+  if (max <= 0) return;
+  ForEachUnit(s.Buffer(), s.Length(), [&](uint8_t code, uint32_t v, int32_t p, int w) {
     out[(*n)++] = Char{v, code, p, w};
-    p += w;
-  }
+    return *n < max;
+  });
 }
 
 std::atomic<uint32_t> g_tempCounter{0};

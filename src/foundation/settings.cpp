@@ -27,23 +27,11 @@ struct Unit {
 // Walks the units of one line's bytes; escapes change the code in force.
 void UnitsInto(std::string_view line, std::vector<Unit>& units) {
   units.clear();
-  const auto* b = reinterpret_cast<const uint8_t*>(line.data());
-  int32_t len = static_cast<int32_t>(line.size());
-  uint8_t code = kCodeAnsi;
-  int32_t p = 0;
-  while (p < len) {
-    if (b[p] == kEscape && p + 2 < len) {
-      code = b[p + 1];
-      p += 3;
-      continue;
-    }
-    int w = GetCharsetWidth(code);
-    if (p + w > len) break;
-    uint32_t v = 0;
-    for (int i = 0; i < w; ++i) v = (v << 8) | b[p + i];
-    units.push_back(Unit{code, v, p, p + w});
-    p += w;
-  }
+  ForEachUnit(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int32_t>(line.size()),
+              [&](uint8_t code, uint32_t v, int32_t p, int w) {
+                units.push_back(Unit{code, v, p, p + w});
+                return true;
+              });
 }
 
 std::vector<Unit> Units(std::string_view line) {

@@ -120,12 +120,7 @@ void ZStrIter::Resync() {
     SetEndAfter();
     return;
   }
-  while (EscapeAt(position)) {
-    code = string->Buffer()[position + 1];
-    width = GetCharsetWidth(code);
-    position += 3;
-    flags |= kIterCrossedEscape;
-  }
+  if (TakeEscapes()) flags |= kIterCrossedEscape;
   if (position >= n) {
     SetEndAfter();
     return;
@@ -135,6 +130,17 @@ void ZStrIter::Resync() {
     return;
   }
   ReadValue();
+}
+
+bool ZStrIter::TakeEscapes() {
+  bool crossed = false;
+  while (EscapeAt(position)) {
+    code = string->Buffer()[position + 1];
+    width = GetCharsetWidth(code);
+    position += 3;
+    crossed = true;
+  }
+  return crossed;
 }
 
 void ZStrIter::SetEnd(int after) {
@@ -182,11 +188,7 @@ void ZStrIter::ToStart() {
   code = startCode;
   width = GetCharsetWidth(code);
   // A leading escape is taken: read as a character, its bytes would derail every later step.
-  while (EscapeAt(position)) {
-    code = string->Buffer()[position + 1];
-    width = GetCharsetWidth(code);
-    position += 3;
-  }
+  TakeEscapes();
   if (position >= Len()) {
     SetEndAfter();
     return;
@@ -230,12 +232,7 @@ void ZStrIter::Next(bool skip) {
     SetEndAfter();
     return;
   }
-  while (EscapeAt(position)) {
-    code = string->Buffer()[position + 1];
-    width = GetCharsetWidth(code);
-    position += 3;
-    flags |= kIterCrossedEscape;
-  }
+  if (TakeEscapes()) flags |= kIterCrossedEscape;
   if (position >= n) {
     SetEndAfter();
     return;
@@ -299,11 +296,7 @@ void ZStrIter::SkipCommandForward() {
       width = GetCharsetWidth(code);
       position = pos + 3;
       flags |= kIterCrossedEscape;
-      while (EscapeAt(position)) {
-        code = b[position + 1];
-        width = GetCharsetWidth(code);
-        position += 3;
-      }
+      TakeEscapes();
       if (position >= n) {
         SetEndAfter();
         return;

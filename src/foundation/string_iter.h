@@ -63,6 +63,8 @@ struct ZStrIter {
 
  private:
   void ReadValue();
+  // Takes the escapes at `position`, each setting the code in force; true when there was one.
+  bool TakeEscapes();
   void SetEndAfter();
   void SetEndBefore();
   bool EscapeAt(int32_t pos) const;

@@ -1,6 +1,7 @@
 // Block transfers: raster operations, monochrome conversions, stretching, DIBs, ScrollDC.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -287,6 +288,20 @@ TEST(GdiBlit, DibTransfersToDevice) {
   EXPECT_EQ(StretchDIBits(big.dc, 0, 0, 4, 6, 0, 0, 2, 3, px,
                           reinterpret_cast<BITMAPINFO*>(&bad), DIB_RGB_COLORS, SRCCOPY),
             0);
+}
+
+// A damaged header whose height is INT_MIN is refused by every DIB transfer, and the picture
+// is left alone.
+TEST(GdiBlit, DibHeightWithoutMagnitudeIsRefused) {
+  Info info = MakeInfo(2, 3, 32);
+  info.h.biHeight = INT_MIN;
+  const auto* bmi = reinterpret_cast<BITMAPINFO*>(&info);
+  const uint32_t px[6] = {};
+  MemDC m(4, 4);
+  EXPECT_EQ(SetDIBitsToDevice(m.dc, 0, 0, 2, 3, 0, 0, 0, 3, px, bmi, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(StretchDIBits(m.dc, 0, 0, 4, 4, 0, 0, 2, 3, px, bmi, DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(SetDIBits(m.dc, m.bm, 0, 3, px, bmi, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(GetPixel(m.dc, 0, 0), RGB(255, 255, 255));
 }
 
 TEST(GdiBlit, ScrollDCMovesPixelsAndReportsUpdate) {

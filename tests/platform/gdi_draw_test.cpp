@@ -1,6 +1,7 @@
 // Lines and shapes, read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -275,6 +276,42 @@ TEST(GdiShapes, HugeCoordinatesAreClippedNotWalked) {
   MemDC src(2, 2, RGB(0, 0, 255));
   EXPECT_TRUE(StretchBlt(m.dc, 0, 0, 2000000000, 2000000000, src.dc, 0, 0, 2, 2, SRCCOPY));
   EXPECT_EQ(GetPixel(m.dc, 9, 9), RGB(0, 0, 255));
+}
+
+// Rectangles and points given out to the end of the int range, on a DC whose origin moves them
+// further: clipped like any other, never overflowing on the way to the buffer.
+TEST(GdiShapes, RectanglesToTheEndOfTheIntRange) {
+  MemDC m(4, 3);
+  // The bitmap as it is, read without the origin; '?' is outside the clip.
+  const auto seen = [&] {
+    SetViewportOrgEx(m.dc, 0, 0, nullptr);
+    std::string p = Picture(m.dc, 4, 3);
+    SetViewportOrgEx(m.dc, 1, 1, nullptr);
+    return p;
+  };
+  SetViewportOrgEx(m.dc, 1, 1, nullptr);
+  const RECT all{0, 0, INT_MAX, INT_MAX};
+  const RECT frame{INT_MIN + 1, INT_MIN + 1, INT_MAX, INT_MAX};
+  const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  FillRect(m.dc, &all, black);
+  EXPECT_EQ(seen(), Rows({"....", ".###", ".###"}));
+  InvertRect(m.dc, &all);
+  FrameRect(m.dc, &frame, black);  // every edge lies off the bitmap
+  DrawFocusRect(m.dc, &frame);
+  EXPECT_EQ(seen(), Rows({"....", "....", "...."}));
+  EXPECT_EQ(SetPixel(m.dc, INT_MAX, 0, RGB(0, 0, 0)), CLR_INVALID);
+  EXPECT_EQ(GetPixel(m.dc, 0, INT_MAX), CLR_INVALID);
+  EXPECT_TRUE(PatBlt(m.dc, INT_MAX, 0, 1, 1, BLACKNESS));
+  EXPECT_TRUE(BitBlt(m.dc, 0, INT_MAX, 1, 1, m.dc, INT_MAX, 0, SRCCOPY));
+  EXPECT_FALSE(PtVisible(m.dc, INT_MAX, 0));
+  EXPECT_TRUE(RectVisible(m.dc, &all));
+  SetBkColor(m.dc, RGB(0, 0, 0));
+  EXPECT_TRUE(ExtTextOutW(m.dc, 0, 0, ETO_OPAQUE, &all, u"", 0, nullptr));
+  EXPECT_EQ(seen(), Rows({"....", ".###", ".###"}));
+  InvertRect(m.dc, &all);
+  EXPECT_EQ(IntersectClipRect(m.dc, 1, 1, INT_MAX, INT_MAX), SIMPLEREGION);
+  FillRect(m.dc, &all, black);
+  EXPECT_EQ(seen(), Rows({"????", "????", "??##"}));
 }
 
 TEST(GdiShapes, WidePenRectangleAndRoundRect) {

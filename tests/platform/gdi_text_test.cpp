@@ -125,6 +125,21 @@ TEST(GdiText, MetricsForLatinAndJapaneseFonts) {
   EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
 }
 
+// A range that ends at the top of the UINT range fills exactly its own entries: the loop must not
+// wrap around past the last value and write on.
+TEST(GdiText, CharacterWidthsUpToTheLastCodeValueStayInTheBuffer) {
+  MemDC m(4, 4);
+  WithFont f(m.dc, Font(u"Arial", -12));
+  INT widths[4] = {-1, -1, -1, -1};
+  ASSERT_TRUE(GetCharWidth32W(m.dc, 0xFFFFFFFEu, 0xFFFFFFFFu, widths + 1));
+  EXPECT_EQ(widths[0], -1);
+  EXPECT_EQ(widths[3], -1);
+  ABC abc[4]{};
+  abc[3].abcA = 12345;
+  ASSERT_TRUE(GetCharABCWidthsW(m.dc, 0xFFFFFFFDu, 0xFFFFFFFFu, abc));
+  EXPECT_EQ(abc[3].abcA, 12345);
+}
+
 TEST(GdiText, ExtentsAreTheSumOfCharacterWidths) {
   MemDC m(4, 4);
   {

@@ -10,12 +10,6 @@ using namespace gdiplus_test;
 
 namespace {
 
-struct Brush {
-  GpSolidFill* b = nullptr;
-  explicit Brush(ARGB color = 0xFF000000) { GdipCreateSolidFill(color, &b); }
-  ~Brush() { GdipDeleteBrush(b); }
-};
-
 // Which pixels of the DIB hold `rgb`, as a rectangle; empty when none.
 RECT Extent(Dib& d, uint32_t rgb) {
   RECT r{d.w, d.h, 0, 0};
@@ -131,6 +125,48 @@ TEST_F(GdiplusTest, TwentyFourBitTargets) {
     EXPECT_EQ(d.At(16, 5), 0x00FF00u) << top_down;
     EXPECT_EQ(d.At(5, 8), 0xFFFFFFu) << top_down;
   }
+}
+
+// A 16-bit DIB section with 5-6-5 bit fields keeps its layout: GDI+ colours land in the 5-6-5
+// words that GDI reads back, not in the 5-5-5 form.
+TEST_F(GdiplusTest, FiveSixFiveTargetsKeepTheirLayout) {
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = 8;
+  info.header.biHeight = -2;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 16;
+  info.header.biCompression = BI_BITFIELDS;
+  info.masks[0] = 0xF800;
+  info.masks[1] = 0x07E0;
+  info.masks[2] = 0x001F;
+  void* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                &bits, nullptr, 0);
+  ASSERT_NE(bm, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bm);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+  ASSERT_EQ(GdipSetSmoothingMode(g, SmoothingModeNone), Ok);
+  Brush red(0xFFFF0000), green(0xFF00FF00), white(0xFFFFFFFF);
+  ASSERT_EQ(GdipFillRectangleI(g, red.b, 0, 0, 2, 2), Ok);
+  ASSERT_EQ(GdipFillRectangleI(g, green.b, 2, 0, 2, 2), Ok);
+  ASSERT_EQ(GdipFillRectangleI(g, white.b, 4, 0, 2, 2), Ok);
+  GdipDeleteGraphics(g);
+  const auto* words = static_cast<const uint16_t*>(bits);
+  EXPECT_EQ(words[0], 0xF800);
+  EXPECT_EQ(words[2], 0x07E0);
+  EXPECT_EQ(words[4], 0xFFFF);
+  EXPECT_EQ(words[6], 0x0000);
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 3, 1), RGB(0, 255, 0));
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
 }
 
 // Images: a 2 x 2 bitmap stretched to 8 x 8 with nearest neighbour gives four solid blocks, from

@@ -1,4 +1,6 @@
 // GDI+ pixels on memory DCs: lines, rectangles, ellipses, polygons, pens and dashes.
+#include <cmath>
+
 #include "gdiplus_test_support.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 
@@ -10,11 +12,6 @@ struct Pen {
   GpPen* p = nullptr;
   explicit Pen(REAL width = 1, ARGB color = 0xFF000000) { GdipCreatePen1(color, width, UnitWorld, &p); }
   ~Pen() { GdipDeletePen(p); }
-};
-struct Brush {
-  GpSolidFill* b = nullptr;
-  explicit Brush(ARGB color = 0xFF000000) { GdipCreateSolidFill(color, &b); }
-  ~Brush() { GdipDeleteBrush(b); }
 };
 
 // Ink along row y from x = 0 to n-1.
@@ -228,6 +225,31 @@ TEST_F(GdiplusTest, DashPatterns) {
     for (int x = 0; x < 16; ++x) got += d.At(x, 2) == 0 ? '#' : '-';
     EXPECT_EQ(got, c.expect) << c.style;
   }
+}
+
+// An arc whose angles or size are not numbers is refused before any bezier is made of it: the
+// path keeps no points that could not be drawn.
+TEST_F(GdiplusTest, ArcsOfAnglesThatAreNotNumbersAreRefused) {
+  Dib d(8, 8);
+  GpGraphics* g = Graphics(d);
+  Pen pen;
+  GpPath* path = nullptr;
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+  const struct {
+    REAL w, start, sweep;
+  } cases[] = {{4, NAN, 90}, {4, INFINITY, 90}, {4, 0, NAN}, {INFINITY, 0, 90}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(GdipAddPathArc(path, 0, 0, c.w, 4, c.start, c.sweep), InvalidParameter) << c.start;
+    EXPECT_EQ(GdipDrawArc(g, pen.p, 0, 0, c.w, 4, c.start, c.sweep), InvalidParameter) << c.start;
+  }
+  INT count = -1;
+  ASSERT_EQ(GdipGetPointCount(path, &count), Ok);
+  EXPECT_EQ(count, 0);
+  // An unbounded sweep is a whole turn, as before.
+  EXPECT_EQ(GdipAddPathArc(path, 0, 0, 4, 4, 0, INFINITY), Ok);
+  GdipDeletePath(path);
+  GdipDeleteGraphics(g);
+  EXPECT_EQ(d.CountChanged(), 0);
 }
 
 // Paths: lines, a bezier and an arc joined into one figure, closed and filled; an arc drawn on

@@ -79,6 +79,13 @@ struct Dib {
   }
 };
 
+// A solid brush for the life of the object.
+struct Brush {
+  GpSolidFill* b = nullptr;
+  explicit Brush(ARGB color = 0xFF000000) { GdipCreateSolidFill(color, &b); }
+  ~Brush() { GdipDeleteBrush(b); }
+};
+
 class GdiplusTest : public ::testing::Test {
  protected:
   void SetUp() override {

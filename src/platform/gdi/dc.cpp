@@ -136,6 +136,7 @@ bool GetDCTarget(HDC hdc, DCTarget* out) {
   out->width = v.width;
   out->height = v.height;
   out->bits_per_pixel = v.bpp;
+  out->rgb565 = v.bpp == 16 && v.rgb565;
   out->surface = dc->kind == DeviceContext::Kind::kSurface
                      ? dc->surface
                      : (dc->st.bitmap ? dc->st.bitmap->surface.get() : nullptr);
@@ -414,8 +415,8 @@ int ClipType(DeviceContext* dc) {
 RECT LogicalToDevice(DeviceContext* dc, int l, int t, int r, int b) {
   const int dx = dc->st.viewport_org.x - dc->st.window_org.x;
   const int dy = dc->st.viewport_org.y - dc->st.window_org.y;
-  RECT rc{std::min(l, r) + dx, std::min(t, b) + dy, std::max(l, r) + dx, std::max(t, b) + dy};
-  return rc;
+  return RECT{OffsetCoord(std::min(l, r), dx), OffsetCoord(std::min(t, b), dy),
+              OffsetCoord(std::max(l, r), dx), OffsetCoord(std::max(t, b), dy)};
 }
 
 // The whole device in device coordinates, for a DC without a clip region of its own.
@@ -524,15 +525,17 @@ int WINAPI GetClipBox(HDC hdc, LPRECT rect) {
 BOOL WINAPI PtVisible(HDC hdc, int x, int y) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return FALSE;
-  return dc->Clip().Contains(x + dc->OffX(), y + dc->OffY()) ? TRUE : FALSE;
+  return dc->Clip().Contains(OffsetCoord(x, dc->OffX()), OffsetCoord(y, dc->OffY())) ? TRUE
+                                                                                    : FALSE;
 }
 
 BOOL WINAPI RectVisible(HDC hdc, const RECT* rect) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || !rect) return FALSE;
-  RECT r{std::min(rect->left, rect->right) + dc->OffX(),
-         std::min(rect->top, rect->bottom) + dc->OffY(),
-         std::max(rect->left, rect->right) + dc->OffX(),
-         std::max(rect->top, rect->bottom) + dc->OffY()};
+  const int ox = dc->OffX(), oy = dc->OffY();
+  const RECT r{OffsetCoord(std::min(rect->left, rect->right), ox),
+               OffsetCoord(std::min(rect->top, rect->bottom), oy),
+               OffsetCoord(std::max(rect->left, rect->right), ox),
+               OffsetCoord(std::max(rect->top, rect->bottom), oy)};
   return dc->Clip().Intersects(r) ? TRUE : FALSE;
 }

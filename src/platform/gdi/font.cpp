@@ -278,11 +278,11 @@ struct FontFace::Impl {
     FT_Set_Char_Size(f, char_w, char_h, 72, 72);
     if (rotated) FT_Set_Transform(f, &matrix, nullptr);
   }
-  void OpenFallbacks(int charset) {
+  // The same families serve every charset: they cover the scripts the fonts above may lack.
+  void OpenFallbacks() {
     if (fallbacks_open) return;
     fallbacks_open = true;
     const char* families[] = {"DejaVu Sans", "IPAPGothic", "IPAGothic", "NanumGothic"};
-    (void)charset;
     for (const char* fam : families) {
       const Match m = FindFont(fam, false, false, DEFAULT_CHARSET);
       if (!m.ok) continue;
@@ -344,7 +344,7 @@ const Glyph& FontFace::GlyphFor(uint32_t cp) {
   if (impl->face) {
     FT_UInt gi = FT_Get_Char_Index(impl->face, cp);
     if (gi == 0 && cp >= 0x20) {
-      impl->OpenFallbacks(lf.lfCharSet);
+      impl->OpenFallbacks();
       for (FT_Face f : impl->fallbacks) {
         const FT_UInt fi = FT_Get_Char_Index(f, cp);
         if (fi != 0) {

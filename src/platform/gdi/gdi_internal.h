@@ -55,6 +55,7 @@ struct DCTarget {
   int width = 0;
   int height = 0;
   int bits_per_pixel = 0;
+  bool rgb565 = false;            // 16 bits: 5-6-5 instead of 5-5-5
   Surface* surface = nullptr;     // set for window DCs and 32-bit compatible bitmaps
   POINT device_origin{0, 0};      // device 0,0 in buffer coordinates
   POINT logical_offset{0, 0};     // buffer = logical + logical_offset (MM_TEXT)

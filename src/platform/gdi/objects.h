@@ -195,5 +195,8 @@ inline int ClampCoord(long long v) {
   return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
 }
 inline bool RectEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+// A caller's coordinate moved by an offset (logical to buffer or device), clamped the same way:
+// a rectangle given "to infinity" cannot overflow, and clamped it still covers every buffer.
+inline int OffsetCoord(int v, int offset) { return ClampCoord(static_cast<long long>(v) + offset); }
 
 }  // namespace tavelo::platform::gdi

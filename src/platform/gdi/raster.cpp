@@ -3,6 +3,7 @@
 #include "platform/gdi/raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
@@ -458,9 +459,9 @@ using tavelo::platform::Region;
 namespace {
 
 RECT LogicalRect(DeviceContext* dc, int l, int t, int r, int b) {
-  RECT rc{std::min(l, r) + dc->OffX(), std::min(t, b) + dc->OffY(), std::max(l, r) + dc->OffX(),
-          std::max(t, b) + dc->OffY()};
-  return rc;
+  const int ox = dc->OffX(), oy = dc->OffY();
+  return RECT{OffsetCoord(std::min(l, r), ox), OffsetCoord(std::min(t, b), oy),
+              OffsetCoord(std::max(l, r), ox), OffsetCoord(std::max(t, b), oy)};
 }
 
 bool MakeSource(DeviceContext* dc, Source* out) {
@@ -489,7 +490,8 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (!dc) return FALSE;
   const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
   if (RopUsesSource(code)) return FALSE;
-  return Transfer(*dc, x + dc->OffX(), y + dc->OffY(), width, height, nullptr, 0, 0, 0, 0, rop)
+  return Transfer(*dc, OffsetCoord(x, dc->OffX()), OffsetCoord(y, dc->OffY()), width, height,
+                  nullptr, 0, 0, 0, 0, rop)
              ? TRUE
              : FALSE;
 }
@@ -518,10 +520,10 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int s
       height = -height;
     }
   }
-  const bool ok = Transfer(*d, x + d->OffX(), y + d->OffY(), width, height,
+  const bool ok = Transfer(*d, OffsetCoord(x, d->OffX()), OffsetCoord(y, d->OffY()), width, height,
                            RopUsesSource(code) ? &s : nullptr,
-                           sdc ? src_x + sdc->OffX() : 0, sdc ? src_y + sdc->OffY() : 0, width,
-                           height, rop);
+                           sdc ? OffsetCoord(src_x, sdc->OffX()) : 0,
+                           sdc ? OffsetCoord(src_y, sdc->OffY()) : 0, width, height, rop);
   return ok ? TRUE : FALSE;
 }
 
@@ -536,9 +538,10 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, i
     if (!MakeSource(sdc, &s)) return FALSE;
     if (!s.view.Valid()) return sdc->kind == DeviceContext::Kind::kScreen ? TRUE : FALSE;
   }
-  const bool ok = Transfer(*d, x + d->OffX(), y + d->OffY(), width, height,
+  const bool ok = Transfer(*d, OffsetCoord(x, d->OffX()), OffsetCoord(y, d->OffY()), width, height,
                            RopUsesSource(code) ? &s : nullptr,
-                           sdc ? src_x + sdc->OffX() : 0, sdc ? src_y + sdc->OffY() : 0,
+                           sdc ? OffsetCoord(src_x, sdc->OffX()) : 0,
+                           sdc ? OffsetCoord(src_y, sdc->OffY()) : 0,
                            src_width, src_height, rop);
   return ok ? TRUE : FALSE;
 }
@@ -552,8 +555,9 @@ int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (!v.Valid()) return 1;
   // FillRect fills the rectangle as given: right and bottom excluded, nothing when inverted.
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-  const RECT r{rect->left + dc->OffX(), rect->top + dc->OffY(), rect->right + dc->OffX(),
-               rect->bottom + dc->OffY()};
+  const int ox = dc->OffX(), oy = dc->OffY();
+  const RECT r{OffsetCoord(rect->left, ox), OffsetCoord(rect->top, oy),
+               OffsetCoord(rect->right, ox), OffsetCoord(rect->bottom, oy)};
   FillBufferRect(*dc, r, BrushPattern(*dc, v, b), 0xF0);
   return 1;
 }
@@ -566,8 +570,8 @@ int WINAPI FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   const PixelView v = dc->View();
   if (!v.Valid()) return 1;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 0;
-  const int l = rect->left + dc->OffX(), t = rect->top + dc->OffY();
-  const int r = rect->right + dc->OffX(), btm = rect->bottom + dc->OffY();
+  const int l = OffsetCoord(rect->left, dc->OffX()), t = OffsetCoord(rect->top, dc->OffY());
+  const int r = OffsetCoord(rect->right, dc->OffX()), btm = OffsetCoord(rect->bottom, dc->OffY());
   const Pattern p = BrushPattern(*dc, v, b);
   FillBufferRect(*dc, RECT{l, t, r, t + 1}, p, 0xF0);
   FillBufferRect(*dc, RECT{l, btm - 1, r, btm}, p, 0xF0);
@@ -598,8 +602,8 @@ BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect) {
   p.org = POINT{dc->device_origin.x + dc->st.brush_org.x, dc->device_origin.y + dc->st.brush_org.y};
   const uint32_t on = PhysMask(v);
   p.px = {on, 0, 0, on};
-  const int l = rect->left + dc->OffX(), t = rect->top + dc->OffY();
-  const int r = rect->right + dc->OffX(), b = rect->bottom + dc->OffY();
+  const int l = OffsetCoord(rect->left, dc->OffX()), t = OffsetCoord(rect->top, dc->OffY());
+  const int r = OffsetCoord(rect->right, dc->OffX()), b = OffsetCoord(rect->bottom, dc->OffY());
   FillBufferRect(*dc, RECT{l, t, r, t + 1}, p, 0x5A);
   if (b - 1 > t) FillBufferRect(*dc, RECT{l, b - 1, r, b}, p, 0x5A);
   if (b - 1 > t + 1) {
@@ -634,7 +638,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
   if (!dc) return CLR_INVALID;
   const PixelView v = dc->View();
   if (!v.Valid()) return CLR_INVALID;
-  const int bx = x + dc->OffX(), by = y + dc->OffY();
+  const int bx = OffsetCoord(x, dc->OffX()), by = OffsetCoord(y, dc->OffY());
   const uint32_t phys = ColorToPhys(v, color);
   if (!dc->Clip().Contains(bx, by)) return CLR_INVALID;
   WritePhys(v, bx, by, phys);
@@ -651,7 +655,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
   if (!dc) return CLR_INVALID;
   const PixelView v = dc->View();
   if (!v.Valid()) return CLR_INVALID;
-  const int bx = x + dc->OffX(), by = y + dc->OffY();
+  const int bx = OffsetCoord(x, dc->OffX()), by = OffsetCoord(y, dc->OffY());
   if (!dc->Clip().Contains(bx, by)) return CLR_INVALID;
   return RgbToColorref(PhysToRgb(v, ReadPhys(v, bx, by)));
 }
@@ -659,6 +663,13 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
 // ---- DIB transfers ---------------------------------------------------------------------------
 
 namespace {
+
+// The rows of a DIB header, top-down or bottom-up. Counted wide: a height of INT_MIN, which a
+// damaged header may carry, has no 32-bit magnitude.
+long long DibRows(const BITMAPINFO& info) {
+  const long long h = info.bmiHeader.biHeight;
+  return h < 0 ? -h : h;
+}
 
 // A read-only view of caller memory described by a BITMAPINFO; checks every size.
 struct DibView {
@@ -731,10 +742,9 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, i
                              const BITMAPINFO* info, UINT usage) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || !info || scan_lines == 0) return 0;
-  const LONG full = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
-                                                 : info->bmiHeader.biHeight;
-  if (start_scan >= static_cast<UINT>(full)) return 0;
-  const int lines = static_cast<int>(std::min<UINT>(scan_lines, full - start_scan));
+  const long long full = DibRows(*info);
+  if (start_scan >= full) return 0;
+  const int lines = static_cast<int>(std::min<long long>(scan_lines, full - start_scan));
   DibView dib;
   if (!dib.Init(info, bits, usage, lines)) return 0;
   Source s;
@@ -750,7 +760,8 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, i
     const long long top_line = static_cast<long long>(src_y) + h - 1;  // its highest row
     sy = ClampCoord(static_cast<long long>(start_scan) + lines - 1 - top_line);
   }
-  Transfer(*dc, x + dc->OffX(), y + dc->OffY(), w, h, &s, src_x, sy, w, h, SRCCOPY);
+  Transfer(*dc, OffsetCoord(x, dc->OffX()), OffsetCoord(y, dc->OffY()), w, h, &s, src_x, sy, w, h,
+           SRCCOPY);
   return lines;
 }
 
@@ -761,14 +772,14 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x
   if (!dc || !info) return 0;
   const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
   if (!RopUsesSource(code)) {
-    return Transfer(*dc, x + dc->OffX(), y + dc->OffY(), width, height, nullptr, 0, 0, 0, 0, rop)
+    return Transfer(*dc, OffsetCoord(x, dc->OffX()), OffsetCoord(y, dc->OffY()), width, height,
+                    nullptr, 0, 0, 0, 0, rop)
                ? std::abs(height)
                : 0;
   }
-  const LONG full = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
-                                                 : info->bmiHeader.biHeight;
+  const long long full = DibRows(*info);
   DibView dib;
-  if (!dib.Init(info, bits, usage, full)) return 0;
+  if (!dib.Init(info, bits, usage, static_cast<int>(std::min<long long>(full, INT_MAX)))) return 0;
   Source s;
   s.view = dib.view;
   int sy = src_y;
@@ -777,14 +788,14 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int src_x
     // Bottom-up: the source rectangle's y is measured from the bottom of the image.
     const int abs_h = std::abs(src_height);
     const int lowest = src_height < 0 ? src_y - abs_h : src_y;
-    sy = full - lowest - abs_h;
+    sy = static_cast<int>(full - lowest - abs_h);
     if (src_height < 0) {
       sy += abs_h;
       sh = -abs_h;
     }
   }
-  if (!Transfer(*dc, x + dc->OffX(), y + dc->OffY(), width, height, &s, src_x, sy, src_width, sh,
-                rop))
+  if (!Transfer(*dc, OffsetCoord(x, dc->OffX()), OffsetCoord(y, dc->OffY()), width, height, &s,
+                src_x, sy, src_width, sh, rop))
     return 0;
   return std::abs(height);
 }
@@ -920,10 +931,9 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP bitmap, UINT start_scan, UINT scan_lines, 
   (void)hdc;
   BitmapObject* bm = LookupBitmap(bitmap);
   if (!bm || bm->stock || !info || scan_lines == 0) return 0;
-  const LONG full = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
-                                                 : info->bmiHeader.biHeight;
-  if (full <= 0 || start_scan >= static_cast<UINT>(full)) return 0;
-  const int lines = static_cast<int>(std::min<UINT>(scan_lines, full - start_scan));
+  const long long full = DibRows(*info);
+  if (full <= 0 || start_scan >= full) return 0;
+  const int lines = static_cast<int>(std::min<long long>(scan_lines, full - start_scan));
   DibView dib;
   if (!dib.Init(info, bits, usage, lines)) return 0;
   // A private DC on the bitmap, not registered: nobody else can see it.
@@ -937,7 +947,7 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP bitmap, UINT start_scan, UINT scan_lines, 
   if (dib.top_down) {
     Transfer(tmp, 0, 0, w, lines, &s, 0, 0, w, lines, SRCCOPY);
   } else {
-    const int top = full - static_cast<int>(start_scan) - lines;
+    const int top = static_cast<int>(full - start_scan - lines);
     Transfer(tmp, 0, top, w, lines, &s, 0, 0, w, lines, SRCCOPY);
   }
   return lines;

@@ -470,6 +470,16 @@ void DrawRoundBox(DeviceContext& dc, int l, int t, int r, int b, int cw, int ch,
   dc.Touch(RECT{outer.l, outer.t, outer.r + 1, outer.b + 1});
 }
 
+// Rectangle, RoundRect and Ellipse: the logical box moved to buffer coordinates, clamped.
+BOOL DrawBox(HDC hdc, int l, int t, int r, int b, int cw, int ch, bool ellipse) {
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc) return FALSE;
+  const int ox = dc->OffX(), oy = dc->OffY();
+  DrawRoundBox(*dc, ClampCoord(ClampCoord(l) + ox), ClampCoord(ClampCoord(t) + oy),
+               ClampCoord(ClampCoord(r) + ox), ClampCoord(ClampCoord(b) + oy), cw, ch, ellipse);
+  return TRUE;
+}
+
 std::vector<POINT> ToBuffer(DeviceContext& dc, const POINT* pts, int n) {
   std::vector<POINT> out(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
@@ -543,28 +553,13 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* points, int count) {
 }
 
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc) return FALSE;
-  DrawRoundBox(*dc, ClampCoord(ClampCoord(left) + dc->OffX()), ClampCoord(ClampCoord(top) + dc->OffY()),
-               ClampCoord(ClampCoord(right) + dc->OffX()), ClampCoord(ClampCoord(bottom) + dc->OffY()),
-               0, 0, false);
-  return TRUE;
+  return DrawBox(hdc, left, top, right, bottom, 0, 0, false);
 }
 
 BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc) return FALSE;
-  DrawRoundBox(*dc, ClampCoord(ClampCoord(left) + dc->OffX()), ClampCoord(ClampCoord(top) + dc->OffY()),
-               ClampCoord(ClampCoord(right) + dc->OffX()), ClampCoord(ClampCoord(bottom) + dc->OffY()),
-               std::abs(width), std::abs(height), false);
-  return TRUE;
+  return DrawBox(hdc, left, top, right, bottom, std::abs(width), std::abs(height), false);
 }
 
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc) return FALSE;
-  DrawRoundBox(*dc, ClampCoord(ClampCoord(left) + dc->OffX()), ClampCoord(ClampCoord(top) + dc->OffY()),
-               ClampCoord(ClampCoord(right) + dc->OffX()), ClampCoord(ClampCoord(bottom) + dc->OffY()),
-               0, 0, true);
-  return TRUE;
+  return DrawBox(hdc, left, top, right, bottom, 0, 0, true);
 }

@@ -150,14 +150,15 @@ bool DrawGlyphRun(DeviceContext& dc, int x, int y, const std::vector<uint32_t>& 
     const int ddx = dc.st.viewport_org.x - dc.st.window_org.x;
     const int ddy = dc.st.viewport_org.y - dc.st.window_org.y;
     Region cur = dc.st.clip ? *dc.st.clip : Region(RECT{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28});
-    cur.Intersect(RECT{clip_rect->left + ddx, clip_rect->top + ddy, clip_rect->right + ddx,
-                       clip_rect->bottom + ddy});
+    cur.Intersect(RECT{OffsetCoord(clip_rect->left, ddx), OffsetCoord(clip_rect->top, ddy),
+                       OffsetCoord(clip_rect->right, ddx), OffsetCoord(clip_rect->bottom, ddy)});
     dc.st.clip = std::move(cur);
     dc.Invalidate();
   }
   if (opaque_rect) {
-    const RECT r{opaque_rect->left + dc.OffX(), opaque_rect->top + dc.OffY(),
-                 opaque_rect->right + dc.OffX(), opaque_rect->bottom + dc.OffY()};
+    const int ox = dc.OffX(), oy = dc.OffY();
+    const RECT r{OffsetCoord(opaque_rect->left, ox), OffsetCoord(opaque_rect->top, oy),
+                 OffsetCoord(opaque_rect->right, ox), OffsetCoord(opaque_rect->bottom, oy)};
     FillBufferRect(dc, r, SolidPattern(v, dc.st.bk_color), 0xF0);
   } else if (dc.st.bk_mode == OPAQUE && total > 0) {
     // The text cell: from the ascent above the baseline to the descent below it.
@@ -323,29 +324,35 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics) {
   return TRUE;
 }
 
-BOOL WINAPI GetCharWidth32W(HDC hdc, UINT first, UINT last, LPINT widths) {
+namespace {
+// Calls glyph(i, g) for the characters first..last of the DC's font, i counting from 0. The
+// range is walked by its count so that a last of 0xFFFFFFFF cannot wrap the loop around.
+template <class Each>
+BOOL ForEachCharGlyph(HDC hdc, UINT first, UINT last, const void* out, Each&& glyph) {
   DeviceContext* dc = LookupDC(hdc);
-  if (!dc || !widths || last < first || last - first > 0x10FFFF) return FALSE;
+  if (!dc || !out || last < first || last - first > 0x10FFFF) return FALSE;
   FontFace* font = FaceOf(*dc);
   if (!font) return FALSE;
-  for (UINT c = first; c <= last; ++c)
-    widths[c - first] = font->GlyphFor(font->symbol ? SymbolToUnicode(c) : c).advance;
+  for (UINT i = 0; i <= last - first; ++i) {
+    const UINT c = first + i;
+    glyph(i, font->GlyphFor(font->symbol ? SymbolToUnicode(c) : c));
+  }
   return TRUE;
+}
+}  // namespace
+
+BOOL WINAPI GetCharWidth32W(HDC hdc, UINT first, UINT last, LPINT widths) {
+  return ForEachCharGlyph(hdc, first, last, widths,
+                          [&](UINT i, const Glyph& g) { widths[i] = g.advance; });
 }
 
 BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT first, UINT last, LPABC widths) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc || !widths || last < first || last - first > 0x10FFFF) return FALSE;
-  FontFace* font = FaceOf(*dc);
-  if (!font) return FALSE;
-  for (UINT c = first; c <= last; ++c) {
-    const Glyph& g = font->GlyphFor(font->symbol ? SymbolToUnicode(c) : c);
-    ABC& abc = widths[c - first];
+  return ForEachCharGlyph(hdc, first, last, widths, [&](UINT i, const Glyph& g) {
+    ABC& abc = widths[i];
     abc.abcA = g.abc_a;
     abc.abcB = static_cast<UINT>(std::max(1, g.abc_b));
     abc.abcC = g.advance - g.abc_a - static_cast<int>(abc.abcB);
-  }
-  return TRUE;
+  });
 }
 
 int WINAPI GetTextFaceW(HDC hdc, int count, LPWSTR face) {

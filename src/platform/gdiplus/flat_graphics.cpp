@@ -56,22 +56,19 @@ namespace DllExports {
   if (gi->busy) return ObjectBusy
 
 GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics) {
-  if (!graphics) return InvalidParameter;
-  GraphicsImpl* g = Impl(graphics);
-  if (g->busy) return ObjectBusy;
-  delete g;  // finishes pending drawing
+  GRAPHICS_OR_FAIL(graphics);
+  delete gi;  // finishes pending drawing
   return Ok;
 }
 
 GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc) {
-  if (!graphics || !hdc) return InvalidParameter;
-  GraphicsImpl* g = Impl(graphics);
-  if (g->busy) return ObjectBusy;
-  if (!g->hdc) return NotImplemented;  // a graphics object over bare memory has no DC to lend
-  g->Sync();
-  if (g->link) g->link->BeforeGdi();
-  g->busy = true;
-  *hdc = g->hdc;
+  if (!hdc) return InvalidParameter;
+  GRAPHICS_OR_FAIL(graphics);
+  if (!gi->hdc) return NotImplemented;  // a graphics object over bare memory has no DC to lend
+  gi->Sync();
+  if (gi->link) gi->link->BeforeGdi();
+  gi->busy = true;
+  *hdc = gi->hdc;
   return Ok;
 }
 

@@ -63,8 +63,6 @@ void AttachDc(Gdiplus::GpGraphics* graphics, HDC hdc, GraphicsDcLink* link);
 // True once GdiplusStartup succeeded and until the matching GdiplusShutdown.
 bool IsStarted();
 
-std::string Utf16ToUtf8(const WCHAR* text, int length);
-
 struct Matrix {
   // x' = xx*x + xy*y + x0, y' = yx*x + yy*y + y0 (cairo's layout).
   double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;

@@ -111,22 +111,9 @@ GpStatus GraphicsImpl::Init(const GraphicsTarget& target) {
   return Ok;
 }
 
-double GraphicsImpl::UnitToPixelsX(Unit unit) const {
-  const double dpi = target_.dpi_x;
+double PixelsPerUnit(Unit unit, double dpi, bool printer) {
   switch (unit) {
-    case UnitDisplay: return target_.printer ? dpi / 100.0 : 1.0;
-    case UnitPoint: return dpi / 72.0;
-    case UnitInch: return dpi;
-    case UnitDocument: return dpi / 300.0;
-    case UnitMillimeter: return dpi / 25.4;
-    default: return 1.0;
-  }
-}
-
-double GraphicsImpl::UnitToPixelsY(Unit unit) const {
-  const double dpi = target_.dpi_y;
-  switch (unit) {
-    case UnitDisplay: return target_.printer ? dpi / 100.0 : 1.0;
+    case UnitDisplay: return printer ? dpi / 100.0 : 1.0;
     case UnitPoint: return dpi / 72.0;
     case UnitInch: return dpi;
     case UnitDocument: return dpi / 300.0;
@@ -145,8 +132,6 @@ Matrix GraphicsImpl::WorldToDevicePixels() const {
 void GraphicsImpl::UpdateTransform() {
   const Matrix wp = WorldToDevicePixels();
   device_scale_ = std::sqrt(std::fabs(wp.xx * wp.yy - wp.xy * wp.yx));
-  // Default, HighSpeed and None put pixel centres on whole coordinates.
-  const bool half = pixel_offset == PixelOffsetModeHalf || pixel_offset == PixelOffsetModeHighQuality;
   Matrix to_buffer;
   to_buffer.x0 = target_.origin.x;
   to_buffer.y0 = target_.origin.y;
@@ -158,7 +143,7 @@ void GraphicsImpl::UpdateTransform() {
   const Matrix no_offset = Multiply(Multiply(wp, to_buffer), flip);
   to_device_no_offset_ = no_offset;
   Matrix shift;
-  shift.x0 = shift.y0 = half ? 0.0 : 0.5;
+  shift.x0 = shift.y0 = HalfPixelOffset() ? 0.0 : 0.5;
   to_device_ = Multiply(Multiply(Multiply(wp, shift), to_buffer), flip);
 }
 
@@ -182,8 +167,7 @@ GpStatus GraphicsImpl::CombineClip(const RectF& r, CombineMode mode) {
     b = std::max(b, ys[i]);
   }
   // A pixel belongs to the clip when its centre lies inside (left/top inclusive).
-  const bool half = pixel_offset == PixelOffsetModeHalf || pixel_offset == PixelOffsetModeHighQuality;
-  const double s = half ? 0.0 : 0.5;
+  const double s = HalfPixelOffset() ? 0.0 : 0.5;
   auto edge = [&](double v, int origin) {
     double e = std::ceil(v - 0.5 + s - 1e-6) + origin;
     return static_cast<LONG>(std::clamp(e, -1e9, 1e9));

@@ -23,6 +23,10 @@ struct Box {
 
 class GraphicsImpl;
 
+// Device pixels per unit at `dpi` (UnitDisplay is 1/100 inch on printers, a pixel elsewhere);
+// UnitWorld and UnitPixel are one pixel.
+double PixelsPerUnit(Gdiplus::Unit unit, double dpi, bool printer);
+
 // Builds a path in cairo device space from world points, keeping its bounds.
 class PathSink {
  public:
@@ -83,8 +87,18 @@ class GraphicsImpl : public Gdiplus::GpGraphics {
   // How many device pixels one world unit is (geometric mean of the two axes).
   double DeviceScale() const { return device_scale_; }
   // Device pixels per unit, for units other than UnitWorld.
-  double UnitToPixelsX(Gdiplus::Unit unit) const;
-  double UnitToPixelsY(Gdiplus::Unit unit) const;
+  double UnitToPixelsX(Gdiplus::Unit unit) const {
+    return PixelsPerUnit(unit, target_.dpi_x, target_.printer);
+  }
+  double UnitToPixelsY(Gdiplus::Unit unit) const {
+    return PixelsPerUnit(unit, target_.dpi_y, target_.printer);
+  }
+  // Half and HighQuality put pixel edges on whole device coordinates; Default, HighSpeed and
+  // None put pixel centres there.
+  bool HalfPixelOffset() const {
+    return pixel_offset == Gdiplus::PixelOffsetModeHalf ||
+           pixel_offset == Gdiplus::PixelOffsetModeHighQuality;
+  }
 
   // Clipping in buffer coordinates; `Reset` gives the whole target.
   void ResetClip();

@@ -1,8 +1,8 @@
 // Graphics on GDI device contexts and bitmaps made from GDI bitmaps.
 //
 // A DC's pixels are drawn on where they lie. 32-bit targets are drawn on directly; 24- and
-// 16-bit ones (5-5-5) through a 32-bit scratch copy that each drawing call writes back over the
-// part it changed, and that GdipReleaseDC reloads after GDI has drawn. Indexed targets are
+// 16-bit ones (5-5-5 or 5-6-5) through a 32-bit scratch copy that each drawing call writes back
+// over the part it changed, and that GdipReleaseDC reloads after GDI has drawn. Indexed targets are
 // refused (NotImplemented): nothing draws on them with GDI+.
 #include <cstring>
 #include <memory>
@@ -50,9 +50,10 @@ class DcLink : public GraphicsDcLink {
         } else {
           uint16_t v;
           std::memcpy(&v, row + x * 2, 2);
-          const uint32_t r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
-          out[x] = (((r5 << 3) | (r5 >> 2)) << 16) | (((g5 << 3) | (g5 >> 2)) << 8) |
-                   ((b5 << 3) | (b5 >> 2));
+          const uint32_t r5 = (v >> (t_.rgb565 ? 11 : 10)) & 31, b5 = v & 31;
+          const uint32_t g = t_.rgb565 ? (((v >> 5) & 63) << 2) | (((v >> 5) & 63) >> 4)
+                                       : (((v >> 5) & 31) << 3) | (((v >> 5) & 31) >> 2);
+          out[x] = (((r5 << 3) | (r5 >> 2)) << 16) | (g << 8) | ((b5 << 3) | (b5 >> 2));
         }
       }
     }
@@ -69,8 +70,9 @@ class DcLink : public GraphicsDcLink {
           p[1] = (c >> 8) & 0xFF;
           p[2] = (c >> 16) & 0xFF;
         } else {
-          const uint16_t v = static_cast<uint16_t>((((c >> 19) & 31) << 10) |
-                                                   (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
+          const uint16_t v = static_cast<uint16_t>(
+              t_.rgb565 ? (((c >> 19) & 31) << 11) | (((c >> 10) & 63) << 5) | ((c >> 3) & 31)
+                        : (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
           std::memcpy(row + x * 2, &v, 2);
         }
       }

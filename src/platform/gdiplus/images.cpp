@@ -19,6 +19,16 @@ bool SupportedFormat(PixelFormat f) {
          f == PixelFormat32bppPARGB;
 }
 
+// Straight alpha to premultiplied, rounded.
+uint32_t Premultiply(uint32_t v) {
+  const uint32_t a = v >> 24;
+  auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+  return (a << 24) | (pre((v >> 16) & 0xFF) << 16) | (pre((v >> 8) & 0xFF) << 8) | pre(v & 0xFF);
+}
+
+// An opaque ARGB from a 24-bit pixel's blue, green, red bytes.
+uint32_t Read24(const BYTE* p) { return 0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0]; }
+
 BitmapImpl* AsBitmap(GpImage* image) {
   auto* b = static_cast<BitmapImpl*>(image);
   return b && b->tag == kBitmapTag ? b : nullptr;
@@ -38,15 +48,12 @@ cairo_surface_t* SourceSurface(const BitmapImpl& b, std::vector<uint32_t>& copy)
     uint32_t* out = copy.data() + static_cast<size_t>(y) * b.width;
     for (int x = 0; x < b.width; ++x) {
       if (b.format == PixelFormat24bppRGB) {
-        const BYTE* p = row + x * 3;
-        out[x] = 0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0];
+        out[x] = Read24(row + x * 3);
       } else {
         uint32_t v;
         std::memcpy(&v, row + x * 4, 4);
         if (b.format == PixelFormat32bppARGB) {
-          const uint32_t a = v >> 24;
-          auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-          v = (a << 24) | (pre((v >> 16) & 0xFF) << 16) | (pre((v >> 8) & 0xFF) << 8) | pre(v & 0xFF);
+          v = Premultiply(v);
         } else if (b.format == PixelFormat32bppRGB) {
           v |= 0xFF000000u;
         }
@@ -72,22 +79,7 @@ cairo_filter_t FilterOf(InterpolationMode m) {
 
 // Used by GdipCreateBitmapFromHBITMAP: a bitmap owning a copy of 32-bit 0x00RRGGBB rows.
 GpStatus MakeOwnedBitmap(int width, int height, GpBitmap** out) {
-  if (!out) return InvalidParameter;
-  *out = nullptr;
-  if (width <= 0 || height <= 0 || width > (1 << 15) || height > (1 << 15)) return InvalidParameter;
-  auto b = std::make_unique<BitmapImpl>();
-  b->width = width;
-  b->height = height;
-  b->format = PixelFormat32bppRGB;
-  b->stride = width * 4;
-  try {
-    b->own.assign(static_cast<size_t>(b->stride) * height, 0);
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory;
-  }
-  b->scan0 = b->own.data();
-  *out = b.release();
-  return Ok;
+  return DllExports::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppRGB, nullptr, out);
 }
 
 }  // namespace tavelo::platform::gdiplus
@@ -158,8 +150,7 @@ GpStatus WINAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color) 
   if (x < 0 || y < 0 || x >= b->width || y >= b->height) return InvalidParameter;
   const BYTE* row = b->scan0 + static_cast<ptrdiff_t>(y) * b->stride;
   if (b->format == PixelFormat24bppRGB) {
-    const BYTE* p = row + x * 3;
-    *color = 0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0];
+    *color = Read24(row + x * 3);
     return Ok;
   }
   uint32_t v;
@@ -188,11 +179,7 @@ GpStatus WINAPI GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color) {
   }
   uint32_t v = color;
   if (b->format == PixelFormat32bppRGB) v &= 0x00FFFFFFu;
-  if (b->format == PixelFormat32bppPARGB) {
-    const uint32_t a = v >> 24;
-    auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-    v = (a << 24) | (pre((v >> 16) & 0xFF) << 16) | (pre((v >> 8) & 0xFF) << 8) | pre(v & 0xFF);
-  }
+  if (b->format == PixelFormat32bppPARGB) v = Premultiply(v);
   std::memcpy(row + x * 4, &v, 4);
   return Ok;
 }

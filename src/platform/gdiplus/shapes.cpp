@@ -153,8 +153,6 @@ void ArcBeziers(double x, double y, double w, double h, double start, double swe
   } else {
     t1 = param(start + sweep);
     // Unwind so that the parameter moves the way the sweep does, by less than a turn.
-    double turns = std::floor(sweep / 360.0);
-    (void)turns;
     if (sweep > 0)
       while (t1 < t0) t1 += 2 * M_PI;
     else
@@ -184,14 +182,10 @@ struct PathOut {
   PathImpl& p;
   bool figure_of_its_own = false;
   void Start(double x, double y) {
-    if (figure_of_its_own || p.new_figure || p.points.empty()) {
-      p.points.push_back(PointF{static_cast<REAL>(x), static_cast<REAL>(y)});
-      p.types.push_back(kPathStart);
-      p.new_figure = false;
-    } else {
-      p.points.push_back(PointF{static_cast<REAL>(x), static_cast<REAL>(y)});
-      p.types.push_back(kPathLine);
-    }
+    const bool starts = figure_of_its_own || p.new_figure || p.points.empty();
+    p.points.push_back(PointF{static_cast<REAL>(x), static_cast<REAL>(y)});
+    p.types.push_back(starts ? kPathStart : kPathLine);
+    p.new_figure = false;
   }
   void Line(double x, double y) {
     p.points.push_back(PointF{static_cast<REAL>(x), static_cast<REAL>(y)});
@@ -225,6 +219,13 @@ void EmitPath(PathSink& s, const PathImpl& p) {
     }
     if (p.types[i] & kPathClose) s.Close();
   }
+}
+
+// An arc's box must have an area and its angles must be numbers: a NaN or an infinite size would
+// leave the count of its beziers undefined.
+bool ArcOk(double w, double h, double start, double sweep) {
+  return w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && std::isfinite(start) &&
+         !std::isnan(sweep);
 }
 
 template <class P>
@@ -511,7 +512,7 @@ GpStatus WINAPI GdipDrawBezierI(GpGraphics* g, GpPen* pen, INT x1, INT y1, INT x
 }
 GpStatus WINAPI GdipDrawArc(GpGraphics* g, GpPen* pen, REAL x, REAL y, REAL w, REAL h,
                             REAL start_angle, REAL sweep_angle) {
-  if (!(w > 0) || !(h > 0)) return InvalidParameter;
+  if (!ArcOk(w, h, start_angle, sweep_angle)) return InvalidParameter;
   return Stroke(g, pen, [&](PathSink& s) {
     ArcBeziers(x, y, w, h, start_angle, sweep_angle, SinkOut{s});
   });
@@ -601,7 +602,7 @@ GpStatus WINAPI GdipAddPathLine2I(GpPath* path, const GpPoint* points, INT count
 GpStatus WINAPI GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL w, REAL h, REAL start_angle,
                                REAL sweep_angle) {
   PATH_OR_FAIL(path);
-  if (!(w > 0) || !(h > 0)) return InvalidParameter;
+  if (!ArcOk(w, h, start_angle, sweep_angle)) return InvalidParameter;
   ArcBeziers(x, y, w, h, start_angle, sweep_angle, PathOut{pa});
   return Ok;
 }

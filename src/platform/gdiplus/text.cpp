@@ -10,46 +10,12 @@
 
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdi/font.h"
+#include "platform/kernel/utf.h"
 #include "platform/win32/gdi.h"
 
 namespace tavelo::platform::gdiplus {
 
 using namespace Gdiplus;
-
-std::string Utf16ToUtf8(const WCHAR* text, int length) {
-  std::string out;
-  out.reserve(static_cast<size_t>(length));
-  for (int i = 0; i < length; ++i) {
-    uint32_t c = static_cast<uint16_t>(text[i]);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length) {
-      const uint32_t d = static_cast<uint16_t>(text[i + 1]);
-      if (d >= 0xDC00 && d <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
-        ++i;
-      } else {
-        c = 0xFFFD;
-      }
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 namespace {
 
@@ -118,15 +84,7 @@ GpStatus MakeFont(const std::string& family, REAL em, INT style, Unit unit, GpFo
 // The font's em size in world units of `g` (pixels at 96 dpi without a graphics object).
 double EmInWorld(const FontImpl& f, const GraphicsImpl* g) {
   if (f.unit == UnitWorld) return f.em_size;
-  if (!g) {
-    switch (f.unit) {
-      case UnitPoint: return f.em_size * 96.0 / 72.0;
-      case UnitInch: return f.em_size * 96.0;
-      case UnitDocument: return f.em_size * 96.0 / 300.0;
-      case UnitMillimeter: return f.em_size * 96.0 / 25.4;
-      default: return f.em_size;
-    }
-  }
+  if (!g) return f.em_size * PixelsPerUnit(f.unit, 96.0, false);
   const double pixels = f.em_size * g->UnitToPixelsY(f.unit);
   return g->DeviceScale() > 0 ? pixels / g->DeviceScale() : pixels;
 }
@@ -164,7 +122,8 @@ Lines SplitLines(const FontImpl& f, const WCHAR* text, int length) {
     if (i == length || s[i] == u'\n') {
       int end = i;
       if (end > start && s[end - 1] == u'\r') --end;
-      out.text.push_back(Utf16ToUtf8(s + start, end - start));
+      out.text.push_back(tavelo::platform::Utf16ToUtf8(
+          std::u16string_view(s + start, static_cast<size_t>(end - start))));
       start = i + 1;
     }
   }
@@ -213,8 +172,8 @@ GpStatus WINAPI GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection
                                              GpFontFamily** family) {
   if (!name || !family) return InvalidParameter;
   auto* f = new FontFamilyImpl;
-  std::u16string n(reinterpret_cast<const char16_t*>(name));
-  f->name = Utf16ToUtf8(name, static_cast<int>(n.size()));
+  const std::u16string n(name);
+  f->name = tavelo::platform::Utf16ToUtf8(n);
   // The same substitution as GDI's, so both draw a face name with the same family.
   f->resolved = tavelo::platform::gdi::SubstituteFamily(n, DEFAULT_CHARSET, 0);
   *family = f;
