@@ -40,12 +40,6 @@ void InstallWindowDcHooks() {
   SetWindowDcHooks(hooks);
 }
 
-ZListNode* FindNode(const ZListClass& list, const void* element) {
-  for (ZListNode* n = list.first; n; n = n->next)
-    if (n->element == element) return n;
-  return nullptr;
-}
-
 }  // namespace
 
 int32_t GetWindowObjectCount() { return g_windowObjects; }
@@ -331,7 +325,7 @@ bool ZWin0::Create(const ZRect& rect, ZWin0* parent, int id) {
   m_hwnd = hwnd;
   SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(this));
   if (kind != kKindTopLevel && kind != kKindDialog && parent && parent->m_children &&
-      !FindNode(parent->m_children->children, this))
+      !FindListNode(parent->m_children->children, this))
     parent->m_children->children.Add(this);
   if ((m_flags & kFlagOwnChildList) && !m_children) m_children = new ZWinChildren();
   bool cancel = false;
@@ -432,20 +426,19 @@ void ZWin0::Enable(bool on) {
       auto* child = static_cast<ZWin0*>(n->element);
       if (!(child->m_flags & kFlagModal)) child->Enable(on);
     }
-  InvalidateRect(m_hwnd, nullptr, TRUE);
-  UpdateWindow(m_hwnd);
+  InvalidateAndUpdate();
 }
 
 // ---- Lists ----
 
 void ZWin0::LeaveParentList() {
   if (!m_parent || !m_parent->m_children) return;
-  if (ZListNode* n = FindNode(m_parent->m_children->children, this)) m_parent->m_children->children.Unlink(n);
+  if (ZListNode* n = FindListNode(m_parent->m_children->children, this)) m_parent->m_children->children.Unlink(n);
 }
 
 void ZWin0::LeaveOwnerList() {
   if (m_owner && m_owner->m_children)
-    if (ZListNode* n = FindNode(m_owner->m_children->controls, this)) m_owner->m_children->controls.Unlink(n);
+    if (ZListNode* n = FindListNode(m_owner->m_children->controls, this)) m_owner->m_children->controls.Unlink(n);
   m_owner = nullptr;
 }
 

@@ -19,17 +19,17 @@ constexpr Insets kBorderInsets[18] = {
     {2, 2, 2, 2}, {3, 3, 3, 3}, {0, 1, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 1, 0},
 };
 
-void Outline(ZDC* dc, int slot, int left, int top, int right, int bottom) {
+void WithPen(ZDC* dc, int slot) {
   if (ZPen* pen = GetUiPen(slot)) dc->SelectObject(pen);
+}
+
+void Outline(ZDC* dc, int slot, int left, int top, int right, int bottom) {
+  WithPen(dc, slot);
   dc->FrameRect(left, top, right, bottom);
 }
 
 void Frame3D(ZDC* dc, int light, int dark, int left, int top, int right, int bottom) {
   dc->Draw3DFrame(GetUiPen(light), GetUiPen(dark), left, top, right, bottom);
-}
-
-void WithPen(ZDC* dc, int slot) {
-  if (ZPen* pen = GetUiPen(slot)) dc->SelectObject(pen);
 }
 
 }  // namespace
