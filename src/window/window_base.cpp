@@ -91,7 +91,16 @@ void ZWin0::ReleaseChildList() {
   // Children and controls outlive this record: they must not reach back into it.
   for (ZListNode* n = m_children->children.first; n; n = n->next) static_cast<ZWin0*>(n->element)->m_parent = nullptr;
   for (ZListNode* n = m_children->controls.first; n; n = n->next) static_cast<ZWin0*>(n->element)->m_owner = nullptr;
-  delete m_children;
+  if (m_children->modalRuns > 0) {
+    // A modal run of this window still pumps on the record: it ends and frees it.
+    m_children->children.Clear();
+    m_children->controls.Clear();
+    m_children->modalEnd = true;
+    m_children->windowDeleted = true;
+    m_children->deletedResult = m_result;
+  } else {
+    delete m_children;
+  }
   m_children = nullptr;
 }
 
@@ -163,9 +172,16 @@ void ZWin0::GetStyle(DWORD* style, DWORD* exStyle) {
 
 int32_t ZWin0::RunModal() {
   if (!m_children) return 0;
-  m_children->modalEnd = false;
-  PumpUntil(&m_children->modalEnd);
-  return m_result;
+  ZWinChildren* record = m_children;
+  record->modalEnd = false;
+  ++record->modalRuns;
+  PumpUntil(&record->modalEnd);
+  --record->modalRuns;
+  if (!record->windowDeleted) return m_result;
+  // The window was deleted during the run: only the record is left.
+  const int32_t result = record->deletedResult;
+  if (record->modalRuns == 0) delete record;
+  return result;
 }
 
 void ZWin0::PumpUntil(bool* flag) {

@@ -39,6 +39,11 @@ struct ZWinChildren {
   ZStr tabOrder;            // control ids in decimal separated by ','
   bool modalEnd = false;
   int32_t tabPosition = 1;  // 1-based
+  // Modal runs of the window still pumping on modalEnd. A window deleted under them leaves the
+  // record to the last run, with the result it had (windowDeleted, deletedResult).
+  int32_t modalRuns = 0;
+  bool windowDeleted = false;
+  int32_t deletedResult = 0;
 };
 
 // The window procedure of every window class of the chain.
