@@ -1,5 +1,6 @@
 // ZWin0: identity, kinds and styles, class registration, creation, the life-cycle messages,
 // the close protocol, the child and control lists and modal runs.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -249,7 +250,7 @@ LRESULT ZWin0::HandleMessage(const ZWinMsg& m) {
         case SIZE_RESTORED:
           next = (previous == kSizeNormalAfterMax || previous == kSizeMaximized) ? kSizeNormalAfterMax : kSizeNormal;
           break;
-        default: next = kSizeNormal; break;
+        default: break;
       }
       m_state = static_cast<uint16_t>((m_state & ~kStateSizeMask) | (next << kStateSizeShift));
       if (m.wParam == SIZE_RESTORED || m.wParam == SIZE_MAXIMIZED) LayoutChildren();
@@ -329,8 +330,8 @@ bool ZWin0::Create(const ZRect& rect, ZWin0* parent, int id) {
   DWORD style = 0, exStyle = 0;
   GetStyle(&style, &exStyle);
   const WCHAR emptyTitle[] = {0};
-  const int width = (creation.right >= creation.left ? creation.right - creation.left : creation.left - creation.right) + 1;
-  const int height = (creation.bottom >= creation.top ? creation.bottom - creation.top : creation.top - creation.bottom) + 1;
+  const int width = std::abs(creation.right - creation.left) + 1;
+  const int height = std::abs(creation.bottom - creation.top) + 1;
   HWND hwnd = CreateWindowExW(exStyle, className, emptyTitle, style, creation.left, creation.top, width, height,
                               windowsParent, nullptr, GetAppInstance(), this);
   if (!hwnd) {
@@ -414,8 +415,7 @@ bool ZWin0::Dismiss(int32_t result) {
   bool cancel = false;
   QueryClose(&cancel);
   if (cancel) return false;
-  if ((m_flags & kFlagReenableParent) && m_parent) m_parent->Enable(true);
-  if (m_hwnd) ShowWindow(m_hwnd, SW_HIDE);
+  Hide();
   if (WindowKind() == kKindTopLevel && m_children)
     for (ZListNode* n = m_children->children.first; n; n = n->next) static_cast<ZWin0*>(n->element)->Dismiss(0);
   if (m_children) {

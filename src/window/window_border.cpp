@@ -60,7 +60,7 @@ LRESULT ZWin::HandleMessage(const ZWinMsg& m) {
       return 0;
     case WM_TIMER:
       OnTimer(m.wParam);
-      return ZWin3::HandleMessage(m);
+      break;
   }
   return ZWin3::HandleMessage(m);
 }
@@ -184,7 +184,6 @@ void ZTimer::SetUp(ZWin* timerOwner, int timerId, int timerElapse) {
   owner = timerOwner;
   id = timerId;
   elapse = timerElapse;
-  running = 0;
   enabled = 1;
 }
 

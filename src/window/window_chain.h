@@ -310,10 +310,6 @@ class ZWin2 : public ZWin1 {
   HCURSOR m_cursor = nullptr;
   uint16_t m_mouseFlags = kMouseDoubleClicks;
   ZMouseEvent m_lastMouse;
-
- protected:
-  // True while an own caption bar holds a caption button (never: no class makes the record).
-  virtual bool CaptionButtonHeld() { return false; }
 };
 
 // ---- Keyboard layer ----

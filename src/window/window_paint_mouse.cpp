@@ -55,9 +55,7 @@ LRESULT ZWin1::HandlePaintMessage(const ZWinMsg& m) {
     case WM_PAINT: {
       ZPaintDC dc(this);
       if (!dc.Hdc()) return ZWin0::HandleMessage(m);
-      RECT client{0, 0, 0, 0};
-      GetClientRect(m_hwnd, &client);
-      const ZRect c{client.left, client.top, client.right - 1, client.bottom - 1};
+      const ZRect c = GetClientArea();
       DrawFrame(&dc, c.left, c.top, c.right, c.bottom);
       ZRect inner = c;
       if (m_insetLeft > 0 || m_insetTop > 0 || m_insetRight > 0 || m_insetBottom > 0) {
@@ -201,15 +199,6 @@ void ZWin2::SettleFocus() {
 }
 
 LRESULT ZWin2::HandleMessage(const ZWinMsg& m) {
-  if (CaptionButtonHeld()) {
-    RECT wr{0, 0, 0, 0};
-    GetWindowRect(m_hwnd, &wr);
-    POINT p{m.X(), m.Y()};
-    ClientToScreen(m_hwnd, &p);
-    if (m.message == WM_MOUSEMOVE) return OnNcMouseMove(m.hwnd, m.message, m.wParam, m.lParam, p.x - wr.left, p.y - wr.top);
-    if (m.message == WM_LBUTTONUP || m.message == WM_RBUTTONUP || m.message == WM_MBUTTONUP)
-      return OnNcMouseUp(m.hwnd, m.message, m.wParam, m.lParam, p.x - wr.left, p.y - wr.top);
-  }
   ZMouseEvent e;
   // A mouse message inside the inner area becomes the event of the operation.
   auto deliver = [&](void (ZWin2::*operation)(ZMouseEvent)) {

@@ -92,8 +92,7 @@ bool DestroyWindowObject(ZWin0* window) {
     if (window->Close() == 0 && IsWindow(hwnd) && window->m_hwnd == hwnd) return false;
   }
   if (window->m_hwnd) {
-    HWND hwnd = window->m_hwnd;
-    DestroyWindow(hwnd);
+    DestroyWindow(window->m_hwnd);
     window->m_hwnd = nullptr;
   }
   UnregisterWindow(window);
