@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "graphics/gdi_failure.h"
 #include "graphics/memory_dc.h"
@@ -46,13 +47,8 @@ bool SystemRampPalette(RGBQUAD* palette) {
   if (info.size <= 0 || info.reserved <= 0) return false;
   const int h = info.reserved / 2;
   if (h > 128 || info.size < h) return false;
-  HDC screen = ::CreateCompatibleDC(nullptr);
-  if (!screen) return false;
   PALETTEENTRY low[128], high[128];
-  const bool ok = ::GetSystemPaletteEntries(screen, 0, h, low) == static_cast<UINT>(h) &&
-                  ::GetSystemPaletteEntries(screen, info.size - h, h, high) == static_cast<UINT>(h);
-  ::DeleteDC(screen);
-  if (!ok) return false;
+  if (!ReadSystemPaletteEnds(h, info.size, low, high)) return false;
   for (int i = 0; i < h; ++i) {
     palette[i] = Quad(low[i].peRed, low[i].peGreen, low[i].peBlue);
     palette[256 - h + i] = Quad(high[i].peRed, high[i].peGreen, high[i].peBlue);
@@ -326,15 +322,30 @@ namespace {
 // The target DC's plain GDI for the transfers, lent by the attachment when there is one.
 struct GdiTarget {
   ZDC* dc;
-  ZTempGDIMode* temp = nullptr;
+  std::optional<ZTempGDIMode> temp;
   explicit GdiTarget(ZDC* target) : dc(target) {
-    if (target && target->m_gdiplus) {
-      temp = new ZTempGDIMode(target);
-      dc = temp;
-    }
+    if (target && target->m_gdiplus) dc = &temp.emplace(target);
   }
-  ~GdiTarget() { delete temp; }
 };
+
+// When the section is selected nowhere, runs `blit` with a memory DC compatible with `target`
+// that holds it and returns true. A section selected in another DC cannot be selected here as
+// well; then (and without a section) the caller draws the bits directly, which gives the same
+// pixels, after the pending GDI work on a section is flushed.
+template <typename Blit>
+bool BlitFromSection(ZDIB* dib, ZDC* target, Blit blit) {
+  if (!dib->m_handle || dib->m_owner) {
+    if (dib->m_handle) ::GdiFlush();
+    return false;
+  }
+  ZMemDC mem;
+  if (mem.CreateCompatible(target)) {
+    mem.SelectObject(dib);
+    if (dib->m_paletteCount) ::SetDIBColorTable(mem.m_hdc, 0, dib->m_paletteCount, dib->m_palette);
+    blit(&mem);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -342,19 +353,12 @@ void ZDIB::DrawRegion(ZDC* dc, int x, int y, int left, int top, int right, int b
   if (!dc || !m_pixels || !m_block) return;
   GdiTarget target(dc);
   if (!target.dc->m_hdc) return;
-  // A section selected in another DC cannot be selected here as well; its bits are drawn
-  // directly then, which gives the same pixels.
-  if (m_handle && !m_owner) {
-    ZMemDC mem;
-    if (!mem.CreateCompatible(target.dc)) return;
-    mem.SelectObject(this);
-    if (m_paletteCount) ::SetDIBColorTable(mem.m_hdc, 0, m_paletteCount, m_palette);
-    mem.BlitTo(target.dc, x, y, left, top, right, bottom, SRCCOPY);
+  if (BlitFromSection(this, target.dc, [&](ZMemDC* mem) {
+        mem->BlitTo(target.dc, x, y, left, top, right, bottom, SRCCOPY);
+      }))
     return;
-  }
-  if (m_handle) ::GdiFlush();
-  const int w = std::abs(right - left) + 1;
-  const int rows = std::abs(bottom - top) + 1;
+  const int w = InclusiveExtent(left, right);
+  const int rows = InclusiveExtent(top, bottom);
   ::SetDIBitsToDevice(target.dc->m_hdc, x, y, w, rows, left, m_height - rows - top, 0, m_height,
                       m_pixels, Info(), DIB_RGB_COLORS);
 }
@@ -366,20 +370,15 @@ void ZDIB::StretchDraw(ZDC* dc, int left, int top, int right, int bottom, int so
   if (!dc || !m_pixels || !m_block) return;
   GdiTarget target(dc);
   if (!target.dc->m_hdc) return;
-  if (m_handle && !m_owner) {
-    ZMemDC mem;
-    if (!mem.CreateCompatible(target.dc)) return;
-    mem.SelectObject(this);
-    if (m_paletteCount) ::SetDIBColorTable(mem.m_hdc, 0, m_paletteCount, m_palette);
-    target.dc->StretchBlitFrom(left, top, right, bottom, &mem, sourceLeft, sourceTop, sourceRight,
-                               sourceBottom, SRCCOPY);
+  if (BlitFromSection(this, target.dc, [&](ZMemDC* mem) {
+        target.dc->StretchBlitFrom(left, top, right, bottom, mem, sourceLeft, sourceTop,
+                                   sourceRight, sourceBottom, SRCCOPY);
+      }))
     return;
-  }
-  if (m_handle) ::GdiFlush();
-  const int sw = std::abs(sourceRight - sourceLeft) + 1;
-  const int sh = std::abs(sourceBottom - sourceTop) + 1;
-  ::StretchDIBits(target.dc->m_hdc, left, top, std::abs(right - left) + 1,
-                  std::abs(bottom - top) + 1, sourceLeft, m_height - sh - sourceTop, sw, sh,
+  const int sw = InclusiveExtent(sourceLeft, sourceRight);
+  const int sh = InclusiveExtent(sourceTop, sourceBottom);
+  ::StretchDIBits(target.dc->m_hdc, left, top, InclusiveExtent(left, right),
+                  InclusiveExtent(top, bottom), sourceLeft, m_height - sh - sourceTop, sw, sh,
                   m_pixels, Info(), DIB_RGB_COLORS, SRCCOPY);
 }
 

@@ -15,8 +15,7 @@ ZGdiCounters g_counters;
 constexpr COLORREF kSharedColours[3] = {0xC0C0C0, 0x808080, 0x404040};
 HPEN g_sharedPens[3] = {};
 bool g_sharedMade = false;
-bool g_sharedInstalled = false;
-ZCleanupHook g_sharedPrevious = nullptr;
+ZCleanupLink g_sharedCleanup;
 
 }  // namespace
 
@@ -181,23 +180,17 @@ void InitSharedGdiObjects() {
     for (int i = 0; i < 3; ++i) g_sharedPens[i] = ::CreatePen(PS_SOLID, 1, kSharedColours[i]);
     g_sharedMade = true;
   }
-  if (!g_sharedInstalled) {
-    g_sharedPrevious = InstallCleanupHook(&ReleaseSharedGdiObjects);
-    g_sharedInstalled = true;
-  }
+  g_sharedCleanup.Install(&ReleaseSharedGdiObjects);
 }
 
 void ReleaseSharedGdiObjects(ZApp* app) {
-  if (g_sharedInstalled) {
-    if (g_sharedPrevious) g_sharedPrevious(app);
+  g_sharedCleanup.Run(app, [] {
     for (HPEN& pen : g_sharedPens) {
       if (pen && !::DeleteObject(pen)) ReportGdiFailure("zgdiobj", 69, 0x2001);
       pen = nullptr;
     }
     g_sharedMade = false;
-  }
-  g_sharedInstalled = false;
-  g_sharedPrevious = nullptr;
+  });
 }
 
 HPEN GetSharedPen(COLORREF colour) {

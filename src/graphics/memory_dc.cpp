@@ -1,7 +1,5 @@
 #include "graphics/memory_dc.h"
 
-#include <cstdlib>
-
 #include "graphics/palette.h"
 
 // ---- ZMemDC -----------------------------------------------------------------------------------
@@ -40,10 +38,6 @@ void ZMemDC::KeepBitmap(ZGDIOBJ* bitmap) {
 
 // ---- Transfers --------------------------------------------------------------------------------
 
-namespace {
-int Extent(int a, int b) { return std::abs(b - a) + 1; }
-}  // namespace
-
 bool ZDC::InvertRect(int left, int top, int right, int bottom) {
   if (!m_hdc) return false;
   RECT r{left, top, right + 1, bottom + 1};
@@ -52,16 +46,17 @@ bool ZDC::InvertRect(int left, int top, int right, int bottom) {
 
 bool ZDC::BlitTo(ZDC* target, int x, int y, int left, int top, int right, int bottom, DWORD rop) {
   if (!m_hdc || !target || !target->m_hdc) return false;
-  return ::BitBlt(target->m_hdc, x, y, Extent(left, right), Extent(top, bottom), m_hdc, left, top,
-                  rop) != FALSE;
+  return ::BitBlt(target->m_hdc, x, y, InclusiveExtent(left, right), InclusiveExtent(top, bottom),
+                  m_hdc, left, top, rop) != FALSE;
 }
 
 bool ZDC::StretchBlitFrom(int left, int top, int right, int bottom, ZDC* source, int sourceLeft,
                           int sourceTop, int sourceRight, int sourceBottom, DWORD rop) {
   if (!m_hdc || !source || !source->m_hdc) return false;
-  return ::StretchBlt(m_hdc, left, top, Extent(left, right), Extent(top, bottom), source->m_hdc,
-                      sourceLeft, sourceTop, Extent(sourceLeft, sourceRight),
-                      Extent(sourceTop, sourceBottom), rop) != FALSE;
+  return ::StretchBlt(m_hdc, left, top, InclusiveExtent(left, right), InclusiveExtent(top, bottom),
+                      source->m_hdc, sourceLeft, sourceTop,
+                      InclusiveExtent(sourceLeft, sourceRight),
+                      InclusiveExtent(sourceTop, sourceBottom), rop) != FALSE;
 }
 
 RECT ZDC::ScrollRect(int left, int top, int right, int bottom, int dx, int dy) {

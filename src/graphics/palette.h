@@ -18,6 +18,9 @@ struct ZScreenPaletteInfo {
   int reserved = 0;  // NUMRESERVED
 };
 ZScreenPaletteInfo GetScreenPaletteInfo();
+// The first and the last `ends` entries of the screen's system palette of `paletteSize` entries;
+// false unless both runs could be read in full.
+bool ReadSystemPaletteEnds(int ends, int paletteSize, PALETTEENTRY* low, PALETTEENTRY* high);
 
 // The shared palette, null when not made.
 ZSharedPalette* GetSharedPalette();

@@ -19,16 +19,24 @@ bool WindowFollowsPalette(ZWin0* window) {
 
 }  // namespace
 
-bool ZDC::AttachWindowDC(ZWin0* window) {
+bool ZDC::AttachThrough(ZWin0* window, HDC (*obtain)(HWND hwnd, PAINTSTRUCT* paint),
+                        PAINTSTRUCT* paint, int kind) {
   HWND hwnd = WindowHandle(window);
-  if (!hwnd || !g_hooks.getWindowDC) return false;
-  HDC hdc = g_hooks.getWindowDC(hwnd);
+  if (!hwnd || !obtain) return false;
+  HDC hdc = obtain(hwnd, paint);
   if (!hdc) return false;
   m_ownerWindow = window;
   m_flags = static_cast<uint16_t>((m_flags & ~kFlagFollowsPalette) |
                                   (WindowFollowsPalette(window) ? kFlagFollowsPalette : 0));
-  AdoptHdc(hdc, hwnd, kKindWindow);
+  AdoptHdc(hdc, hwnd, kind);
   return true;
+}
+
+bool ZDC::AttachWindowDC(ZWin0* window) {
+  if (!g_hooks.getWindowDC) return false;
+  return AttachThrough(
+      window, [](HWND hwnd, PAINTSTRUCT*) { return g_hooks.getWindowDC(hwnd); }, nullptr,
+      kKindWindow);
 }
 
 // ---- ZClientDC --------------------------------------------------------------------------------
@@ -40,15 +48,9 @@ ZClientDC::ZClientDC(ZWin0* window) {
 ZClientDC::~ZClientDC() { Release(); }
 
 bool ZClientDC::Attach(ZWin0* window) {
-  HWND hwnd = WindowHandle(window);
-  if (!hwnd || !g_hooks.getDC) return false;
-  HDC hdc = g_hooks.getDC(hwnd);
-  if (!hdc) return false;
-  m_ownerWindow = window;
-  m_flags = static_cast<uint16_t>((m_flags & ~kFlagFollowsPalette) |
-                                  (WindowFollowsPalette(window) ? kFlagFollowsPalette : 0));
-  AdoptHdc(hdc, hwnd, kKindWindow);
-  return true;
+  if (!g_hooks.getDC) return false;
+  return AttachThrough(
+      window, [](HWND hwnd, PAINTSTRUCT*) { return g_hooks.getDC(hwnd); }, nullptr, kKindWindow);
 }
 
 void ZClientDC::ClipToClient() {
@@ -80,13 +82,5 @@ ZPaintDC::~ZPaintDC() {
 }
 
 bool ZPaintDC::Begin(ZWin0* window) {
-  HWND hwnd = WindowHandle(window);
-  if (!hwnd || !g_hooks.beginPaint) return false;
-  HDC hdc = g_hooks.beginPaint(hwnd, &m_paint);
-  if (!hdc) return false;
-  m_ownerWindow = window;
-  m_flags = static_cast<uint16_t>((m_flags & ~kFlagFollowsPalette) |
-                                  (WindowFollowsPalette(window) ? kFlagFollowsPalette : 0));
-  AdoptHdc(hdc, hwnd, kKindPaint);
-  return true;
+  return AttachThrough(window, g_hooks.beginPaint, &m_paint, kKindPaint);
 }
