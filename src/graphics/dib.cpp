@@ -28,6 +28,15 @@ int64_t StrideFor(int bits, int64_t width) {
   }
 }
 
+// The image bytes of a bottom-up DIB, INT_MAX + 1 for anything the header's 32-bit fields cannot
+// describe (a row of a hostile width times a hostile height does not fit 64 bits either).
+int64_t ImageBytes(int bits, int64_t width, int64_t height) {
+  constexpr int64_t kTooLarge = int64_t{INT_MAX} + 1;
+  const int64_t stride = StrideFor(bits, width);
+  if (width < 0 || height <= 0) return 0;  // the callers refuse negative sizes
+  return stride > INT_MAX / height ? kTooLarge : stride * height;
+}
+
 constexpr uint8_t kSixteen[16][3] = {
     {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
     {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
@@ -116,7 +125,7 @@ bool ZDIB::AllocStorage(int bits, int width, int height) {
   FreeStorage();
   if (!IsAllowedDepth(bits)) bits = 24;
   const int64_t stride = StrideFor(bits, width);
-  const int64_t image = stride * height;
+  const int64_t image = ImageBytes(bits, width, height);
   const int count = bits < 16 ? 1 << bits : 0;
   const bool section = (m_dibFlags & kFlagSection) != 0;
   const int64_t blockSize = 40 + 4 * count + (section ? 0 : image);
@@ -144,7 +153,8 @@ bool ZDIB::AllocStorage(int bits, int width, int height) {
   h->biClrUsed = static_cast<DWORD>(count);
   m_palette = count ? reinterpret_cast<RGBQUAD*>(m_block + 40) : nullptr;
   FillDefaultPalette(m_palette, count);
-  if (!section) m_pixels = m_block + 40 + 4 * count;
+  // A section's pixels come with the section; those of an earlier one do not fit this geometry.
+  m_pixels = section ? nullptr : m_block + 40 + 4 * count;
   return true;
 }
 
@@ -444,7 +454,7 @@ bool ZDIB::ReadPacked(ZByteCursor* cursor) {
     return false;
   const int bits = h.biBitCount;
   const int64_t count = bits < 16 ? 1 << bits : 0;
-  const int64_t image = StrideFor(bits, h.biWidth) * h.biHeight;
+  const int64_t image = ImageBytes(bits, h.biWidth, h.biHeight);
   if (static_cast<int64_t>(h.biSize) + 4 * count + image > available) return false;
   if (!AllocStorage(bits, h.biWidth, h.biHeight)) return false;
   cursor->at += h.biSize;
