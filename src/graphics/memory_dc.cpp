@@ -18,6 +18,8 @@ bool ZMemDC::ConstructForWindow(ZWin0* window) {
 bool ZMemDC::ConstructCompatible(ZDC* dc) {
   HDC hdc = ::CreateCompatibleDC(dc ? dc->m_hdc : nullptr);
   if (!hdc) return false;
+  // A memory DC made again deletes the one it held.
+  if (m_hdc) Release();
   AdoptHdc(hdc, nullptr, kKindCreated);
   return true;
 }

@@ -25,6 +25,8 @@ bool ZDC::AttachThrough(ZWin0* window, HDC (*obtain)(HWND hwnd, PAINTSTRUCT* pai
   if (!hwnd || !obtain) return false;
   HDC hdc = obtain(hwnd, paint);
   if (!hdc) return false;
+  // An HDC already held goes back before the new one is taken, or it would never be released.
+  if (m_hdc) Release();
   m_ownerWindow = window;
   m_flags = static_cast<uint16_t>((m_flags & ~kFlagFollowsPalette) |
                                   (WindowFollowsPalette(window) ? kFlagFollowsPalette : 0));
