@@ -113,12 +113,24 @@ void ZDC::DrawDisabledImage(COLORREF shadow, COLORREF background, COLORREF highl
 
 // ---- ZBitmap drawing --------------------------------------------------------------------------
 
+namespace {
+
+// Makes `mem` compatible with `dc`, in its map mode, holding the bitmap; false when the bitmap
+// cannot be selected there (another DC holds it), where a blit would copy the empty memory DC.
+bool HoldForBlit(ZMemDC* mem, ZBitmap* bitmap, ZDC* dc) {
+  if (!mem->CreateCompatible(dc)) return false;
+  mem->SelectObject(bitmap);
+  if (mem->SlotObject(kSlotBitmap) != bitmap) return false;
+  ::SetMapMode(mem->m_hdc, ::GetMapMode(dc->m_hdc));
+  return true;
+}
+
+}  // namespace
+
 bool ZBitmap::Draw(ZDC* dc, int x, int y, int left, int top, int right, int bottom) {
   if (!m_handle || !dc || !dc->m_hdc) return false;
   ZMemDC mem;
-  if (!mem.CreateCompatible(dc)) return false;
-  mem.SelectObject(this);
-  ::SetMapMode(mem.m_hdc, ::GetMapMode(dc->m_hdc));
+  if (!HoldForBlit(&mem, this, dc)) return false;
   return mem.BlitTo(dc, x, y, left, top, right, bottom, SRCCOPY);
 }
 
@@ -127,9 +139,7 @@ bool ZBitmap::DrawMasked(ZDC* dc, int x, int y, int imageLeft, int imageTop, int
                          int maskBottom) {
   if (!m_handle || !dc || !dc->m_hdc) return false;
   ZMemDC mem;
-  if (!mem.CreateCompatible(dc)) return false;
-  mem.SelectObject(this);
-  ::SetMapMode(mem.m_hdc, ::GetMapMode(dc->m_hdc));
+  if (!HoldForBlit(&mem, this, dc)) return false;
   const bool a = mem.BlitTo(dc, x, y, maskLeft, maskTop, maskRight, maskBottom, SRCERASE);
   const bool b = mem.BlitTo(dc, x, y, imageLeft, imageTop, imageRight, imageBottom, SRCINVERT);
   return a && b;

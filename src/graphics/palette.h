@@ -59,7 +59,8 @@ class ZBitmap : public ZGDIOBJ {
   bool CreateCompatible(ZDC* dc, int width, int height);
   // A bitmap resource of the program; false (no report) when it cannot be loaded.
   bool LoadResource(const char* name);
-  // Blits the inclusive source rectangle to (x, y) through a memory DC (memory_dc.cpp).
+  // Blits the inclusive source rectangle to (x, y) through a memory DC (memory_dc.cpp); false
+  // while another DC holds the bitmap.
   bool Draw(ZDC* dc, int x, int y, int left, int top, int right, int bottom);
   // Image and mask side by side: the mask with SRCERASE, then the image with SRCINVERT.
   bool DrawMasked(ZDC* dc, int x, int y, int imageLeft, int imageTop, int imageRight,
