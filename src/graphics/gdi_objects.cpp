@@ -27,13 +27,19 @@ ZGDIOBJ::ZGDIOBJ(int slot) {
   m_flags = static_cast<uint16_t>(kFlagOwned | ((slot << kFlagSlotShift) & kFlagSlotMask));
 }
 
-ZGDIOBJ::~ZGDIOBJ() { ReleaseBase(); }
+ZGDIOBJ::~ZGDIOBJ() {
+  ReleaseBase();
+  if (m_keeper) m_keeper->m_keptBitmap = nullptr;
+}
 
 void ZGDIOBJ::Release() { ReleaseBase(); }
 
 void ZGDIOBJ::ReleaseBase() {
   // A memory DC that keeps this bitmap must not select it again once it is gone.
-  if (auto* mem = dynamic_cast<ZMemDC*>(m_owner); mem && mem->m_keptBitmap == this) mem->m_keptBitmap = nullptr;
+  if (auto* mem = dynamic_cast<ZMemDC*>(m_owner); mem && mem->m_keptBitmap == this) {
+    mem->m_keptBitmap = nullptr;
+    m_keeper = nullptr;
+  }
   if (m_handle) {
     // Only the slot this wrapper really occupies is put back; a DC that lost track of it (its
     // slots were cleared on a new acquire) is left alone.

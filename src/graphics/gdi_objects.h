@@ -8,6 +8,7 @@
 
 class ZApp;
 class ZDC;
+class ZMemDC;
 class ZStr;
 
 // The select slots of a ZDC; the fifth exists in the DC but no wrapper kind uses it.
@@ -45,6 +46,9 @@ class ZGDIOBJ {
 
   HGDIOBJ m_handle = nullptr;
   ZDC* m_owner = nullptr;
+  // The memory DC that keeps this bitmap (ZMemDC::KeepBitmap), so that it forgets a wrapper that
+  // goes away even while another DC holds it.
+  ZMemDC* m_keeper = nullptr;
   COLORREF m_colour = 0;
   uint16_t m_flags = kFlagOwned;
 

@@ -6,7 +6,10 @@
 
 ZMemDC::ZMemDC() { SetKind(kKindCreated); }
 
-ZMemDC::~ZMemDC() { Release(); }
+ZMemDC::~ZMemDC() {
+  Release();
+  KeepBitmap(nullptr);
+}
 
 bool ZMemDC::ConstructForWindow(ZWin0* window) {
   if (!window) return false;
@@ -34,8 +37,13 @@ void ZMemDC::AfterDeselectAll(int releasing) {
 }
 
 void ZMemDC::KeepBitmap(ZGDIOBJ* bitmap) {
+  // One keeper per bitmap and one bitmap per keeper, linked both ways (see ZGDIOBJ::m_keeper).
+  if (m_keptBitmap) m_keptBitmap->m_keeper = nullptr;
+  if (bitmap && bitmap->m_keeper) bitmap->m_keeper->m_keptBitmap = nullptr;
   m_keptBitmap = bitmap;
-  if (bitmap) SelectObject(bitmap);
+  if (!bitmap) return;
+  bitmap->m_keeper = this;
+  SelectObject(bitmap);
 }
 
 // ---- Transfers --------------------------------------------------------------------------------
