@@ -101,8 +101,7 @@ ZDIB::~ZDIB() { Release(); }
 
 void ZDIB::Release() {
   ReleaseBase();
-  FreeStorage();
-  m_pixels = nullptr;
+  FreeStorage();  // the section is gone: the pixel pointer goes with the block
   m_dibFlags &= static_cast<uint16_t>(~kFlagMonochrome);
 }
 

@@ -17,6 +17,12 @@ HPEN g_sharedPens[3] = {};
 bool g_sharedMade = false;
 ZCleanupLink g_sharedCleanup;
 
+bool IsSharedColour(COLORREF colour) {
+  for (COLORREF shared : kSharedColours)
+    if (shared == colour) return true;
+  return false;
+}
+
 }  // namespace
 
 ZGdiCounters& GdiCounters() { return g_counters; }
@@ -44,7 +50,6 @@ void ZGDIOBJ::ReleaseBase() {
     // Only the slot this wrapper really occupies is put back; a DC that lost track of it (its
     // slots were cleared on a new acquire) is left alone.
     if (m_owner && m_owner->SlotObject(Slot()) == this) m_owner->DeselectSlot(Slot());
-    m_owner = nullptr;
     if (IsOwned()) DeleteHandle();
     m_handle = nullptr;
   }
@@ -59,6 +64,12 @@ void ZGDIOBJ::DeleteHandle() {
     --g_counters.liveHandles;
   }
   m_handle = nullptr;
+}
+
+void ZGDIOBJ::TakeStockHandle(int stock) {
+  TakeHandle(::GetStockObject(stock), false);
+  // The stock object a wrapper starts with is no new handle to select again.
+  m_flags &= static_cast<uint16_t>(~kFlagRenewed);
 }
 
 void ZGDIOBJ::TakeHandle(HGDIOBJ handle, bool owned) {
@@ -76,7 +87,7 @@ void ZGDIOBJ::TakeHandle(HGDIOBJ handle, bool owned) {
 
 // ---- ZPen -------------------------------------------------------------------------------------
 
-ZPen::ZPen() : ZGDIOBJ(kSlotPen) { TakeHandle(::GetStockObject(NULL_PEN), false); m_flags &= ~kFlagRenewed; }
+ZPen::ZPen() : ZGDIOBJ(kSlotPen) { TakeStockHandle(NULL_PEN); }
 
 ZPen::ZPen(int width, COLORREF colour) : ZGDIOBJ(kSlotPen) { Create(width, colour); }
 
@@ -86,13 +97,16 @@ bool ZPen::Create(int width, COLORREF colour) {
   ZGDIOBJ::Release();
   m_colour = colour;
   if (width == 1) {
-    // The shared pens exist before any pen needs them, DC or no DC.
-    if (GetSharedPen(colour) == nullptr && (colour == 0xC0C0C0 || colour == 0x808080 || colour == 0x404040))
-      InitSharedGdiObjects();
     HGDIOBJ stock = nullptr;
-    if (colour == 0x000000) stock = ::GetStockObject(BLACK_PEN);
-    else if (colour == 0xFFFFFF) stock = ::GetStockObject(WHITE_PEN);
-    else if (HPEN shared = GetSharedPen(colour)) stock = shared;
+    if (colour == 0x000000) {
+      stock = ::GetStockObject(BLACK_PEN);
+    } else if (colour == 0xFFFFFF) {
+      stock = ::GetStockObject(WHITE_PEN);
+    } else if (IsSharedColour(colour)) {
+      // The shared pens exist before any pen needs them, DC or no DC (the init makes them once).
+      InitSharedGdiObjects();
+      stock = GetSharedPen(colour);
+    }
     if (stock) {
       TakeHandle(stock, false);
       return true;
@@ -104,7 +118,7 @@ bool ZPen::Create(int width, COLORREF colour) {
 
 // ---- ZBrush -----------------------------------------------------------------------------------
 
-ZBrush::ZBrush() : ZGDIOBJ(kSlotBrush) { TakeHandle(::GetStockObject(NULL_BRUSH), false); m_flags &= ~kFlagRenewed; }
+ZBrush::ZBrush() : ZGDIOBJ(kSlotBrush) { TakeStockHandle(NULL_BRUSH); }
 
 ZBrush::ZBrush(COLORREF colour) : ZGDIOBJ(kSlotBrush) { Create(colour); }
 
@@ -135,7 +149,7 @@ bool ZBrush::Create(COLORREF colour) {
 
 // ---- ZFont ------------------------------------------------------------------------------------
 
-ZFont::ZFont() : ZGDIOBJ(kSlotFont) { TakeHandle(::GetStockObject(SYSTEM_FONT), false); m_flags &= ~kFlagRenewed; }
+ZFont::ZFont() : ZGDIOBJ(kSlotFont) { TakeStockHandle(SYSTEM_FONT); }
 
 ZFont::ZFont(const ZStr& face, int height) : ZGDIOBJ(kSlotFont) { Create(height, face); }
 

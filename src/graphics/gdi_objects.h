@@ -61,6 +61,8 @@ class ZGDIOBJ {
   // bit is set for every new handle, so a wrapper re-made while it stays another DC's slot
   // wrapper is selected again there.
   void TakeHandle(HGDIOBJ handle, bool owned);
+  // The stock object of a default-constructed wrapper: not owned, not renewed.
+  void TakeStockHandle(int stock);
   // The body that every wrapper's destructor runs (the destructor cannot reach an override).
   void ReleaseBase();
 };

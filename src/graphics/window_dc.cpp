@@ -80,7 +80,6 @@ ZPaintDC::~ZPaintDC() {
     if (g_hooks.endPaint) g_hooks.endPaint(m_hwnd, &m_paint);
     ForgetHdc();
   }
-  Release();
 }
 
 bool ZPaintDC::Begin(ZWin0* window) {
