@@ -312,11 +312,21 @@ void ZVMarkPainter::DrawGlyph(int code, int x, int y) {
       switch (s.kind) {
         case ZMarkShape::kFillRect: dc.FillRect(x + v[0], y + v[1], x + v[2], y + v[3]); break;
         case ZMarkShape::kFillTriangle:
-          dc.FillTriangle(x + v[0], y + v[1], x + v[2], y + v[3], x + v[4], y + v[5]);
+        case ZMarkShape::kFillQuad: {
+          POINT points[4];
+          const int count = s.count / 2;
+          for (int k = 0; k < count; ++k) points[k] = POINT{x + v[2 * k], y + v[2 * k + 1]};
+          dc.FillPolygon(points, count);
+          // Below 16 pixels the unit is 0 and many of these shapes have no area: GDI+ fills
+          // only area, so edge them with the thin pen as the GDI fill does, or the mark thins
+          // out or vanishes at chart cell sizes.
+          if (m_unitX == 0) {
+            Gdiplus::GpPoint edge[4];
+            for (int k = 0; k < count; ++k) edge[k] = Gdiplus::GpPoint{points[k].x, points[k].y};
+            gdiplus->Check(GdipDrawPolygonI(gdiplus->m_graphics, m_gdipThin, edge, count));
+          }
           break;
-        case ZMarkShape::kFillQuad:
-          dc.FillQuad(x + v[0], y + v[1], x + v[2], y + v[3], x + v[4], y + v[5], x + v[6], y + v[7]);
-          break;
+        }
         case ZMarkShape::kFillEllipse: dc.FillEllipse(x + v[0], y + v[1], x + v[2], y + v[3]); break;
         case ZMarkShape::kEllipse: dc.DrawEllipse(x + v[0], y + v[1], x + v[2], y + v[3]); break;
         case ZMarkShape::kRing: dc.FrameEllipse(x + v[0], y + v[1], x + v[2], y + v[3]); break;

@@ -134,6 +134,28 @@ TEST_F(MarkGlyphTest, SlashedRingIsFilledInTheTextColourOnBothPaths) {
   EXPECT_LT(differ, 120);
 }
 
+// At chart cell sizes (below 16 pixels the glyph unit is 0) many fills have no area; the GDI
+// path edges them with its thin pen, and the GDI+ path must too, or marks vanish in print and
+// on screen. Every glyph keeps a fair share of the ink it has on the GDI path.
+TEST_F(MarkGlyphTest, EveryGlyphStaysVisibleAtSmallCellsOnBothPaths) {
+  for (int size : {12, 15}) {
+    for (int i = 0; i < kMarkGlyphCount; ++i) {
+      const int code = kMarkGlyphFirst + i;
+      int ink[2];
+      for (int path = 0; path < 2; ++path) {
+        Canvas canvas(3 * size, 3 * size);
+        DrawOne(canvas, code, size, size, size, path == 1);
+        ink[path] = 0;
+        for (int y = 0; y < canvas.h; ++y)
+          for (int x = 0; x < canvas.w; ++x) ink[path] += (canvas.At(x, y) & 0xFF) < 0x80;
+      }
+      EXPECT_GT(ink[1], 0) << std::hex << code << " at " << std::dec << size;
+      EXPECT_GE(ink[1] * 3, ink[0]) << std::hex << code << " at " << std::dec << size << ": "
+                                    << ink[1] << " against " << ink[0];
+    }
+  }
+}
+
 // The reference sheets: 13 x 7 cells, each glyph drawn with a margin of half a cell around it
 // so that the glyphs that reach outside their cell show whole.
 mark_png::Grey DrawSheet(int size, bool gdiplus) {
