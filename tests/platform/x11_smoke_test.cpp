@@ -21,6 +21,7 @@
 
 #include "platform/display/x11/clipboard_transport.h"
 #include "platform/display/x11/x11_backend.h"
+#include "platform/user/core.h"
 #include "platform/user/drop_hook.h"
 #include "platform/user/resources.h"
 #include "platform/win32.h"
@@ -357,6 +358,13 @@ TEST_F(X11Smoke, WindowPaintsTakesInputAndCloses) {
   ASSERT_TRUE(down);
   EXPECT_EQ(down->lp, MAKELPARAM(5, 6));
   EXPECT_EQ(down->wp & MK_LBUTTON, WPARAM{MK_LBUTTON});
+  // Out of the window onto the bare screen: the layer forgets the window under the pointer.
+  ASSERT_NE(tavelo::platform::user::S().last_mouse_window, nullptr);
+  XTestFakeMotionEvent(other_, 0, 2, 2, CurrentTime);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return tavelo::platform::user::S().last_mouse_window == nullptr; }));
+  XTestFakeMotionEvent(other_, 0, c.x + 5, c.y + 6, CurrentTime);
+  XFlush(other_);
 
   // A wheel step away from the user.
   XTestFakeButtonEvent(other_, 4, True, CurrentTime);
