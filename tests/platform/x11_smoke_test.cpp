@@ -839,6 +839,18 @@ TEST_F(X11Smoke, WindowManagerSeesIconHintsPropertyAndSizeStates) {
                   reinterpret_cast<const unsigned char*>(maxed), 2);
   set_wm_state(NormalState);
   ASSERT_TRUE(PumpUntil([&] { return IsZoomed(top) != FALSE && IsIconic(top) == FALSE; }));
+
+  // Minimised by the program with no window manager to keep an icon: out of sight until restored.
+  auto map_state = [&] {
+    XWindowAttributes wa{};
+    XGetWindowAttributes(other_, native, &wa);
+    return wa.map_state;
+  };
+  ShowWindow(top, SW_MINIMIZE);
+  ASSERT_TRUE(PumpUntil([&] { return map_state() == IsUnmapped; }));
+  ShowWindow(top, SW_RESTORE);
+  ASSERT_TRUE(PumpUntil([&] { return map_state() == IsViewable; }));
+  EXPECT_TRUE(IsZoomed(top));  // it was maximised when minimised
 }
 
 // Painting reaches the screen by every path: plain images as for a server on another machine,

@@ -1013,7 +1013,11 @@ void X11Backend::SetSizeState(NativeId id, int state) {
   const int was = n->size_state;
   n->size_state = state;
   if (state == SIZE_MINIMIZED) {
-    XIconifyWindow(d, n->window, c_->screen());
+    // Without a window manager nobody keeps icons: the window goes out of sight until restored.
+    if (c_->HasWindowManager())
+      XIconifyWindow(d, n->window, c_->screen());
+    else
+      XUnmapWindow(d, n->window);
     XFlush(d);
     return;
   }
