@@ -196,6 +196,11 @@ class ZDC {
  protected:
   // Takes a freshly obtained HDC: stores it, counts it, sets kind and window, OnAcquire.
   void AdoptHdc(HDC hdc, HWND hwnd, int kind);
+  // Obtains the window's HDC through `obtain` and adopts it with the window's palette flag, after
+  // giving back an HDC this DC holds (a paint DC's is ended only by its destructor); false
+  // (nothing changed) without a window handle or an HDC.
+  bool AttachThrough(ZWin0* window, HDC (*obtain)(HWND hwnd, PAINTSTRUCT* paint),
+                     PAINTSTRUCT* paint, int kind);
   // Forgets the HDC after it was given back and counts it.
   void ForgetHdc();
   void SaveCurrentObjects();
@@ -285,6 +290,9 @@ class ZGdiplusMode {
   ZGdiplusMode(const ZGdiplusMode&) = delete;
   ZGdiplusMode& operator=(const ZGdiplusMode&) = delete;
 };
+
+// The pixels of an inclusive span from a to b, whichever end comes first.
+inline int InclusiveExtent(int a, int b) { return (b > a ? b - a : a - b) + 1; }
 
 // Opaque GDI+ ARGB of a COLORREF.
 inline Gdiplus::ARGB ArgbFromColorref(COLORREF c) {

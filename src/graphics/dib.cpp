@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "graphics/gdi_failure.h"
 #include "graphics/memory_dc.h"
@@ -27,6 +28,15 @@ int64_t StrideFor(int bits, int64_t width) {
   }
 }
 
+// The image bytes of a bottom-up DIB, INT_MAX + 1 for anything the header's 32-bit fields cannot
+// describe (a row of a hostile width times a hostile height does not fit 64 bits either).
+int64_t ImageBytes(int bits, int64_t width, int64_t height) {
+  constexpr int64_t kTooLarge = int64_t{INT_MAX} + 1;
+  const int64_t stride = StrideFor(bits, width);
+  if (width < 0 || height <= 0) return 0;  // the callers refuse negative sizes
+  return stride > INT_MAX / height ? kTooLarge : stride * height;
+}
+
 constexpr uint8_t kSixteen[16][3] = {
     {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
     {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
@@ -46,13 +56,8 @@ bool SystemRampPalette(RGBQUAD* palette) {
   if (info.size <= 0 || info.reserved <= 0) return false;
   const int h = info.reserved / 2;
   if (h > 128 || info.size < h) return false;
-  HDC screen = ::CreateCompatibleDC(nullptr);
-  if (!screen) return false;
   PALETTEENTRY low[128], high[128];
-  const bool ok = ::GetSystemPaletteEntries(screen, 0, h, low) == static_cast<UINT>(h) &&
-                  ::GetSystemPaletteEntries(screen, info.size - h, h, high) == static_cast<UINT>(h);
-  ::DeleteDC(screen);
-  if (!ok) return false;
+  if (!ReadSystemPaletteEnds(h, info.size, low, high)) return false;
   for (int i = 0; i < h; ++i) {
     palette[i] = Quad(low[i].peRed, low[i].peGreen, low[i].peBlue);
     palette[256 - h + i] = Quad(high[i].peRed, high[i].peGreen, high[i].peBlue);
@@ -96,8 +101,7 @@ ZDIB::~ZDIB() { Release(); }
 
 void ZDIB::Release() {
   ReleaseBase();
-  FreeStorage();
-  m_pixels = nullptr;
+  FreeStorage();  // the section is gone: the pixel pointer goes with the block
   m_dibFlags &= static_cast<uint16_t>(~kFlagMonochrome);
 }
 
@@ -120,7 +124,7 @@ bool ZDIB::AllocStorage(int bits, int width, int height) {
   FreeStorage();
   if (!IsAllowedDepth(bits)) bits = 24;
   const int64_t stride = StrideFor(bits, width);
-  const int64_t image = stride * height;
+  const int64_t image = ImageBytes(bits, width, height);
   const int count = bits < 16 ? 1 << bits : 0;
   const bool section = (m_dibFlags & kFlagSection) != 0;
   const int64_t blockSize = 40 + 4 * count + (section ? 0 : image);
@@ -148,7 +152,8 @@ bool ZDIB::AllocStorage(int bits, int width, int height) {
   h->biClrUsed = static_cast<DWORD>(count);
   m_palette = count ? reinterpret_cast<RGBQUAD*>(m_block + 40) : nullptr;
   FillDefaultPalette(m_palette, count);
-  if (!section) m_pixels = m_block + 40 + 4 * count;
+  // A section's pixels come with the section; those of an earlier one do not fit this geometry.
+  m_pixels = section ? nullptr : m_block + 40 + 4 * count;
   return true;
 }
 
@@ -326,15 +331,30 @@ namespace {
 // The target DC's plain GDI for the transfers, lent by the attachment when there is one.
 struct GdiTarget {
   ZDC* dc;
-  ZTempGDIMode* temp = nullptr;
+  std::optional<ZTempGDIMode> temp;
   explicit GdiTarget(ZDC* target) : dc(target) {
-    if (target && target->m_gdiplus) {
-      temp = new ZTempGDIMode(target);
-      dc = temp;
-    }
+    if (target && target->m_gdiplus) dc = &temp.emplace(target);
   }
-  ~GdiTarget() { delete temp; }
 };
+
+// When the section is selected nowhere, runs `blit` with a memory DC compatible with `target`
+// that holds it and returns true. A section selected in another DC cannot be selected here as
+// well; then (and without a section) the caller draws the bits directly, which gives the same
+// pixels, after the pending GDI work on a section is flushed.
+template <typename Blit>
+bool BlitFromSection(ZDIB* dib, ZDC* target, Blit blit) {
+  if (!dib->m_handle || dib->m_owner) {
+    if (dib->m_handle) ::GdiFlush();
+    return false;
+  }
+  ZMemDC mem;
+  if (mem.CreateCompatible(target)) {
+    mem.SelectObject(dib);
+    if (dib->m_paletteCount) ::SetDIBColorTable(mem.m_hdc, 0, dib->m_paletteCount, dib->m_palette);
+    blit(&mem);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -342,19 +362,12 @@ void ZDIB::DrawRegion(ZDC* dc, int x, int y, int left, int top, int right, int b
   if (!dc || !m_pixels || !m_block) return;
   GdiTarget target(dc);
   if (!target.dc->m_hdc) return;
-  // A section selected in another DC cannot be selected here as well; its bits are drawn
-  // directly then, which gives the same pixels.
-  if (m_handle && !m_owner) {
-    ZMemDC mem;
-    if (!mem.CreateCompatible(target.dc)) return;
-    mem.SelectObject(this);
-    if (m_paletteCount) ::SetDIBColorTable(mem.m_hdc, 0, m_paletteCount, m_palette);
-    mem.BlitTo(target.dc, x, y, left, top, right, bottom, SRCCOPY);
+  if (BlitFromSection(this, target.dc, [&](ZMemDC* mem) {
+        mem->BlitTo(target.dc, x, y, left, top, right, bottom, SRCCOPY);
+      }))
     return;
-  }
-  if (m_handle) ::GdiFlush();
-  const int w = std::abs(right - left) + 1;
-  const int rows = std::abs(bottom - top) + 1;
+  const int w = InclusiveExtent(left, right);
+  const int rows = InclusiveExtent(top, bottom);
   ::SetDIBitsToDevice(target.dc->m_hdc, x, y, w, rows, left, m_height - rows - top, 0, m_height,
                       m_pixels, Info(), DIB_RGB_COLORS);
 }
@@ -366,20 +379,15 @@ void ZDIB::StretchDraw(ZDC* dc, int left, int top, int right, int bottom, int so
   if (!dc || !m_pixels || !m_block) return;
   GdiTarget target(dc);
   if (!target.dc->m_hdc) return;
-  if (m_handle && !m_owner) {
-    ZMemDC mem;
-    if (!mem.CreateCompatible(target.dc)) return;
-    mem.SelectObject(this);
-    if (m_paletteCount) ::SetDIBColorTable(mem.m_hdc, 0, m_paletteCount, m_palette);
-    target.dc->StretchBlitFrom(left, top, right, bottom, &mem, sourceLeft, sourceTop, sourceRight,
-                               sourceBottom, SRCCOPY);
+  if (BlitFromSection(this, target.dc, [&](ZMemDC* mem) {
+        target.dc->StretchBlitFrom(left, top, right, bottom, mem, sourceLeft, sourceTop,
+                                   sourceRight, sourceBottom, SRCCOPY);
+      }))
     return;
-  }
-  if (m_handle) ::GdiFlush();
-  const int sw = std::abs(sourceRight - sourceLeft) + 1;
-  const int sh = std::abs(sourceBottom - sourceTop) + 1;
-  ::StretchDIBits(target.dc->m_hdc, left, top, std::abs(right - left) + 1,
-                  std::abs(bottom - top) + 1, sourceLeft, m_height - sh - sourceTop, sw, sh,
+  const int sw = InclusiveExtent(sourceLeft, sourceRight);
+  const int sh = InclusiveExtent(sourceTop, sourceBottom);
+  ::StretchDIBits(target.dc->m_hdc, left, top, InclusiveExtent(left, right),
+                  InclusiveExtent(top, bottom), sourceLeft, m_height - sh - sourceTop, sw, sh,
                   m_pixels, Info(), DIB_RGB_COLORS, SRCCOPY);
 }
 
@@ -445,7 +453,7 @@ bool ZDIB::ReadPacked(ZByteCursor* cursor) {
     return false;
   const int bits = h.biBitCount;
   const int64_t count = bits < 16 ? 1 << bits : 0;
-  const int64_t image = StrideFor(bits, h.biWidth) * h.biHeight;
+  const int64_t image = ImageBytes(bits, h.biWidth, h.biHeight);
   if (static_cast<int64_t>(h.biSize) + 4 * count + image > available) return false;
   if (!AllocStorage(bits, h.biWidth, h.biHeight)) return false;
   cursor->at += h.biSize;

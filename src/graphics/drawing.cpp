@@ -1,6 +1,5 @@
 // The drawing primitives of ZDC: each takes its GDI+ path while the DC has a GDI+ attachment,
 // its GDI path otherwise. Rectangles are inclusive.
-#include <cstdlib>
 #include <utility>
 
 #include "graphics/device_context.h"
@@ -10,8 +9,6 @@ using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
 namespace {
-
-int Extent(int a, int b) { return std::abs(b - a) + 1; }
 
 // On the GDI+ path a ZPen argument becomes the attachment's current pen for a while: a GDI+
 // pen of the wrapper's colour and width 1, the previous current pen put back afterwards.
@@ -87,8 +84,8 @@ void ZDC::FrameCoords(int x0, int y0, int x1, int y1) { FrameRect(x0, y0, x1, y1
 
 void ZDC::FillRect(int left, int top, int right, int bottom) {
   if (ZGdiplusMode* g = m_gdiplus) {
-    g->Check(GdipFillRectangleI(g->m_graphics, g->m_brush, left, top, Extent(left, right),
-                                Extent(top, bottom)));
+    g->Check(GdipFillRectangleI(g->m_graphics, g->m_brush, left, top, InclusiveExtent(left, right),
+                                InclusiveExtent(top, bottom)));
     return;
   }
   if (!m_hdc) return;
@@ -109,8 +106,8 @@ void ZDC::DrawEllipse(int left, int top, int right, int bottom) {
 
 void ZDC::FrameEllipse(int left, int top, int right, int bottom) {
   if (ZGdiplusMode* g = m_gdiplus) {
-    g->Check(GdipDrawEllipseI(g->m_graphics, g->m_pen, left, top, Extent(left, right),
-                              Extent(top, bottom)));
+    g->Check(GdipDrawEllipseI(g->m_graphics, g->m_pen, left, top, InclusiveExtent(left, right),
+                              InclusiveExtent(top, bottom)));
     return;
   }
   if (!m_hdc) return;
@@ -121,8 +118,8 @@ void ZDC::FrameEllipse(int left, int top, int right, int bottom) {
 
 void ZDC::FillEllipse(int left, int top, int right, int bottom) {
   if (ZGdiplusMode* g = m_gdiplus) {
-    g->Check(GdipFillEllipseI(g->m_graphics, g->m_brush, left, top, Extent(left, right),
-                              Extent(top, bottom)));
+    g->Check(GdipFillEllipseI(g->m_graphics, g->m_brush, left, top, InclusiveExtent(left, right),
+                              InclusiveExtent(top, bottom)));
     return;
   }
   if (!m_hdc) return;
@@ -399,6 +396,37 @@ void ZDC::FillCornerTriangle(int type, int left, int top, int right, int bottom)
   }
 }
 
+namespace {
+
+// The bars of the arrow glyphs, whose direction is flags & 0xF (0 left, 1 right, 2 up, 3 down):
+// 0x0100 a bar at the arrow's base inside the inner box, 0x1000 a bar on the outer box's side
+// the arrow points away from, and with 0x0800 or 0x1000 the outer box's frame.
+void DrawArrowBars(ZDC* dc, int flags, int fl, int ft, int fr, int fb, int left, int top,
+                   int right, int bottom) {
+  const int dir = flags & 0xF;
+  if (flags & 0x0100) {
+    switch (dir) {
+      case 0: dc->DrawVLine(top, bottom, left); break;
+      case 1: dc->DrawVLine(top, bottom, right); break;
+      case 2: dc->DrawHLine(left, right, top); break;
+      case 3: dc->DrawHLine(left, right, bottom); break;
+      default: break;
+    }
+  }
+  if (flags & 0x1000) {
+    switch (dir) {
+      case 0: dc->DrawVLine(ft, fb, fr); break;
+      case 1: dc->DrawVLine(ft, fb, fl); break;
+      case 2: dc->DrawHLine(fl, fr, fb); break;
+      case 3: dc->DrawHLine(fl, fr, ft); break;
+      default: break;
+    }
+  }
+  if (flags & (0x0800 | 0x1000)) dc->FrameRect(fl, ft, fr, fb);
+}
+
+}  // namespace
+
 void ZDC::DrawArrowGlyph(int flags, int left, int top, int right, int bottom) {
   const int fl = left, ft = top, fr = right, fb = bottom;
   const bool framed = (flags & (0x0800 | 0x1000)) != 0;
@@ -461,25 +489,7 @@ void ZDC::DrawArrowGlyph(int flags, int left, int top, int right, int bottom) {
       break;
     default: break;
   }
-  if (flags & 0x0100) {
-    switch (dir) {
-      case 0: DrawVLine(top, bottom, left); break;
-      case 1: DrawVLine(top, bottom, right); break;
-      case 2: DrawHLine(left, right, top); break;
-      case 3: DrawHLine(left, right, bottom); break;
-      default: break;
-    }
-  }
-  if (flags & 0x1000) {
-    switch (dir) {
-      case 0: DrawVLine(ft, fb, fr); break;
-      case 1: DrawVLine(ft, fb, fl); break;
-      case 2: DrawHLine(fl, fr, fb); break;
-      case 3: DrawHLine(fl, fr, ft); break;
-      default: break;
-    }
-  }
-  if (framed) FrameRect(fl, ft, fr, fb);
+  DrawArrowBars(this, flags, fl, ft, fr, fb, left, top, right, bottom);
 }
 
 void ZDC::DrawLineArrow(int flags, int left, int top, int right, int bottom) {
@@ -516,21 +526,5 @@ void ZDC::DrawLineArrow(int flags, int left, int top, int right, int bottom) {
     pos += move;
     if ((drawn + 1) % per == 0) ++shrink;
   }
-  if (flags & 0x0100) {
-    switch (dir) {
-      case 0: DrawVLine(top, bottom, left); break;
-      case 1: DrawVLine(top, bottom, right); break;
-      case 2: DrawHLine(left, right, top); break;
-      default: DrawHLine(left, right, bottom); break;
-    }
-  }
-  if (flags & 0x1000) {
-    switch (dir) {
-      case 0: DrawVLine(ft, fb, fr); break;
-      case 1: DrawVLine(ft, fb, fl); break;
-      case 2: DrawHLine(fl, fr, fb); break;
-      default: DrawHLine(fl, fr, ft); break;
-    }
-  }
-  if (framed) FrameRect(fl, ft, fr, fb);
+  DrawArrowBars(this, flags, fl, ft, fr, fb, left, top, right, bottom);
 }

@@ -15,8 +15,13 @@ ZGdiCounters g_counters;
 constexpr COLORREF kSharedColours[3] = {0xC0C0C0, 0x808080, 0x404040};
 HPEN g_sharedPens[3] = {};
 bool g_sharedMade = false;
-bool g_sharedInstalled = false;
-ZCleanupHook g_sharedPrevious = nullptr;
+ZCleanupLink g_sharedCleanup;
+
+bool IsSharedColour(COLORREF colour) {
+  for (COLORREF shared : kSharedColours)
+    if (shared == colour) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -28,18 +33,23 @@ ZGDIOBJ::ZGDIOBJ(int slot) {
   m_flags = static_cast<uint16_t>(kFlagOwned | ((slot << kFlagSlotShift) & kFlagSlotMask));
 }
 
-ZGDIOBJ::~ZGDIOBJ() { ReleaseBase(); }
+ZGDIOBJ::~ZGDIOBJ() {
+  ReleaseBase();
+  if (m_keeper) m_keeper->m_keptBitmap = nullptr;
+}
 
 void ZGDIOBJ::Release() { ReleaseBase(); }
 
 void ZGDIOBJ::ReleaseBase() {
   // A memory DC that keeps this bitmap must not select it again once it is gone.
-  if (auto* mem = dynamic_cast<ZMemDC*>(m_owner); mem && mem->m_keptBitmap == this) mem->m_keptBitmap = nullptr;
+  if (auto* mem = dynamic_cast<ZMemDC*>(m_owner); mem && mem->m_keptBitmap == this) {
+    mem->m_keptBitmap = nullptr;
+    m_keeper = nullptr;
+  }
   if (m_handle) {
     // Only the slot this wrapper really occupies is put back; a DC that lost track of it (its
     // slots were cleared on a new acquire) is left alone.
     if (m_owner && m_owner->SlotObject(Slot()) == this) m_owner->DeselectSlot(Slot());
-    m_owner = nullptr;
     if (IsOwned()) DeleteHandle();
     m_handle = nullptr;
   }
@@ -54,6 +64,12 @@ void ZGDIOBJ::DeleteHandle() {
     --g_counters.liveHandles;
   }
   m_handle = nullptr;
+}
+
+void ZGDIOBJ::TakeStockHandle(int stock) {
+  TakeHandle(::GetStockObject(stock), false);
+  // The stock object a wrapper starts with is no new handle to select again.
+  m_flags &= static_cast<uint16_t>(~kFlagRenewed);
 }
 
 void ZGDIOBJ::TakeHandle(HGDIOBJ handle, bool owned) {
@@ -71,7 +87,7 @@ void ZGDIOBJ::TakeHandle(HGDIOBJ handle, bool owned) {
 
 // ---- ZPen -------------------------------------------------------------------------------------
 
-ZPen::ZPen() : ZGDIOBJ(kSlotPen) { TakeHandle(::GetStockObject(NULL_PEN), false); m_flags &= ~kFlagRenewed; }
+ZPen::ZPen() : ZGDIOBJ(kSlotPen) { TakeStockHandle(NULL_PEN); }
 
 ZPen::ZPen(int width, COLORREF colour) : ZGDIOBJ(kSlotPen) { Create(width, colour); }
 
@@ -81,13 +97,16 @@ bool ZPen::Create(int width, COLORREF colour) {
   ZGDIOBJ::Release();
   m_colour = colour;
   if (width == 1) {
-    // The shared pens exist before any pen needs them, DC or no DC.
-    if (GetSharedPen(colour) == nullptr && (colour == 0xC0C0C0 || colour == 0x808080 || colour == 0x404040))
-      InitSharedGdiObjects();
     HGDIOBJ stock = nullptr;
-    if (colour == 0x000000) stock = ::GetStockObject(BLACK_PEN);
-    else if (colour == 0xFFFFFF) stock = ::GetStockObject(WHITE_PEN);
-    else if (HPEN shared = GetSharedPen(colour)) stock = shared;
+    if (colour == 0x000000) {
+      stock = ::GetStockObject(BLACK_PEN);
+    } else if (colour == 0xFFFFFF) {
+      stock = ::GetStockObject(WHITE_PEN);
+    } else if (IsSharedColour(colour)) {
+      // The shared pens exist before any pen needs them, DC or no DC (the init makes them once).
+      InitSharedGdiObjects();
+      stock = GetSharedPen(colour);
+    }
     if (stock) {
       TakeHandle(stock, false);
       return true;
@@ -99,7 +118,7 @@ bool ZPen::Create(int width, COLORREF colour) {
 
 // ---- ZBrush -----------------------------------------------------------------------------------
 
-ZBrush::ZBrush() : ZGDIOBJ(kSlotBrush) { TakeHandle(::GetStockObject(NULL_BRUSH), false); m_flags &= ~kFlagRenewed; }
+ZBrush::ZBrush() : ZGDIOBJ(kSlotBrush) { TakeStockHandle(NULL_BRUSH); }
 
 ZBrush::ZBrush(COLORREF colour) : ZGDIOBJ(kSlotBrush) { Create(colour); }
 
@@ -130,7 +149,7 @@ bool ZBrush::Create(COLORREF colour) {
 
 // ---- ZFont ------------------------------------------------------------------------------------
 
-ZFont::ZFont() : ZGDIOBJ(kSlotFont) { TakeHandle(::GetStockObject(SYSTEM_FONT), false); m_flags &= ~kFlagRenewed; }
+ZFont::ZFont() : ZGDIOBJ(kSlotFont) { TakeStockHandle(SYSTEM_FONT); }
 
 ZFont::ZFont(const ZStr& face, int height) : ZGDIOBJ(kSlotFont) { Create(height, face); }
 
@@ -181,23 +200,17 @@ void InitSharedGdiObjects() {
     for (int i = 0; i < 3; ++i) g_sharedPens[i] = ::CreatePen(PS_SOLID, 1, kSharedColours[i]);
     g_sharedMade = true;
   }
-  if (!g_sharedInstalled) {
-    g_sharedPrevious = InstallCleanupHook(&ReleaseSharedGdiObjects);
-    g_sharedInstalled = true;
-  }
+  g_sharedCleanup.Install(&ReleaseSharedGdiObjects);
 }
 
 void ReleaseSharedGdiObjects(ZApp* app) {
-  if (g_sharedInstalled) {
-    if (g_sharedPrevious) g_sharedPrevious(app);
+  g_sharedCleanup.Run(app, [] {
     for (HPEN& pen : g_sharedPens) {
       if (pen && !::DeleteObject(pen)) ReportGdiFailure("zgdiobj", 69, 0x2001);
       pen = nullptr;
     }
     g_sharedMade = false;
-  }
-  g_sharedInstalled = false;
-  g_sharedPrevious = nullptr;
+  });
 }
 
 HPEN GetSharedPen(COLORREF colour) {

@@ -8,6 +8,7 @@
 
 class ZApp;
 class ZDC;
+class ZMemDC;
 class ZStr;
 
 // The select slots of a ZDC; the fifth exists in the DC but no wrapper kind uses it.
@@ -45,6 +46,9 @@ class ZGDIOBJ {
 
   HGDIOBJ m_handle = nullptr;
   ZDC* m_owner = nullptr;
+  // The memory DC that keeps this bitmap (ZMemDC::KeepBitmap), so that it forgets a wrapper that
+  // goes away even while another DC holds it.
+  ZMemDC* m_keeper = nullptr;
   COLORREF m_colour = 0;
   uint16_t m_flags = kFlagOwned;
 
@@ -57,6 +61,8 @@ class ZGDIOBJ {
   // bit is set for every new handle, so a wrapper re-made while it stays another DC's slot
   // wrapper is selected again there.
   void TakeHandle(HGDIOBJ handle, bool owned);
+  // The stock object of a default-constructed wrapper: not owned, not renewed.
+  void TakeStockHandle(int stock);
   // The body that every wrapper's destructor runs (the destructor cannot reach an override).
   void ReleaseBase();
 };

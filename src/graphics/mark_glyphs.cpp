@@ -208,7 +208,7 @@ const CompiledTable& Table() {
 bool IsMarkGlyph(int code) { return code >= kMarkGlyphFirst && code <= kMarkGlyphLast; }
 
 bool IsThickMarkGlyph(int code) {
-  return code == 0x206C || code == 0x206D || code == 0x206E || code == 0x2070;
+  return IsMarkGlyph(code) && Table().glyph[code - kMarkGlyphFirst].thick;
 }
 
 int GetMarkGlyphShapes(int code, int size, ZMarkShape* out) {
@@ -264,7 +264,7 @@ void ZVMarkPainter::SetCellSize(int width, int height) {
   if (!m_dc) return;
   const COLORREF colour = m_dc->Hdc() ? ::GetTextColor(m_dc->Hdc()) : 0;
   const uint8_t mode = m_dc->Gdiplus() ? 1 : 0;
-  if (m_prepared && colour == m_colour && width == m_width && height == m_height && m_grid == 16 &&
+  if (m_prepared && colour == m_colour && width == m_width && height == m_height &&
       mode == m_gdiplusMode)
     return;
   DeleteGdiplusObjects();
@@ -281,7 +281,6 @@ void ZVMarkPainter::SetCellSize(int width, int height) {
   m_colour = colour;
   m_width = width;
   m_height = height;
-  m_grid = 16;
   m_gdiplusMode = mode;
   m_prepared = 1;
   ++m_prepareCount;

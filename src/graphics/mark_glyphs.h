@@ -57,7 +57,6 @@ class ZVMarkPainter {
 
   ZDC* m_dc = nullptr;
   COLORREF m_colour = 0;
-  int m_grid = 0;
   uint8_t m_prepared = 0;
   uint8_t m_gdiplusMode = 0;
   Gdiplus::GpSolidFill* m_gdipBrush = nullptr;

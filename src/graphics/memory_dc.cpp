@@ -1,14 +1,15 @@
 #include "graphics/memory_dc.h"
 
-#include <cstdlib>
-
 #include "graphics/palette.h"
 
 // ---- ZMemDC -----------------------------------------------------------------------------------
 
 ZMemDC::ZMemDC() { SetKind(kKindCreated); }
 
-ZMemDC::~ZMemDC() { Release(); }
+ZMemDC::~ZMemDC() {
+  Release();
+  KeepBitmap(nullptr);
+}
 
 bool ZMemDC::ConstructForWindow(ZWin0* window) {
   if (!window) return false;
@@ -20,6 +21,8 @@ bool ZMemDC::ConstructForWindow(ZWin0* window) {
 bool ZMemDC::ConstructCompatible(ZDC* dc) {
   HDC hdc = ::CreateCompatibleDC(dc ? dc->m_hdc : nullptr);
   if (!hdc) return false;
+  // A memory DC made again deletes the one it held.
+  if (m_hdc) Release();
   AdoptHdc(hdc, nullptr, kKindCreated);
   return true;
 }
@@ -34,15 +37,16 @@ void ZMemDC::AfterDeselectAll(int releasing) {
 }
 
 void ZMemDC::KeepBitmap(ZGDIOBJ* bitmap) {
+  // One keeper per bitmap and one bitmap per keeper, linked both ways (see ZGDIOBJ::m_keeper).
+  if (m_keptBitmap) m_keptBitmap->m_keeper = nullptr;
+  if (bitmap && bitmap->m_keeper) bitmap->m_keeper->m_keptBitmap = nullptr;
   m_keptBitmap = bitmap;
-  if (bitmap) SelectObject(bitmap);
+  if (!bitmap) return;
+  bitmap->m_keeper = this;
+  SelectObject(bitmap);
 }
 
 // ---- Transfers --------------------------------------------------------------------------------
-
-namespace {
-int Extent(int a, int b) { return std::abs(b - a) + 1; }
-}  // namespace
 
 bool ZDC::InvertRect(int left, int top, int right, int bottom) {
   if (!m_hdc) return false;
@@ -52,16 +56,17 @@ bool ZDC::InvertRect(int left, int top, int right, int bottom) {
 
 bool ZDC::BlitTo(ZDC* target, int x, int y, int left, int top, int right, int bottom, DWORD rop) {
   if (!m_hdc || !target || !target->m_hdc) return false;
-  return ::BitBlt(target->m_hdc, x, y, Extent(left, right), Extent(top, bottom), m_hdc, left, top,
-                  rop) != FALSE;
+  return ::BitBlt(target->m_hdc, x, y, InclusiveExtent(left, right), InclusiveExtent(top, bottom),
+                  m_hdc, left, top, rop) != FALSE;
 }
 
 bool ZDC::StretchBlitFrom(int left, int top, int right, int bottom, ZDC* source, int sourceLeft,
                           int sourceTop, int sourceRight, int sourceBottom, DWORD rop) {
   if (!m_hdc || !source || !source->m_hdc) return false;
-  return ::StretchBlt(m_hdc, left, top, Extent(left, right), Extent(top, bottom), source->m_hdc,
-                      sourceLeft, sourceTop, Extent(sourceLeft, sourceRight),
-                      Extent(sourceTop, sourceBottom), rop) != FALSE;
+  return ::StretchBlt(m_hdc, left, top, InclusiveExtent(left, right), InclusiveExtent(top, bottom),
+                      source->m_hdc, sourceLeft, sourceTop,
+                      InclusiveExtent(sourceLeft, sourceRight),
+                      InclusiveExtent(sourceTop, sourceBottom), rop) != FALSE;
 }
 
 RECT ZDC::ScrollRect(int left, int top, int right, int bottom, int dx, int dy) {
@@ -116,12 +121,24 @@ void ZDC::DrawDisabledImage(COLORREF shadow, COLORREF background, COLORREF highl
 
 // ---- ZBitmap drawing --------------------------------------------------------------------------
 
+namespace {
+
+// Makes `mem` compatible with `dc`, in its map mode, holding the bitmap; false when the bitmap
+// cannot be selected there (another DC holds it), where a blit would copy the empty memory DC.
+bool HoldForBlit(ZMemDC* mem, ZBitmap* bitmap, ZDC* dc) {
+  if (!mem->CreateCompatible(dc)) return false;
+  mem->SelectObject(bitmap);
+  if (mem->SlotObject(kSlotBitmap) != bitmap) return false;
+  ::SetMapMode(mem->m_hdc, ::GetMapMode(dc->m_hdc));
+  return true;
+}
+
+}  // namespace
+
 bool ZBitmap::Draw(ZDC* dc, int x, int y, int left, int top, int right, int bottom) {
   if (!m_handle || !dc || !dc->m_hdc) return false;
   ZMemDC mem;
-  if (!mem.CreateCompatible(dc)) return false;
-  mem.SelectObject(this);
-  ::SetMapMode(mem.m_hdc, ::GetMapMode(dc->m_hdc));
+  if (!HoldForBlit(&mem, this, dc)) return false;
   return mem.BlitTo(dc, x, y, left, top, right, bottom, SRCCOPY);
 }
 
@@ -130,9 +147,7 @@ bool ZBitmap::DrawMasked(ZDC* dc, int x, int y, int imageLeft, int imageTop, int
                          int maskBottom) {
   if (!m_handle || !dc || !dc->m_hdc) return false;
   ZMemDC mem;
-  if (!mem.CreateCompatible(dc)) return false;
-  mem.SelectObject(this);
-  ::SetMapMode(mem.m_hdc, ::GetMapMode(dc->m_hdc));
+  if (!HoldForBlit(&mem, this, dc)) return false;
   const bool a = mem.BlitTo(dc, x, y, maskLeft, maskTop, maskRight, maskBottom, SRCERASE);
   const bool b = mem.BlitTo(dc, x, y, imageLeft, imageTop, imageRight, imageBottom, SRCINVERT);
   return a && b;

@@ -11,7 +11,8 @@ class ZMemDC : public ZDC {
   ~ZMemDC() override;
   // Compatible with the window's client DC.
   bool ConstructForWindow(ZWin0* window);
-  // Compatible with the DC; a null DC (or one without HDC) means the screen.
+  // Compatible with the DC; a null DC (or one without HDC) means the screen. A memory DC held
+  // before is deleted once the new one is made.
   bool ConstructCompatible(ZDC* dc);
   // Makes the memory DC when none is held; true when one is held afterwards.
   bool CreateCompatible(ZDC* dc);

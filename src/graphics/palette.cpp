@@ -11,8 +11,7 @@ namespace {
 ZSharedPalette* g_palette = nullptr;
 bool g_hookInstalled = false;
 ZDC::AcquireHookFn g_previousDcHook = nullptr;
-bool g_cleanupInstalled = false;
-ZCleanupHook g_previousCleanup = nullptr;
+ZCleanupLink g_cleanup;
 
 // A DC compatible with the screen for its capabilities and system palette.
 struct ScreenInfoDC {
@@ -31,6 +30,14 @@ ZScreenPaletteInfo GetScreenPaletteInfo() {
   info.size = ::GetDeviceCaps(screen.hdc, SIZEPALETTE);
   info.reserved = ::GetDeviceCaps(screen.hdc, NUMRESERVED);
   return info;
+}
+
+bool ReadSystemPaletteEnds(int ends, int paletteSize, PALETTEENTRY* low, PALETTEENTRY* high) {
+  ScreenInfoDC screen;
+  const UINT count = static_cast<UINT>(ends);
+  return screen.hdc && ::GetSystemPaletteEntries(screen.hdc, 0, count, low) == count &&
+         ::GetSystemPaletteEntries(screen.hdc, static_cast<UINT>(paletteSize - ends), count,
+                                   high) == count;
 }
 
 ZSharedPalette* GetSharedPalette() { return g_palette; }
@@ -58,31 +65,30 @@ bool CreateSharedPalette() {
   return true;
 }
 
-bool SetSharedPaletteEntry(int index, const PALETTEENTRY& entry) {
-  if (!g_palette || !g_palette->palette || index < 0 || index >= g_palette->count) {
-    ReportGdiFailure("zpalette", 367, 0x2011);
-    return false;
-  }
-  PALETTEENTRY e = entry;
-  e.peFlags = 0;
-  if (::SetPaletteEntries(g_palette->palette, static_cast<UINT>(index), 1, &e) != 1) {
-    ReportGdiFailure("zpalette", 367, 0x2011);
+namespace {
+
+// One entry of the shared palette; a missing palette, an index outside it or a refused write is
+// reported at `line` (0x2011).
+bool WriteSharedPaletteEntry(int index, PALETTEENTRY entry, int line) {
+  if (!g_palette || !g_palette->palette || index < 0 || index >= g_palette->count ||
+      ::SetPaletteEntries(g_palette->palette, static_cast<UINT>(index), 1, &entry) != 1) {
+    ReportGdiFailure("zpalette", line, 0x2011);
     return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool SetSharedPaletteEntry(int index, const PALETTEENTRY& entry) {
+  PALETTEENTRY e = entry;
+  e.peFlags = 0;
+  return WriteSharedPaletteEntry(index, e, 367);
+}
+
 bool SetSharedPaletteColor(COLORREF colour, int index) {
-  if (!g_palette || !g_palette->palette || index < 0 || index >= g_palette->count) {
-    ReportGdiFailure("zpalette", 349, 0x2011);
-    return false;
-  }
-  PALETTEENTRY e{GetRValue(colour), GetGValue(colour), GetBValue(colour), 0};
-  if (::SetPaletteEntries(g_palette->palette, static_cast<UINT>(index), 1, &e) != 1) {
-    ReportGdiFailure("zpalette", 349, 0x2011);
-    return false;
-  }
-  return true;
+  return WriteSharedPaletteEntry(
+      index, PALETTEENTRY{GetRValue(colour), GetGValue(colour), GetBValue(colour), 0}, 349);
 }
 
 int NextGreyRampLevel(int level, int reserved) {
@@ -100,13 +106,8 @@ void FillSharedPalette(int reserved, int paletteSize) {
   if (h > 128) h = 128;
   std::vector<PALETTEENTRY> low(h), high(h);
   bool readable = false;
-  if (paletteSize >= h && h > 0) {
-    ScreenInfoDC screen;
-    readable = screen.hdc &&
-               ::GetSystemPaletteEntries(screen.hdc, 0, h, low.data()) == static_cast<UINT>(h) &&
-               ::GetSystemPaletteEntries(screen.hdc, paletteSize - h, h, high.data()) ==
-                   static_cast<UINT>(h);
-  }
+  if (paletteSize >= h && h > 0)
+    readable = ReadSystemPaletteEnds(h, paletteSize, low.data(), high.data());
   for (int i = 0; i < h; ++i) {
     SetSharedPaletteEntry(i, readable ? low[i] : PALETTEENTRY{0, 0, 0, 0});
     SetSharedPaletteEntry(256 - h + i, readable ? high[i] : PALETTEENTRY{0, 0, 0, 0});
@@ -148,20 +149,10 @@ void InstallPaletteHook() {
   g_hookInstalled = true;
   g_previousDcHook = ZDC::AcquireHook;
   ZDC::AcquireHook = &PaletteDcHook;
-  if (BuildSharedPalette() && !g_cleanupInstalled) {
-    g_previousCleanup = InstallCleanupHook(&ReleaseSharedPalette);
-    g_cleanupInstalled = true;
-  }
+  if (BuildSharedPalette()) g_cleanup.Install(&ReleaseSharedPalette);
 }
 
-void ReleaseSharedPalette(ZApp* app) {
-  if (g_cleanupInstalled) {
-    if (g_previousCleanup) g_previousCleanup(app);
-    DeleteSharedPalette();
-  }
-  g_cleanupInstalled = false;
-  g_previousCleanup = nullptr;
-}
+void ReleaseSharedPalette(ZApp* app) { g_cleanup.Run(app, &DeleteSharedPalette); }
 
 // ---- ZBitmap ----------------------------------------------------------------------------------
 

@@ -18,6 +18,9 @@ struct ZScreenPaletteInfo {
   int reserved = 0;  // NUMRESERVED
 };
 ZScreenPaletteInfo GetScreenPaletteInfo();
+// The first and the last `ends` entries of the screen's system palette of `paletteSize` entries;
+// false unless both runs could be read in full.
+bool ReadSystemPaletteEnds(int ends, int paletteSize, PALETTEENTRY* low, PALETTEENTRY* high);
 
 // The shared palette, null when not made.
 ZSharedPalette* GetSharedPalette();
@@ -56,7 +59,8 @@ class ZBitmap : public ZGDIOBJ {
   bool CreateCompatible(ZDC* dc, int width, int height);
   // A bitmap resource of the program; false (no report) when it cannot be loaded.
   bool LoadResource(const char* name);
-  // Blits the inclusive source rectangle to (x, y) through a memory DC (memory_dc.cpp).
+  // Blits the inclusive source rectangle to (x, y) through a memory DC (memory_dc.cpp); false
+  // while another DC holds the bitmap.
   bool Draw(ZDC* dc, int x, int y, int left, int top, int right, int bottom);
   // Image and mask side by side: the mask with SRCERASE, then the image with SRCINVERT.
   bool DrawMasked(ZDC* dc, int x, int y, int imageLeft, int imageTop, int imageRight,

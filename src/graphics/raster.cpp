@@ -51,32 +51,44 @@ void StampDibMask(ZDIB* target, int left, int top, int right, int bottom, uint32
       if (mask->GetPixel(x - left, y - top) == 0) target->SetPixel(y, value, x);
 }
 
-void DrawDibDottedHLine(int x0, int y, ZDIB* target, int x1, uint32_t first, uint32_t second) {
+namespace {
+
+// A line whose pixels take `second` where the offset from its start has `phaseBit` set, `first`
+// elsewhere: bit 1 alternates every pixel (dotted), bit 2 every two pixels (dashed).
+void DrawPhasedHLine(int x0, int y, ZDIB* target, int x1, uint32_t first, uint32_t second,
+                     unsigned phaseBit) {
   if (!target) return;
   if (x1 < x0) std::swap(x0, x1);
   const int last = ClampHigh(x1, target->m_width);
-  for (int x = std::max(x0, 0); x <= last; ++x) target->SetPixel(y, (Phase(x, x0) & 1) ? second : first, x);
+  for (int x = std::max(x0, 0); x <= last; ++x)
+    target->SetPixel(y, (Phase(x, x0) & phaseBit) ? second : first, x);
+}
+
+void DrawPhasedVLine(int y0, int x, ZDIB* target, int y1, uint32_t first, uint32_t second,
+                     unsigned phaseBit) {
+  if (!target) return;
+  if (y1 < y0) std::swap(y0, y1);
+  const int last = ClampHigh(y1, target->m_height);
+  for (int y = std::max(y0, 0); y <= last; ++y)
+    target->SetPixel(y, (Phase(y, y0) & phaseBit) ? second : first, x);
+}
+
+}  // namespace
+
+void DrawDibDottedHLine(int x0, int y, ZDIB* target, int x1, uint32_t first, uint32_t second) {
+  DrawPhasedHLine(x0, y, target, x1, first, second, 1);
 }
 
 void DrawDibDottedVLine(int y0, int x, ZDIB* target, int y1, uint32_t first, uint32_t second) {
-  if (!target) return;
-  if (y1 < y0) std::swap(y0, y1);
-  const int last = ClampHigh(y1, target->m_height);
-  for (int y = std::max(y0, 0); y <= last; ++y) target->SetPixel(y, (Phase(y, y0) & 1) ? second : first, x);
+  DrawPhasedVLine(y0, x, target, y1, first, second, 1);
 }
 
 void DrawDibDashedHLine(int x0, int y, ZDIB* target, int x1, uint32_t first, uint32_t second) {
-  if (!target) return;
-  if (x1 < x0) std::swap(x0, x1);
-  const int last = ClampHigh(x1, target->m_width);
-  for (int x = std::max(x0, 0); x <= last; ++x) target->SetPixel(y, (Phase(x, x0) & 2) ? second : first, x);
+  DrawPhasedHLine(x0, y, target, x1, first, second, 2);
 }
 
 void DrawDibDashedVLine(int y0, int x, ZDIB* target, int y1, uint32_t first, uint32_t second) {
-  if (!target) return;
-  if (y1 < y0) std::swap(y0, y1);
-  const int last = ClampHigh(y1, target->m_height);
-  for (int y = std::max(y0, 0); y <= last; ++y) target->SetPixel(y, (Phase(y, y0) & 2) ? second : first, x);
+  DrawPhasedVLine(y0, x, target, y1, first, second, 2);
 }
 
 void DrawDibDashedFrame(ZDIB* target, uint32_t second, int left, int top, int right, int bottom,

@@ -69,8 +69,7 @@ void ForEachCode(const char* list, F f) {
 }
 
 ZFaceSet* g_faceSets = nullptr;  // four sets, from first use to the end of the run
-bool g_faceSetsInstalled = false;
-ZCleanupHook g_faceSetsPrevious = nullptr;
+ZCleanupLink g_faceSetsCleanup;
 
 const ZStr& ArialFace() {
   static const ZStr arial("Arial");
@@ -134,22 +133,18 @@ const ZStr& ZFaceSet::GetFace(int code) const {
 }
 
 void ReleaseFaceSets(ZApp* app) {
-  if (g_faceSetsPrevious) g_faceSetsPrevious(app);
-  delete[] g_faceSets;
-  g_faceSets = nullptr;
-  // The chain has run; sets made again later install their release again.
-  g_faceSetsInstalled = false;
-  g_faceSetsPrevious = nullptr;
+  // The sets exist exactly while the link is installed.
+  g_faceSetsCleanup.Run(app, [] {
+    delete[] g_faceSets;
+    g_faceSets = nullptr;
+  });
 }
 
 void EnsureFaceSets() {
   if (g_faceSets) return;
   g_faceSets = new ZFaceSet[kFaceSets];
   for (int i = 0; i < kFaceSets; ++i) g_faceSets[i].Load(i);
-  if (!g_faceSetsInstalled) {
-    g_faceSetsInstalled = true;
-    g_faceSetsPrevious = InstallCleanupHook(ReleaseFaceSets);
-  }
+  g_faceSetsCleanup.Install(&ReleaseFaceSets);
 }
 
 ZStr GetScriptFaceName(int set, int code) {
@@ -305,8 +300,7 @@ void ZTextContext::EnsureMarkPainter() {
   ResizePainter();
 }
 
-void ZTextContext::CopyFrom(const ZTextContext& other) {
-  if (&other == this) return;
+void ZTextContext::CopyLayoutFields(const ZTextContext& other) {
   m_left = other.m_left;
   m_top = other.m_top;
   m_right = other.m_right;
@@ -322,6 +316,11 @@ void ZTextContext::CopyFrom(const ZTextContext& other) {
   m_pointSize = other.m_pointSize;
   m_resX = other.m_resX;
   m_resY = other.m_resY;
+}
+
+void ZTextContext::CopyFrom(const ZTextContext& other) {
+  if (&other == this) return;
+  CopyLayoutFields(other);
   if (!m_ownsPainter) m_painter = other.m_painter;
   if (!m_ownsPens) m_pens = other.m_pens;
   if (!m_ownsFonts) m_fonts = other.m_fonts;
@@ -335,23 +334,10 @@ void ZTextContext::CopyAll(const ZTextContext& other) {
   if (m_ownsFonts) delete m_fonts;
   m_fonts = other.m_fonts;
   m_ownsFonts = 0;
-  m_left = other.m_left;
-  m_top = other.m_top;
-  m_right = other.m_right;
-  m_bottom = other.m_bottom;
-  m_originX = other.m_originX;
-  m_baseline = other.m_baseline;
-  m_metrics = other.m_metrics;
+  CopyLayoutFields(other);
   m_glyphInset = other.m_glyphInset;
   m_glyphSpacing = other.m_glyphSpacing;
   m_style = other.m_style;
-  m_faceName = other.m_faceName;
-  m_pointSize = other.m_pointSize;
-  m_pixelHeight = other.m_pixelHeight;
-  m_zoomNum = other.m_zoomNum;
-  m_zoomDen = other.m_zoomDen;
-  m_resX = other.m_resX;
-  m_resY = other.m_resY;
   m_painter = other.m_painter;
   m_pens = other.m_pens;
   m_ownsPens = 0;
@@ -360,7 +346,6 @@ void ZTextContext::CopyAll(const ZTextContext& other) {
   m_angle = other.m_angle;
   m_wide = other.m_wide;
   m_faceSetNumber = other.m_faceSetNumber;
-  m_faceSet = other.m_faceSet;
 }
 
 void ZTextContext::ApplyFormatString(const ZStr& commands, ZDC* dc, ZTextContext* context,
@@ -371,8 +356,8 @@ void ZTextContext::ApplyFormatString(const ZStr& commands, ZDC* dc, ZTextContext
 
 SIZE ZTextContext::GetExtent() const {
   SIZE s;
-  s.cx = std::abs(m_right - m_left) + 1;
-  s.cy = std::abs(m_bottom - m_top) + 1;
+  s.cx = InclusiveExtent(m_left, m_right);
+  s.cy = InclusiveExtent(m_top, m_bottom);
   return s;
 }
 
@@ -444,24 +429,35 @@ void DrawWideRun(int n, const WCHAR* units, ZDC* dc, int* width, bool draw, int 
   if (width && ::GetTextExtentPoint32W(dc->Hdc(), units, n, &size)) *width = size.cx;
 }
 
-int ZDC::TextOutNarrow(int x, int y, const ZStrRange& range) {
-  const ZStrView view = range.ToView();
-  if (!m_hdc || !view.bytes || view.byteCount <= 0) return 0;
+namespace {
+
+// Calls `f(text, count)` for every run of plain bytes between the escapes of a narrow text (an
+// escape byte and the two code bytes after it are no text).
+template <typename F>
+void ForEachPlainRun(const ZStrView& view, F f) {
   const char* p = reinterpret_cast<const char*>(view.bytes);
   const int n = view.byteCount;
-  int total = 0;
   int start = 0;
   for (int i = 0; i <= n; ++i) {
     const bool escape = i < n && static_cast<uint8_t>(p[i]) == kEscape;
     if (i < n && !escape) continue;
-    if (i > start) {
-      ::TextOutA(m_hdc, x + total, y, p + start, i - start);
-      SIZE size{};
-      if (::GetTextExtentPointA(m_hdc, p + start, i - start, &size)) total += size.cx;
-    }
+    if (i > start) f(p + start, i - start);
     i += 2;  // the escape's two code bytes
     start = i + 1;
   }
+}
+
+}  // namespace
+
+int ZDC::TextOutNarrow(int x, int y, const ZStrRange& range) {
+  const ZStrView view = range.ToView();
+  if (!m_hdc || !view.bytes || view.byteCount <= 0) return 0;
+  int total = 0;
+  ForEachPlainRun(view, [&](const char* text, int count) {
+    ::TextOutA(m_hdc, x + total, y, text, count);
+    SIZE size{};
+    if (::GetTextExtentPointA(m_hdc, text, count, &size)) total += size.cx;
+  });
   return total;
 }
 
@@ -469,22 +465,13 @@ SIZE ZDC::MeasureNarrowText(const ZStrRange& range) {
   SIZE result{0, 0};
   const ZStrView view = range.ToView();
   if (!m_hdc || !view.bytes || view.byteCount <= 0) return result;
-  const char* p = reinterpret_cast<const char*>(view.bytes);
-  const int n = view.byteCount;
-  int start = 0;
-  for (int i = 0; i <= n; ++i) {
-    const bool escape = i < n && static_cast<uint8_t>(p[i]) == kEscape;
-    if (i < n && !escape) continue;
-    if (i > start) {
-      SIZE size{};
-      if (::GetTextExtentPointA(m_hdc, p + start, i - start, &size)) {
-        result.cx += size.cx;
-        if (size.cy > result.cy) result.cy = size.cy;
-      }
+  ForEachPlainRun(view, [&](const char* text, int count) {
+    SIZE size{};
+    if (::GetTextExtentPointA(m_hdc, text, count, &size)) {
+      result.cx += size.cx;
+      if (size.cy > result.cy) result.cy = size.cy;
     }
-    i += 2;
-    start = i + 1;
-  }
+  });
   return result;
 }
 

@@ -176,6 +176,9 @@ class ZTextContext {
 
  private:
   void ResizePainter();
+  // The fields CopyFrom takes: result, face name, pixel height, zoom, face set, point size and
+  // resolutions.
+  void CopyLayoutFields(const ZTextContext& other);
   ZFontCache* m_fonts = nullptr;
   uint8_t m_ownsFonts = 0;
   ZUnicode m_ownWide;

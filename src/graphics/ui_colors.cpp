@@ -50,8 +50,7 @@ constexpr COLORREF kSchemeColours[kUiColorSlots] = {
 constexpr int kDefaultColourSlots[] = {0, 1, 2, 3, 22, 25, 28, 29, 30, 60, 61, 62, 63, 64};
 
 ZUiColorTable* g_table = nullptr;
-bool g_installed = false;
-ZCleanupHook g_previous = nullptr;
+ZCleanupLink g_cleanup;
 ZResourceLibraryLoader g_loader = nullptr;
 
 GpPen* NewGdipPen(COLORREF colour) {
@@ -133,22 +132,16 @@ void ZUiColorTable::FreeSlotObjects() {
 void EnsureUiColorTable() {
   if (g_table) return;
   g_table = new ZUiColorTable();
-  if (!g_installed) {
-    g_previous = InstallCleanupHook(&ReleaseUiColorTable);
-    g_installed = true;
-  }
+  g_cleanup.Install(&ReleaseUiColorTable);
 }
 
 ZUiColorTable* GetUiColorTable() { return g_table; }
 
 void ReleaseUiColorTable(ZApp* app) {
-  if (g_installed) {
-    if (g_previous) g_previous(app);
+  g_cleanup.Run(app, [] {
     delete g_table;
     g_table = nullptr;
-  }
-  g_installed = false;
-  g_previous = nullptr;
+  });
 }
 
 void SetResourceLibraryLoader(ZResourceLibraryLoader loader) { g_loader = loader; }

@@ -19,16 +19,26 @@ bool WindowFollowsPalette(ZWin0* window) {
 
 }  // namespace
 
-bool ZDC::AttachWindowDC(ZWin0* window) {
+bool ZDC::AttachThrough(ZWin0* window, HDC (*obtain)(HWND hwnd, PAINTSTRUCT* paint),
+                        PAINTSTRUCT* paint, int kind) {
   HWND hwnd = WindowHandle(window);
-  if (!hwnd || !g_hooks.getWindowDC) return false;
-  HDC hdc = g_hooks.getWindowDC(hwnd);
+  if (!hwnd || !obtain) return false;
+  HDC hdc = obtain(hwnd, paint);
   if (!hdc) return false;
+  // An HDC already held goes back before the new one is taken, or it would never be released.
+  if (m_hdc) Release();
   m_ownerWindow = window;
   m_flags = static_cast<uint16_t>((m_flags & ~kFlagFollowsPalette) |
                                   (WindowFollowsPalette(window) ? kFlagFollowsPalette : 0));
-  AdoptHdc(hdc, hwnd, kKindWindow);
+  AdoptHdc(hdc, hwnd, kind);
   return true;
+}
+
+bool ZDC::AttachWindowDC(ZWin0* window) {
+  if (!g_hooks.getWindowDC) return false;
+  return AttachThrough(
+      window, [](HWND hwnd, PAINTSTRUCT*) { return g_hooks.getWindowDC(hwnd); }, nullptr,
+      kKindWindow);
 }
 
 // ---- ZClientDC --------------------------------------------------------------------------------
@@ -40,15 +50,9 @@ ZClientDC::ZClientDC(ZWin0* window) {
 ZClientDC::~ZClientDC() { Release(); }
 
 bool ZClientDC::Attach(ZWin0* window) {
-  HWND hwnd = WindowHandle(window);
-  if (!hwnd || !g_hooks.getDC) return false;
-  HDC hdc = g_hooks.getDC(hwnd);
-  if (!hdc) return false;
-  m_ownerWindow = window;
-  m_flags = static_cast<uint16_t>((m_flags & ~kFlagFollowsPalette) |
-                                  (WindowFollowsPalette(window) ? kFlagFollowsPalette : 0));
-  AdoptHdc(hdc, hwnd, kKindWindow);
-  return true;
+  if (!g_hooks.getDC) return false;
+  return AttachThrough(
+      window, [](HWND hwnd, PAINTSTRUCT*) { return g_hooks.getDC(hwnd); }, nullptr, kKindWindow);
 }
 
 void ZClientDC::ClipToClient() {
@@ -76,17 +80,8 @@ ZPaintDC::~ZPaintDC() {
     if (g_hooks.endPaint) g_hooks.endPaint(m_hwnd, &m_paint);
     ForgetHdc();
   }
-  Release();
 }
 
 bool ZPaintDC::Begin(ZWin0* window) {
-  HWND hwnd = WindowHandle(window);
-  if (!hwnd || !g_hooks.beginPaint) return false;
-  HDC hdc = g_hooks.beginPaint(hwnd, &m_paint);
-  if (!hdc) return false;
-  m_ownerWindow = window;
-  m_flags = static_cast<uint16_t>((m_flags & ~kFlagFollowsPalette) |
-                                  (WindowFollowsPalette(window) ? kFlagFollowsPalette : 0));
-  AdoptHdc(hdc, hwnd, kKindPaint);
-  return true;
+  return AttachThrough(window, g_hooks.beginPaint, &m_paint, kKindPaint);
 }

@@ -127,7 +127,6 @@ void ReleaseInstanceLock() {
 // ZWinApp and the main loop
 
 ZWinApp::ZWinApp() {
-  m_result = 0;
   m_startGdiplus = 1;
   CreateTraceLog();
   AppendTrace("###BEGIN");

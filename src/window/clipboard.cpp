@@ -48,27 +48,24 @@ bool ZClipboard::Open(ZWin0* owner) {
   return true;
 }
 
-void ZClipboard::Close() {
+void ZClipboard::ReleaseBlock() {
   if (m_block && m_lock != kUnlocked) GlobalUnlock(m_block);
   // A block still locked for writing was never handed over: it is ours to free.
   if (m_block && m_lock == kLockedForWriting) GlobalFree(m_block);
-  if (m_owner) CloseClipboard();
   m_block = nullptr;
+  m_lock = kUnlocked;
+}
+
+void ZClipboard::Close() {
+  ReleaseBlock();
+  if (m_owner) CloseClipboard();
   m_format = 0;
   m_owner = nullptr;
-  m_lock = kUnlocked;
 }
 
 void* ZClipboard::BeginWrite(int32_t size, uint16_t format) {
   if (!m_owner || size <= 0) return nullptr;
-  if (m_block && m_lock == kLockedForWriting) {
-    GlobalUnlock(m_block);
-    GlobalFree(m_block);
-  } else if (m_block && m_lock == kLockedForReading) {
-    GlobalUnlock(m_block);
-  }
-  m_block = nullptr;
-  m_lock = kUnlocked;
+  ReleaseBlock();
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<SIZE_T>(size));
   if (!block) return nullptr;
   void* p = GlobalLock(block);
@@ -95,13 +92,7 @@ bool ZClipboard::EndWrite() {
 
 void* ZClipboard::BeginRead(uint16_t format) {
   if (!m_owner) return nullptr;
-  if (m_block && m_lock == kLockedForReading) GlobalUnlock(m_block);
-  if (m_block && m_lock == kLockedForWriting) {
-    GlobalUnlock(m_block);
-    GlobalFree(m_block);
-  }
-  m_block = nullptr;
-  m_lock = kUnlocked;
+  ReleaseBlock();
   HGLOBAL block = GetClipboardData(format);
   if (!block) return nullptr;
   void* p = GlobalLock(block);

@@ -43,6 +43,10 @@ class ZClipboard {
 
   ZClipboard(const ZClipboard&) = delete;
   ZClipboard& operator=(const ZClipboard&) = delete;
+
+ private:
+  // Unlocks the block of the access, frees one never handed over, and forgets it.
+  void ReleaseBlock();
 };
 
 // Registers "ZORVA_CF_ZSTR" once; true when its number is held.

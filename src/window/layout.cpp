@@ -130,17 +130,16 @@ void ZWin0::KeepInWorkArea() {
   ZScreenAndWorkArea area;
   GetScreenAndWorkArea(&area);
   const RECT& work = area.workArea;
-  const int l = origin.x, t = origin.y;
-  const bool leftOutside = l < work.left, topOutside = t < work.top;
-  const int l2 = leftOutside ? work.left + 1 : l;
-  const int t2 = topOutside ? work.top + 1 : t;
-  int x = std::min<int>(work.right - size.w, l2);
-  int y = std::min<int>(work.bottom - size.h, t2);
+  // An origin off the left or top edge comes back one pixel inside it.
+  int x = origin.x < work.left ? work.left + 1 : origin.x;
+  int y = origin.y < work.top ? work.top + 1 : origin.y;
+  x = std::min<int>(work.right - size.w, x);
+  y = std::min<int>(work.bottom - size.h, y);
   // A window larger than the work area keeps its top-left corner inside it (its caption and
   // system menu stay reachable).
   x = std::max<int>(x, work.left);
   y = std::max<int>(y, work.top);
-  if (x == l && y == t && !leftOutside && !topOutside) return;
+  if (x == origin.x && y == origin.y) return;
   MoveTo(x, y);
 }
 

@@ -44,10 +44,7 @@ void ZWidget::SetChecked(bool on, bool redraw) {
   m_widgetState = static_cast<uint16_t>(on ? (m_widgetState | kChecked) : (m_widgetState & ~kChecked));
   const int look = on ? kLookChecked : kLookNormal;
   m_widgetState = static_cast<uint16_t>((m_widgetState & ~kLookMask) | (look << kLookShift));
-  if (redraw && m_hwnd) {
-    InvalidateRect(m_hwnd, nullptr, TRUE);
-    UpdateWindow(m_hwnd);
-  }
+  if (redraw) InvalidateAndUpdate();
 }
 
 void ZWidget::Uncheck(bool redraw) { SetChecked(false, redraw); }

@@ -1,5 +1,6 @@
 // ZWin0: identity, kinds and styles, class registration, creation, the life-cycle messages,
 // the close protocol, the child and control lists and modal runs.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,6 @@ void InstallWindowDcHooks() {
   hooks.endPaint = [](HWND h, const PAINTSTRUCT* ps) { return EndPaint(h, ps); };
   hooks.getClientRect = [](HWND h, RECT* r) { return GetClientRect(h, r); };
   SetWindowDcHooks(hooks);
-}
-
-ZListNode* FindNode(const ZListClass& list, const void* element) {
-  for (ZListNode* n = list.first; n; n = n->next)
-    if (n->element == element) return n;
-  return nullptr;
 }
 
 }  // namespace
@@ -97,7 +92,16 @@ void ZWin0::ReleaseChildList() {
   // Children and controls outlive this record: they must not reach back into it.
   for (ZListNode* n = m_children->children.first; n; n = n->next) static_cast<ZWin0*>(n->element)->m_parent = nullptr;
   for (ZListNode* n = m_children->controls.first; n; n = n->next) static_cast<ZWin0*>(n->element)->m_owner = nullptr;
-  delete m_children;
+  if (m_children->modalRuns > 0) {
+    // A modal run of this window still pumps on the record: it ends and frees it.
+    m_children->children.Clear();
+    m_children->controls.Clear();
+    m_children->modalEnd = true;
+    m_children->windowDeleted = true;
+    m_children->deletedResult = m_result;
+  } else {
+    delete m_children;
+  }
   m_children = nullptr;
 }
 
@@ -169,9 +173,16 @@ void ZWin0::GetStyle(DWORD* style, DWORD* exStyle) {
 
 int32_t ZWin0::RunModal() {
   if (!m_children) return 0;
-  m_children->modalEnd = false;
-  PumpUntil(&m_children->modalEnd);
-  return m_result;
+  ZWinChildren* record = m_children;
+  record->modalEnd = false;
+  ++record->modalRuns;
+  PumpUntil(&record->modalEnd);
+  --record->modalRuns;
+  if (!record->windowDeleted) return m_result;
+  // The window was deleted during the run: only the record is left.
+  const int32_t result = record->deletedResult;
+  if (record->modalRuns == 0) delete record;
+  return result;
 }
 
 void ZWin0::PumpUntil(bool* flag) {
@@ -239,7 +250,7 @@ LRESULT ZWin0::HandleMessage(const ZWinMsg& m) {
         case SIZE_RESTORED:
           next = (previous == kSizeNormalAfterMax || previous == kSizeMaximized) ? kSizeNormalAfterMax : kSizeNormal;
           break;
-        default: next = kSizeNormal; break;
+        default: break;
       }
       m_state = static_cast<uint16_t>((m_state & ~kStateSizeMask) | (next << kStateSizeShift));
       if (m.wParam == SIZE_RESTORED || m.wParam == SIZE_MAXIMIZED) LayoutChildren();
@@ -319,8 +330,8 @@ bool ZWin0::Create(const ZRect& rect, ZWin0* parent, int id) {
   DWORD style = 0, exStyle = 0;
   GetStyle(&style, &exStyle);
   const WCHAR emptyTitle[] = {0};
-  const int width = (creation.right >= creation.left ? creation.right - creation.left : creation.left - creation.right) + 1;
-  const int height = (creation.bottom >= creation.top ? creation.bottom - creation.top : creation.top - creation.bottom) + 1;
+  const int width = std::abs(creation.right - creation.left) + 1;
+  const int height = std::abs(creation.bottom - creation.top) + 1;
   HWND hwnd = CreateWindowExW(exStyle, className, emptyTitle, style, creation.left, creation.top, width, height,
                               windowsParent, nullptr, GetAppInstance(), this);
   if (!hwnd) {
@@ -331,7 +342,7 @@ bool ZWin0::Create(const ZRect& rect, ZWin0* parent, int id) {
   m_hwnd = hwnd;
   SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(this));
   if (kind != kKindTopLevel && kind != kKindDialog && parent && parent->m_children &&
-      !FindNode(parent->m_children->children, this))
+      !FindListNode(parent->m_children->children, this))
     parent->m_children->children.Add(this);
   if ((m_flags & kFlagOwnChildList) && !m_children) m_children = new ZWinChildren();
   bool cancel = false;
@@ -404,8 +415,7 @@ bool ZWin0::Dismiss(int32_t result) {
   bool cancel = false;
   QueryClose(&cancel);
   if (cancel) return false;
-  if ((m_flags & kFlagReenableParent) && m_parent) m_parent->Enable(true);
-  if (m_hwnd) ShowWindow(m_hwnd, SW_HIDE);
+  Hide();
   if (WindowKind() == kKindTopLevel && m_children)
     for (ZListNode* n = m_children->children.first; n; n = n->next) static_cast<ZWin0*>(n->element)->Dismiss(0);
   if (m_children) {
@@ -432,20 +442,19 @@ void ZWin0::Enable(bool on) {
       auto* child = static_cast<ZWin0*>(n->element);
       if (!(child->m_flags & kFlagModal)) child->Enable(on);
     }
-  InvalidateRect(m_hwnd, nullptr, TRUE);
-  UpdateWindow(m_hwnd);
+  InvalidateAndUpdate();
 }
 
 // ---- Lists ----
 
 void ZWin0::LeaveParentList() {
   if (!m_parent || !m_parent->m_children) return;
-  if (ZListNode* n = FindNode(m_parent->m_children->children, this)) m_parent->m_children->children.Unlink(n);
+  if (ZListNode* n = FindListNode(m_parent->m_children->children, this)) m_parent->m_children->children.Unlink(n);
 }
 
 void ZWin0::LeaveOwnerList() {
   if (m_owner && m_owner->m_children)
-    if (ZListNode* n = FindNode(m_owner->m_children->controls, this)) m_owner->m_children->controls.Unlink(n);
+    if (ZListNode* n = FindListNode(m_owner->m_children->controls, this)) m_owner->m_children->controls.Unlink(n);
   m_owner = nullptr;
 }
 

@@ -19,17 +19,17 @@ constexpr Insets kBorderInsets[18] = {
     {2, 2, 2, 2}, {3, 3, 3, 3}, {0, 1, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 1, 0},
 };
 
-void Outline(ZDC* dc, int slot, int left, int top, int right, int bottom) {
+void WithPen(ZDC* dc, int slot) {
   if (ZPen* pen = GetUiPen(slot)) dc->SelectObject(pen);
+}
+
+void Outline(ZDC* dc, int slot, int left, int top, int right, int bottom) {
+  WithPen(dc, slot);
   dc->FrameRect(left, top, right, bottom);
 }
 
 void Frame3D(ZDC* dc, int light, int dark, int left, int top, int right, int bottom) {
   dc->Draw3DFrame(GetUiPen(light), GetUiPen(dark), left, top, right, bottom);
-}
-
-void WithPen(ZDC* dc, int slot) {
-  if (ZPen* pen = GetUiPen(slot)) dc->SelectObject(pen);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ LRESULT ZWin::HandleMessage(const ZWinMsg& m) {
       return 0;
     case WM_TIMER:
       OnTimer(m.wParam);
-      return ZWin3::HandleMessage(m);
+      break;
   }
   return ZWin3::HandleMessage(m);
 }
@@ -184,7 +184,6 @@ void ZTimer::SetUp(ZWin* timerOwner, int timerId, int timerElapse) {
   owner = timerOwner;
   id = timerId;
   elapse = timerElapse;
-  running = 0;
   enabled = 1;
 }
 

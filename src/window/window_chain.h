@@ -39,6 +39,11 @@ struct ZWinChildren {
   ZStr tabOrder;            // control ids in decimal separated by ','
   bool modalEnd = false;
   int32_t tabPosition = 1;  // 1-based
+  // Modal runs of the window still pumping on modalEnd. A window deleted under them leaves the
+  // record to the last run, with the result it had (windowDeleted, deletedResult).
+  int32_t modalRuns = 0;
+  bool windowDeleted = false;
+  int32_t deletedResult = 0;
 };
 
 // The window procedure of every window class of the chain.
@@ -305,10 +310,6 @@ class ZWin2 : public ZWin1 {
   HCURSOR m_cursor = nullptr;
   uint16_t m_mouseFlags = kMouseDoubleClicks;
   ZMouseEvent m_lastMouse;
-
- protected:
-  // True while an own caption bar holds a caption button (never: no class makes the record).
-  virtual bool CaptionButtonHeld() { return false; }
 };
 
 // ---- Keyboard layer ----

@@ -12,6 +12,25 @@ HCURSOR SharedCursor(int id) {
 constexpr int kArrowCursor = 32512;
 constexpr int kWaitCursor = 32514;
 
+// The held-button bit and the event button of a button-down or button-up message; neither for
+// any other message.
+struct MessageButton {
+  uint16_t held = 0;
+  int event = ZMouseEvent::kNoButton;
+};
+
+MessageButton ButtonOfMessage(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: return {ZMouseEvent::kLeft, ZMouseEvent::kLeftButton};
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: return {ZMouseEvent::kRight, ZMouseEvent::kRightButton};
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: return {ZMouseEvent::kMiddle, ZMouseEvent::kMiddleButton};
+  }
+  return {};
+}
+
 }  // namespace
 
 HCURSOR SetArrowCursor() { return SetCursor(SharedCursor(kArrowCursor)); }
@@ -22,11 +41,7 @@ HCURSOR SetWaitCursor() { return SetCursor(SharedCursor(kWaitCursor)); }
 void ZWin1::OnPaintBegin(ZDC*) {}
 void ZWin1::OnPaintEnd(ZDC*) {}
 
-void ZWin1::Redraw() {
-  if (!m_hwnd) return;
-  InvalidateRect(m_hwnd, nullptr, TRUE);
-  UpdateWindow(m_hwnd);
-}
+void ZWin1::Redraw() { InvalidateAndUpdate(); }
 
 void ZWin1::OnPaint(ZDC*, int, int, int, int, int, int, int, int) {}
 void ZWin1::DrawFrame(ZDC*, int, int, int, int) {}
@@ -40,9 +55,7 @@ LRESULT ZWin1::HandlePaintMessage(const ZWinMsg& m) {
     case WM_PAINT: {
       ZPaintDC dc(this);
       if (!dc.Hdc()) return ZWin0::HandleMessage(m);
-      RECT client{0, 0, 0, 0};
-      GetClientRect(m_hwnd, &client);
-      const ZRect c{client.left, client.top, client.right - 1, client.bottom - 1};
+      const ZRect c = GetClientArea();
       DrawFrame(&dc, c.left, c.top, c.right, c.bottom);
       ZRect inner = c;
       if (m_insetLeft > 0 || m_insetTop > 0 || m_insetRight > 0 || m_insetBottom > 0) {
@@ -115,31 +128,15 @@ bool ZWin2::MakeMouseEvent(const ZWinMsg& m, ZMouseEvent* e) {
       return false;
   }
   e->modifiers = 0;
-  e->buttons = 0;
-  switch (m.message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-      e->buttons |= ZMouseEvent::kLeft;
-      e->SetEventButton(ZMouseEvent::kLeftButton);
-      break;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      e->buttons |= ZMouseEvent::kRight;
-      e->SetEventButton(ZMouseEvent::kRightButton);
-      break;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-      e->buttons |= ZMouseEvent::kMiddle;
-      e->SetEventButton(ZMouseEvent::kMiddleButton);
-      break;
-    case WM_MOUSEWHEEL:
-      e->wheel = static_cast<int16_t>(HIWORD(m.wParam));
-      e->horizontalWheel = 0;
-      break;
-    case WM_MOUSEHWHEEL:
-      e->horizontalWheel = static_cast<int16_t>(HIWORD(m.wParam));
-      e->wheel = 0;
-      break;
+  const MessageButton button = ButtonOfMessage(m.message);
+  e->buttons = button.held;
+  e->SetEventButton(button.event);
+  if (m.message == WM_MOUSEWHEEL) {
+    e->wheel = static_cast<int16_t>(HIWORD(m.wParam));
+    e->horizontalWheel = 0;
+  } else if (m.message == WM_MOUSEHWHEEL) {
+    e->horizontalWheel = static_cast<int16_t>(HIWORD(m.wParam));
+    e->wheel = 0;
   }
   e->x = x - m_insetLeft;
   e->y = y - m_insetTop;
@@ -202,16 +199,15 @@ void ZWin2::SettleFocus() {
 }
 
 LRESULT ZWin2::HandleMessage(const ZWinMsg& m) {
-  if (CaptionButtonHeld()) {
-    RECT wr{0, 0, 0, 0};
-    GetWindowRect(m_hwnd, &wr);
-    POINT p{m.X(), m.Y()};
-    ClientToScreen(m_hwnd, &p);
-    if (m.message == WM_MOUSEMOVE) return OnNcMouseMove(m.hwnd, m.message, m.wParam, m.lParam, p.x - wr.left, p.y - wr.top);
-    if (m.message == WM_LBUTTONUP || m.message == WM_RBUTTONUP || m.message == WM_MBUTTONUP)
-      return OnNcMouseUp(m.hwnd, m.message, m.wParam, m.lParam, p.x - wr.left, p.y - wr.top);
-  }
   ZMouseEvent e;
+  // A mouse message inside the inner area becomes the event of the operation.
+  auto deliver = [&](void (ZWin2::*operation)(ZMouseEvent)) {
+    if (MakeMouseEvent(m, &e)) {
+      m_lastMouse = e;
+      (this->*operation)(e);
+    }
+    return LRESULT{0};
+  };
   switch (m.message) {
     case WM_SETCURSOR:
       if (LOWORD(m.lParam) == HTCLIENT) {
@@ -225,50 +221,25 @@ LRESULT ZWin2::HandleMessage(const ZWinMsg& m) {
       OnMouseActivate(&activate);
       return activate ? MA_ACTIVATE : DefaultProc(m);
     }
-    case WM_MOUSEMOVE:
-      if (MakeMouseEvent(m, &e)) {
-        m_lastMouse = e;
-        OnMouseMove(e);
-      }
-      return 0;
+    case WM_MOUSEMOVE: return deliver(&ZWin2::OnMouseMove);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      if (MakeMouseEvent(m, &e)) {
-        m_lastMouse = e;
-        OnMouseDown(e);
-      }
-      return 0;
+    case WM_MBUTTONDOWN: return deliver(&ZWin2::OnMouseDown);
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-      if (MakeMouseEvent(m, &e)) {
-        m_lastMouse = e;
-        OnMouseUp(e);
-      }
-      return 0;
+    case WM_MBUTTONUP: return deliver(&ZWin2::OnMouseUp);
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
-      if (MakeMouseEvent(m, &e)) {
-        m_lastMouse = e;
-        if (m_mouseFlags & kMouseDoubleClicks) OnMouseDoubleClick(e);
-        else OnMouseDown(e);
-      }
-      return 0;
+      return deliver((m_mouseFlags & kMouseDoubleClicks) ? &ZWin2::OnMouseDoubleClick : &ZWin2::OnMouseDown);
     case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL:
-      if (MakeMouseEvent(m, &e)) {
-        m_lastMouse = e;
-        OnMouseWheel(e);
-      }
-      return 0;
+    case WM_MOUSEHWHEEL: return deliver(&ZWin2::OnMouseWheel);
     case WM_PARENTNOTIFY: {
       const WORD event = LOWORD(m.wParam);
       if (event == WM_LBUTTONDOWN || event == WM_RBUTTONDOWN || event == WM_MBUTTONDOWN) {
-        if (event == WM_LBUTTONDOWN) e.buttons = ZMouseEvent::kLeft, e.SetEventButton(ZMouseEvent::kLeftButton);
-        else if (event == WM_RBUTTONDOWN) e.buttons = ZMouseEvent::kRight, e.SetEventButton(ZMouseEvent::kRightButton);
-        else e.buttons = ZMouseEvent::kMiddle, e.SetEventButton(ZMouseEvent::kMiddleButton);
+        const MessageButton button = ButtonOfMessage(event);
+        e.buttons = button.held;
+        e.SetEventButton(button.event);
         m_lastMouse = e;
         OnChildMouseDown(e);
       }

@@ -14,18 +14,18 @@ int32_t g_exitCode = 0;
 HINSTANCE g_instance = nullptr;
 int g_showCommand = SW_SHOWNORMAL;
 
-ZListNode* FindNode(const ZListClass& list, const void* element) {
-  for (ZListNode* n = list.first; n; n = n->next)
-    if (n->element == element) return n;
-  return nullptr;
-}
-
 bool SameWide(const WCHAR* a, const WCHAR* b) {
   while (*a && *a == *b) ++a, ++b;
   return *a == *b;
 }
 
 }  // namespace
+
+ZListNode* FindListNode(const ZListClass& list, const void* element) {
+  for (ZListNode* n = list.first; n; n = n->next)
+    if (n->element == element) return n;
+  return nullptr;
+}
 
 ZWinRegistry* GetWindowRegistry() { return g_registry; }
 
@@ -41,27 +41,27 @@ void DeleteWindowRegistry() {
 
 bool RegisterWindow(ZWin0* window) {
   if (!g_registry || !window) return false;
-  if (FindNode(g_registry->windows, window)) return true;
+  if (FindListNode(g_registry->windows, window)) return true;
   return g_registry->windows.Add(window) != nullptr;
 }
 
-bool IsRegisteredWindow(const ZWin0* window) { return g_registry && window && FindNode(g_registry->windows, window); }
+bool IsRegisteredWindow(const ZWin0* window) { return g_registry && window && FindListNode(g_registry->windows, window); }
 
 bool UnregisterWindow(ZWin0* window) {
   if (!g_registry) return false;
-  ZListNode* n = FindNode(g_registry->windows, window);
+  ZListNode* n = FindListNode(g_registry->windows, window);
   return n && g_registry->windows.Unlink(n);
 }
 
 bool AddSystemWindow(ZWin0* window) {
   if (!g_registry || !window) return false;
-  if (FindNode(g_registry->systemWindows, window)) return true;
+  if (FindListNode(g_registry->systemWindows, window)) return true;
   return g_registry->systemWindows.Add(window) != nullptr;
 }
 
 bool RemoveSystemWindow(ZWin0* window) {
   if (!g_registry) return false;
-  ZListNode* n = FindNode(g_registry->systemWindows, window);
+  ZListNode* n = FindListNode(g_registry->systemWindows, window);
   return n && g_registry->systemWindows.Unlink(n);
 }
 
@@ -92,8 +92,7 @@ bool DestroyWindowObject(ZWin0* window) {
     if (window->Close() == 0 && IsWindow(hwnd) && window->m_hwnd == hwnd) return false;
   }
   if (window->m_hwnd) {
-    HWND hwnd = window->m_hwnd;
-    DestroyWindow(hwnd);
+    DestroyWindow(window->m_hwnd);
     window->m_hwnd = nullptr;
   }
   UnregisterWindow(window);

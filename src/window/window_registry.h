@@ -40,6 +40,8 @@ bool AddSystemWindow(ZWin0* window);
 bool RemoveSystemWindow(ZWin0* window);
 // Records a class name for unregistering at the end of the main loop (once per name).
 void RecordWindowClassName(const WCHAR* name);
+// The node of the list that holds the element; null when none does.
+ZListNode* FindListNode(const ZListClass& list, const void* element);
 
 // True while the main loop runs and no registered top-level (kind 0) window has a visible
 // handle.

@@ -2,6 +2,7 @@
 // with hostile headers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -260,6 +261,8 @@ TEST(Dib, HostilePackedHeadersAreRefused) {
       {"zero width", [](BITMAPINFOHEADER* h) { h->biWidth = 0; }, 0},
       {"top-down", [](BITMAPINFOHEADER* h) { h->biHeight = -4; }, 0},
       {"huge", [](BITMAPINFOHEADER* h) { h->biWidth = 0x7FFFFFFF; h->biHeight = 0x7FFFFFFF; }, 0},
+      // 2^33 - 4 bytes a row: the image size does not fit 64 bits either.
+      {"huge at 32 bits", [](BITMAPINFOHEADER* h) { h->biWidth = 0x7FFFFFFF; h->biHeight = 0x7FFFFFFF; }, 0, 32},
       {"taller than the pixels", [](BITMAPINFOHEADER* h) { h->biHeight = 5; }, 0},
       {"deeper than the pixels", [](BITMAPINFOHEADER* h) { h->biBitCount = 8; }, 0, 1},
       {"one byte short", [](BITMAPINFOHEADER*) {}, 1},
@@ -286,6 +289,30 @@ TEST(Dib, HostilePackedHeadersAreRefused) {
   ZDIB dib;
   ASSERT_TRUE(dib.ReadPacked(longer.data(), longer.size()));
   EXPECT_EQ(dib.m_width, 2);
+}
+
+TEST(Dib, SizesBeyondTheHeaderAreRefused) {
+  ZDIB dib;
+  EXPECT_FALSE(dib.AllocStorage(32, 0x7FFFFFFF, 0x7FFFFFFF));
+  EXPECT_FALSE(dib.AllocStorage(8, 0x10000, 0x10000));  // 4 GiB
+  EXPECT_FALSE(dib.AllocStorage(32, INT_MIN, 0x7FFFFFFF));
+  EXPECT_FALSE(dib.HasPixels());
+  EXPECT_TRUE(dib.AllocStorage(8, 4, 4));
+}
+
+TEST(Dib, NewStorageOfASectionWaitsForItsSection) {
+  // The pixels of the earlier, smaller section must not be taken for the new geometry.
+  ZDIB dib(true);
+  ASSERT_TRUE(dib.Create(8, 2, 2));
+  ASSERT_TRUE(dib.AllocStorage(8, 64, 64));
+  EXPECT_FALSE(dib.HasPixels());
+  dib.SetPixel(63, 1, 63);
+  EXPECT_EQ(dib.GetPixel(63, 63), 0u);
+  ZMemDC screen;
+  screen.CreateCompatible(nullptr);
+  ASSERT_TRUE(dib.CreateSection(&screen));
+  dib.SetPixel(63, 7, 63);
+  EXPECT_EQ(dib.GetPixel(63, 63), 7u);
 }
 
 TEST(Dib, SectionFailureIsReported) {

@@ -109,3 +109,20 @@ TEST_F(MemoryDCGdiplus, KeptBitmapMayGoFirst) {
   { ZGdiplusMode g(&mem); }
   mem.DeselectAll(0);
 }
+
+// A memory DC that keeps a bitmap selected in another DC forgets it when the bitmap goes, or
+// its next deselect-all would select a destroyed wrapper.
+TEST(MemoryDC, KeptBitmapThatGoesIsForgotten) {
+  ZMemDC holder, keeper;
+  ASSERT_TRUE(holder.CreateCompatible(nullptr));
+  ASSERT_TRUE(keeper.CreateCompatible(nullptr));
+  {
+    ZDIB dib(true);
+    ASSERT_TRUE(dib.CreateOnDC(&holder, 32, 2, 2));
+    holder.SelectObject(dib);
+    keeper.KeepBitmap(&dib);
+    EXPECT_EQ(keeper.m_keptBitmap, &dib);
+  }
+  EXPECT_EQ(keeper.m_keptBitmap, nullptr);
+  keeper.DeselectAll(0);
+}

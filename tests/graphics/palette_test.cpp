@@ -116,3 +116,21 @@ TEST(Bitmap, DrawAndDrawMaskedOnTrueColour) {
   ZBitmap empty;
   EXPECT_FALSE(empty.Draw(&target.dc, 0, 0, 0, 0, 1, 1));
 }
+
+// A bitmap held by another memory DC cannot be drawn from a second one: that is a failure, not
+// a blit of the empty memory DC.
+TEST(Bitmap, DrawOfABitmapSelectedElsewhereFails) {
+  Canvas target(4, 4);
+  ZBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatible(&target.dc, 4, 4));
+  ZMemDC holder;
+  ASSERT_TRUE(holder.CreateCompatible(&target.dc));
+  holder.SelectObject(bitmap);
+  PatBlt(holder.m_hdc, 0, 0, 4, 4, BLACKNESS);
+  EXPECT_FALSE(bitmap.Draw(&target.dc, 0, 0, 0, 0, 3, 3));
+  EXPECT_FALSE(bitmap.DrawMasked(&target.dc, 0, 0, 0, 0, 1, 3, 2, 0, 3, 3));
+  EXPECT_EQ(target.Count(0xFFFFFF), 16);
+  holder.DeselectSlot(kSlotBitmap);
+  EXPECT_TRUE(bitmap.Draw(&target.dc, 0, 0, 0, 0, 3, 3));
+  EXPECT_EQ(target.Count(0x000000), 16);
+}

@@ -210,3 +210,30 @@ TEST_F(WindowDCGdiplus, PaletteSurvivesAnAttachment) {
   g_window = nullptr;
   SetWindowDcHooks(ZWindowDcHooks{});
 }
+
+// A DC attached again gives the HDC it holds back first: none is lost.
+TEST(WindowDC, AttachingAgainGivesTheHeldDcBack) {
+  FakeWindow window;
+  g_window = &window;
+  ASSERT_TRUE(window.pixels.Create(32, 4, 4));
+  InstallFakeHooks();
+  const int liveDCs = GdiCounters().liveDCs;
+  {
+    ZClientDC dc(AsWin(&window));
+    ASSERT_TRUE(dc.Attach(AsWin(&window)));
+    EXPECT_EQ(window.releases, 1);
+    EXPECT_EQ(GdiCounters().liveDCs, liveDCs + 1);
+  }
+  EXPECT_EQ(window.gets, 2);
+  EXPECT_EQ(window.releases, 2);
+  EXPECT_EQ(GdiCounters().liveDCs, liveDCs);
+  {
+    ZMemDC mem;
+    ASSERT_TRUE(mem.ConstructCompatible(nullptr));
+    ASSERT_TRUE(mem.ConstructCompatible(nullptr));
+    EXPECT_EQ(GdiCounters().liveDCs, liveDCs + 1);
+  }
+  EXPECT_EQ(GdiCounters().liveDCs, liveDCs);
+  g_window = nullptr;
+  SetWindowDcHooks(ZWindowDcHooks{});
+}

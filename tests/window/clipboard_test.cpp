@@ -11,18 +11,13 @@
 #include "platform/testing.h"
 #include "window/clipboard.h"
 #include "window/window_chain.h"
+#include "window_test_util.h"
 
 namespace pt = tavelo::platform::testing;
 
 namespace {
 
-class OwnerWindow : public ZWin {
- public:
-  OwnerWindow() {
-    SetKind(kKindTopLevel);
-    SetLayoutRect(0, 0, 99, 99);
-  }
-};
+using window_test::OwnerWindow;
 
 std::vector<uint8_t> Wide(const std::u16string& text) {
   std::vector<uint8_t> bytes;

@@ -11,19 +11,14 @@
 #include "platform/testing.h"
 #include "window/file_dialog.h"
 #include "window/window_chain.h"
+#include "window_test_util.h"
 
 namespace pt = tavelo::platform::testing;
 namespace dt = tavelo::platform::comdlg::testing;
 
 namespace {
 
-class OwnerWindow : public ZWin {
- public:
-  OwnerWindow() {
-    SetKind(kKindTopLevel);
-    SetLayoutRect(0, 0, 99, 99);
-  }
-};
+using window_test::OwnerWindow;
 
 class FileDialog : public ::testing::Test {
  protected:

@@ -177,6 +177,24 @@ TEST_F(WindowTest, AQuitDuringAModalRunEndsTheLoopAroundItToo) {
   EXPECT_EQ(code, 3);
 }
 
+TEST_F(WindowTest, AModalWindowDeletedDuringItsRunEndsTheRunWithItsResult) {
+  ZForm<RecWin> dialog;
+  dialog.m_window = new RecWin(ZWin0::kKindDialog);
+  dialog.m_window->m_flags |= ZWin0::kFlagModal;
+  ASSERT_TRUE(dialog.Create(nullptr, 11));
+  const int32_t objects = GetWindowObjectCount();
+  T::WhenIdle([&] {
+    dialog.Get()->m_result = 6;
+    // Deleted from inside its own run: the run ends and touches nothing of the window.
+    dialog.Close();
+    PostMessageW(nullptr, WM_NULL, 0, 0);
+  });
+  EXPECT_EQ(dialog.Show(), 6);
+  EXPECT_EQ(dialog.Window(), nullptr);
+  EXPECT_EQ(GetWindowObjectCount(), objects - 1);
+  EXPECT_FALSE(T::Stalled());
+}
+
 TEST_F(WindowTest, FormCreateIsOnceAndCloseDeletesRegisteredWindows) {
   ZForm<RecWin> form;
   form.m_window = new RecWin(ZWin0::kKindTopLevel);

@@ -117,6 +117,15 @@ class Recorder : public Base {
 using RecWin = Recorder<ZWin>;
 using RecWidget = Recorder<ZWidget>;
 
+// A plain top-level window of 100 by 100 pixels: the owner that clipboard and dialog calls need.
+class OwnerWindow : public ZWin {
+ public:
+  OwnerWindow() {
+    SetKind(kKindTopLevel);
+    SetLayoutRect(0, 0, 99, 99);
+  }
+};
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
