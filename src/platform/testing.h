@@ -40,6 +40,14 @@ void ImeEnd();
 // The user switches the keyboard layout (a language id such as 0x0411) with its charset.
 void ChangeInputLanguage(WORD lang_id, BYTE charset);
 
+// A file drag from another program at a screen point, as the display delivers it (enter, over,
+// leave, drop; the paths with the enter, or with the drop), handed to the drop target through
+// the message loop. Returns the effect answered to the display (0 for a leave).
+enum class DragStep { kEnter, kOver, kLeave, kDrop };
+DWORD InjectDrag(DragStep step, int x, int y, DWORD key_state = 0,
+                 const std::vector<std::string>& paths = {},
+                 DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+
 // The display's close button on a top-level window.
 void RequestClose(HWND hwnd);
 

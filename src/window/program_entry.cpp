@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "foundation/byte_buffer.h"
 #include "foundation/charset.h"
@@ -16,6 +18,9 @@
 #include "foundation/settings.h"
 #include "graphics/cleanup_chain.h"
 #include "graphics/ui_colors.h"
+#include "platform/display/backend.h"
+#include "platform/display/headless/headless_backend.h"
+#include "platform/display/x11/x11_backend.h"
 #include "platform/gdiplus.h"
 #include "window/application.h"
 #include "window/resource_library.h"
@@ -54,6 +59,23 @@ bool IsPipeEnd(uint32_t value) {
   DWORD waiting = 0;
   if (PeekNamedPipe(HandleOf(value), nullptr, 0, nullptr, &waiting, nullptr)) return true;
   return GetLastError() == ERROR_BROKEN_PIPE;  // still a pipe, only its writer is gone
+}
+
+// The display the program runs on, chosen once unless someone (a test) installed one first:
+// the X display, or the headless one when TAVELO_DISPLAY=headless asks for it. Without a display
+// there is no window to show a message in, so the reason goes to standard error.
+bool ChooseDisplay() {
+  namespace display = tavelo::platform::display;
+  if (display::Installed()) return true;
+  const char* wanted = std::getenv("TAVELO_DISPLAY");
+  if (wanted && std::strcmp(wanted, "headless") == 0) {
+    display::Install(std::make_unique<display::HeadlessBackend>());
+    return true;
+  }
+  std::string english, japanese;
+  if (display::x11::InstallX11Display(&english, &japanese)) return true;
+  std::fprintf(stderr, "%s\n%s\n", english.c_str(), japanese.c_str());
+  return false;
 }
 
 // Shows one of the two messages of the entry (no owner, error look).
@@ -188,6 +210,7 @@ void ZSignalRcvThread::Run() {
 // WinMain
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int showCommand) {
+  if (!ChooseDisplay()) return 1;
   const int32_t version = GetOsVersionCode();
   if (version < kOldestOsVersionCode) {
     char english[128], japanese[192];

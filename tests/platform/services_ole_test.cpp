@@ -166,6 +166,33 @@ TEST_F(Ole, InjectedDropReachesTheRegisteredTargetWithTheFiles) {
   EXPECT_EQ(target.count, 1u);  // the drag let go of every reference it took
 }
 
+// The X display learns the paths only with the drop and allows only a copy; the drag comes
+// through the message loop like any display event, and stops reaching targets with OLE.
+TEST_F(Ole, DragWithPathsOnlyAtTheDropComesThroughTheLoop) {
+  Start();
+  HWND frame = Make("frame", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200);
+  T::RunUntilIdle();
+  LogTarget target;
+  target.answer = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  ASSERT_EQ(RegisterDragDrop(frame, &target), S_OK);
+  EXPECT_EQ(T::InjectDrag(T::DragStep::kEnter, 150, 150, 0, {}, DROPEFFECT_COPY),
+            static_cast<DWORD>(DROPEFFECT_COPY));  // limited to what the source allows
+  EXPECT_EQ(T::InjectDrag(T::DragStep::kDrop, 160, 150, MK_CONTROL, {"/tmp/late one.tvcht"}, DROPEFFECT_COPY),
+            static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(target.calls, (std::vector<std::string>{"enter 150,150 keys 0", "drop 160,150 keys 8"}));
+  EXPECT_EQ(target.files, (std::vector<std::string>{"/tmp/late one.tvcht"}));
+  EXPECT_EQ(RevokeDragDrop(frame), S_OK);
+
+  // Stopped OLE: the loop has no drop target to ask and refuses.
+  ASSERT_EQ(RegisterDragDrop(frame, &target), S_OK);
+  OleUninitialize();
+  started_ = 0;
+  target.calls.clear();
+  EXPECT_EQ(T::InjectDrag(T::DragStep::kEnter, 150, 150, 0, {"/tmp/x"}), static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_TRUE(target.calls.empty());
+  EXPECT_EQ(target.count, 1u);
+}
+
 TEST(OleDropFiles, DamagedBlocksAreReadWithinTheirSize) {
   struct Case {
     const char* what;

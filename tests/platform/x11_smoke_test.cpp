@@ -21,6 +21,8 @@
 
 #include "platform/display/x11/clipboard_transport.h"
 #include "platform/display/x11/x11_backend.h"
+#include "platform/user/core.h"
+#include "platform/user/drop_hook.h"
 #include "platform/user/resources.h"
 #include "platform/win32.h"
 
@@ -356,6 +358,13 @@ TEST_F(X11Smoke, WindowPaintsTakesInputAndCloses) {
   ASSERT_TRUE(down);
   EXPECT_EQ(down->lp, MAKELPARAM(5, 6));
   EXPECT_EQ(down->wp & MK_LBUTTON, WPARAM{MK_LBUTTON});
+  // Out of the window onto the bare screen: the layer forgets the window under the pointer.
+  ASSERT_NE(tavelo::platform::user::S().last_mouse_window, nullptr);
+  XTestFakeMotionEvent(other_, 0, 2, 2, CurrentTime);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return tavelo::platform::user::S().last_mouse_window == nullptr; }));
+  XTestFakeMotionEvent(other_, 0, c.x + 5, c.y + 6, CurrentTime);
+  XFlush(other_);
 
   // A wheel step away from the user.
   XTestFakeButtonEvent(other_, 4, True, CurrentTime);
@@ -459,9 +468,19 @@ TEST_F(X11Smoke, ClipboardTextTravelsBothWays) {
   EXPECT_TRUE(pasted == expected);
 }
 
+// Drags the message loop handed to the drop handler, which answers copy.
+std::vector<tavelo::platform::display::InputEvent> g_drags;
+DWORD RecordDrag(const tavelo::platform::display::InputEvent& e) {
+  g_drags.push_back(e);
+  return DROPEFFECT_COPY;
+}
+
 // Files dragged from another client: the program hears enter and drop with the local paths,
 // and the source hears that the drop was taken.
 TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
+  using tavelo::platform::display::InputEvent;
+  g_drags.clear();
+  tavelo::platform::user::SetDropHandler(&RecordDrag);
   HWND top = MakeFrame();
   ASSERT_TRUE(top);
   ShowWindow(top, SW_SHOW);
@@ -519,21 +538,21 @@ TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
 
   send("XdndEnter", 5L << 24, static_cast<long>(uri_list), 0, 0);
   send("XdndPosition", 0, (100L << 16) | 80, CurrentTime, static_cast<long>(copy));
-  ASSERT_TRUE(PumpUntil([&] { serve(); return told_about("XdndStatus") != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { serve(); return told_about("XdndStatus") != nullptr && !g_drags.empty(); }));
   EXPECT_EQ(told_about("XdndStatus")->data.l[1] & 1, 1) << "accepted";
   EXPECT_EQ(static_cast<Atom>(told_about("XdndStatus")->data.l[4]), copy);
-  tavelo::platform::display::x11::DropEvent drop;
-  ASSERT_TRUE(backend_->TakeDrop(&drop));
-  EXPECT_EQ(drop.kind, tavelo::platform::display::x11::DropEvent::kEnter);
-  EXPECT_EQ(drop.point.x, 100);
-  EXPECT_EQ(drop.point.y, 80);
+  EXPECT_EQ(g_drags[0].kind, InputEvent::kDragEnter);
+  EXPECT_EQ(g_drags[0].point.x, 100);
+  EXPECT_EQ(g_drags[0].point.y, 80);
 
   send("XdndDrop", 0, CurrentTime, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { serve(); return told_about("XdndFinished") != nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    serve();
+    return told_about("XdndFinished") != nullptr && g_drags.back().kind == InputEvent::kDrop;
+  }));
   EXPECT_EQ(told_about("XdndFinished")->data.l[1] & 1, 1) << "taken";
-  ASSERT_TRUE(backend_->TakeDrop(&drop));
-  EXPECT_EQ(drop.kind, tavelo::platform::display::x11::DropEvent::kDrop);
-  EXPECT_EQ(drop.paths, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c"}));
+  EXPECT_EQ(g_drags.back().paths, (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c"}));
+  tavelo::platform::user::SetDropHandler(nullptr);
 }
 
 // A copy outlives the program: at the end a running clipboard manager is handed the text.
@@ -748,6 +767,90 @@ TEST_F(X11Smoke, ResourceCursorIsShown) {
   EXPECT_EQ(image->yhot, 2);
   EXPECT_EQ(image->pixels[0] & 0xFFFFFFFF, 0xFFFF0000u);
   XFree(image);
+}
+
+// What another client (a window manager, a second instance) reads off the program's window: the
+// class icon, the size hints of a sizable window, a mirrored property; and the window manager
+// iconifying and maximising it is heard as the program's own size state.
+TEST_F(X11Smoke, WindowManagerSeesIconHintsPropertyAndSizeStates) {
+  // A 4 x 4 .ico file: one 32-bit image of opaque red with its empty mask.
+  std::vector<uint8_t> ico = {0, 0, 1, 0, 1, 0, 4, 4, 0, 0, 1, 0, 32, 0};
+  std::vector<uint8_t> dib(40, 0);
+  dib[0] = 40, dib[4] = 4, dib[8] = 8, dib[12] = 1, dib[14] = 32;
+  for (int i = 0; i < 16; ++i) dib.insert(dib.end(), {0, 0, 255, 255});
+  dib.insert(dib.end(), 16, 0);
+  const uint32_t size = static_cast<uint32_t>(dib.size()), offset = 22;
+  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(size >> (8 * i)));
+  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(offset >> (8 * i)));
+  ico.insert(ico.end(), dib.begin(), dib.end());
+  tavelo::platform::user::AddEmbeddedResource(IMAGE_ICON, "SMOKEICON", ico.data(), ico.size());
+  HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleW(nullptr), "SMOKEICON", IMAGE_ICON, 0, 0, 0));
+  ASSERT_TRUE(icon);
+
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  Window native = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (native = NativeByTitle("Smoke")) != 0; }));
+  SetClassLongPtrW(top, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+  SetPropA(top, "TaveloSmokeMark", reinterpret_cast<HANDLE>(0x42));
+  auto longs = [&](const char* name, Atom type) {
+    std::vector<long> out;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(other_, native, XInternAtom(other_, name, False), 0, 1024, False, type, &actual,
+                           &format, &n, &after, &data) == Success && data && format == 32)
+      out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
+    if (data) XFree(data);
+    return out;
+  };
+  std::vector<long> pixels;
+  ASSERT_TRUE(PumpUntil([&] { return (pixels = longs("_NET_WM_ICON", XA_CARDINAL)).size() == 18; }));
+  EXPECT_EQ(pixels[0], 4);
+  EXPECT_EQ(pixels[1], 4);
+  EXPECT_EQ(static_cast<unsigned long>(pixels[2]) & 0xFFFFFFFF, 0xFFFF0000u);
+  ASSERT_TRUE(PumpUntil([&] { return longs("TaveloSmokeMark", XA_CARDINAL) == std::vector<long>{0x42}; }));
+
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(other_, native, &hints, &supplied));
+  EXPECT_TRUE(hints.flags & PMinSize);
+  EXPECT_EQ(hints.min_width, GetSystemMetrics(SM_CXMINTRACK));  // no frame without a window manager
+
+  // The window manager iconifies the window, then shows it maximised.
+  const Atom wm_state = XInternAtom(other_, "WM_STATE", False);
+  auto set_wm_state = [&](long state) {
+    const long v[2] = {state, 0};
+    XChangeProperty(other_, native, wm_state, wm_state, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(v), 2);
+    XFlush(other_);
+  };
+  g_log.clear();
+  set_wm_state(IconicState);
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(top) != FALSE; }));
+  const Logged* sized = Find(top, WM_SIZE);
+  ASSERT_TRUE(sized);
+  EXPECT_EQ(sized->wp, WPARAM{SIZE_MINIMIZED});
+  const Atom maxed[2] = {XInternAtom(other_, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                         XInternAtom(other_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  XChangeProperty(other_, native, XInternAtom(other_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(maxed), 2);
+  set_wm_state(NormalState);
+  ASSERT_TRUE(PumpUntil([&] { return IsZoomed(top) != FALSE && IsIconic(top) == FALSE; }));
+
+  // Minimised by the program with no window manager to keep an icon: out of sight until restored.
+  auto map_state = [&] {
+    XWindowAttributes wa{};
+    XGetWindowAttributes(other_, native, &wa);
+    return wa.map_state;
+  };
+  ShowWindow(top, SW_MINIMIZE);
+  ASSERT_TRUE(PumpUntil([&] { return map_state() == IsUnmapped; }));
+  ShowWindow(top, SW_RESTORE);
+  ASSERT_TRUE(PumpUntil([&] { return map_state() == IsViewable; }));
+  EXPECT_TRUE(IsZoomed(top));  // it was maximised when minimised
 }
 
 // Painting reaches the screen by every path: plain images as for a server on another machine,

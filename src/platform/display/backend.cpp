@@ -25,6 +25,8 @@ Backend& Current() {
   return *g_owned;
 }
 
+bool Installed() { return g_current.load(std::memory_order_acquire) != nullptr; }
+
 void Install(std::unique_ptr<Backend> backend) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_current.store(backend.get(), std::memory_order_release);

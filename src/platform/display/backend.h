@@ -21,10 +21,12 @@ typedef uint64_t NativeId;
 struct TopLevelDesc {
   RECT frame_rect{0, 0, 0, 0};  // the window rectangle on the screen, frame included
   bool popup = false;           // placed in screen coordinates, no decorations (override-redirect)
+  bool framed = true;           // a caption or sizing frame: the window manager decorates it
   bool tool_window = false;
   bool topmost = false;
   NativeId owner = 0;
   std::u16string title;
+  uintptr_t icon = 0;           // the class icon (an HICON of the layer), 0 for none
 };
 
 // Insets of the window manager's frame around a top-level client area.
@@ -53,6 +55,13 @@ struct InputEvent {
     kConfigure,       // the window manager moved or sized a top-level (frame_rect)
     kExpose,          // a region of a top-level must be shown again (rect in surface pixels)
     kInputLanguage,   // the keyboard layout changed: vk holds the new language id
+    kPointerLeave,    // the pointer left the program's windows (point: where it went)
+    kSizeState,       // the window manager minimised, maximised or restored a top-level
+                      // (vk: SIZE_MINIMIZED, SIZE_MAXIMIZED or SIZE_RESTORED)
+    kDragEnter,       // a file drag from another program: enter, over, leave and drop, with
+    kDragOver,        // the screen point, key_state, the effects the source allows and, when
+    kDragLeave,       // the display knows them, the local paths (always with kDrop)
+    kDrop,
   };
   Kind kind = kPointerMove;
   NativeId window = 0;
@@ -69,6 +78,9 @@ struct InputEvent {
   int cursor = 0;         // kImeUpdate cursor position in UTF-16 units
   RECT rect{0, 0, 0, 0};  // kConfigure, kExpose
   uint32_t time = 0;      // clock time of the event; 0 means now
+  DWORD key_state = 0;    // drags: MK_ flags
+  DWORD effects = 0;      // drags: the DROPEFFECT_ values the source allows (0: copy)
+  std::vector<std::string> paths;  // drags: UTF-8 absolute paths
 };
 
 // A clipboard snapshot: every format that was set, as bytes (blocks are copied in and out).
@@ -134,12 +146,28 @@ class Backend {
 
   // Input method: where the pre-edit goes (client point of the focus window, on the screen).
   virtual void SetImeSpot(NativeId id, POINT screen_pt) = 0;
+
+  // File drags: the effect the program answered to the last enter, over or drop.
+  virtual void AnswerDrop(DWORD /*effect*/) {}
+
+  // What the window manager is told about a top-level beyond its place: the icon, the
+  // tracking sizes (window sizes, frame included), the size state the program chose
+  // (SIZE_RESTORED, SIZE_MINIMIZED, SIZE_MAXIMIZED), an activation of a window already shown,
+  // and a window property mirrored so that another process can find the window.
+  virtual void SetIcon(NativeId /*id*/, uintptr_t /*icon*/) {}
+  virtual void SetSizeHints(NativeId /*id*/, SIZE /*min_size*/, SIZE /*max_size*/) {}
+  virtual void SetSizeState(NativeId /*id*/, int /*state*/) {}
+  virtual void ActivateTopLevel(NativeId /*id*/) {}
+  virtual void MirrorProperty(NativeId /*id*/, const std::string& /*name*/, uintptr_t /*value*/,
+                              bool /*present*/) {}
 };
 
 // The backend in use. With none installed the headless one is made on first use.
 Backend& Current();
 // Installs a backend (the previous one is dropped); used by program start-up and the tests.
 void Install(std::unique_ptr<Backend> backend);
+// True once a backend is in use (installed, or made by Current()).
+bool Installed();
 
 
 }  // namespace tavelo::platform::display

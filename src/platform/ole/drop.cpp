@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "platform/display/backend.h"
-#include "platform/display/x11/x11_backend.h"
 #include "platform/kernel/file_util.h"
 #include "platform/kernel/utf.h"
 #include "platform/ole/testing.h"
+#include "platform/testing.h"
+#include "platform/user/drop_hook.h"
 #include "platform/win32/shell.h"
 
 namespace tavelo::platform::ole {
@@ -222,93 +223,47 @@ DWORD DeliverDrop(const DropInput& in) {
   return effect & in.allowed;
 }
 
-void PumpDisplayDrops() {
-  auto* x11 = dynamic_cast<display::x11::X11Backend*>(&display::Current());
-  if (!x11) return;
-  display::x11::DropEvent e;
-  while (x11->TakeDrop(&e)) {
-    DropInput in;
-    in.kind = e.kind == display::x11::DropEvent::kEnter   ? DropInput::kEnter
-              : e.kind == display::x11::DropEvent::kOver  ? DropInput::kOver
-              : e.kind == display::x11::DropEvent::kLeave ? DropInput::kLeave
-                                                          : DropInput::kDrop;
-    in.point = e.point;
-    in.key_state = e.key_state;
-    in.allowed = e.allowed ? e.allowed : DROPEFFECT_COPY;
-    // The paths come with the drop only; the enter starts the drag with none known yet.
-    if (in.kind == DropInput::kDrop && !e.paths.empty() && g_drag.data) {
-      g_drag.data->Release();
-      g_drag.data = CreateFileDataObject(e.paths, e.point);
-    }
-    x11->AnswerDrop(DeliverDrop(in));
+DWORD DeliverDisplayDrop(const display::InputEvent& e) {
+  DropInput in;
+  in.kind = e.kind == display::InputEvent::kDragEnter  ? DropInput::kEnter
+            : e.kind == display::InputEvent::kDragOver ? DropInput::kOver
+            : e.kind == display::InputEvent::kDrop     ? DropInput::kDrop
+                                                       : DropInput::kLeave;
+  in.point = e.point;
+  in.key_state = e.key_state;
+  in.allowed = e.effects ? e.effects : DROPEFFECT_COPY;
+  in.paths = e.paths;
+  // A display that learns the paths only with the drop hands them over then; the target's
+  // Drop sees a data object that lists them.
+  if (in.kind == DropInput::kDrop && !e.paths.empty() && g_drag.data && e.paths != g_drag.paths) {
+    g_drag.data->Release();
+    g_drag.data = CreateFileDataObject(e.paths, e.point);
+    g_drag.paths = e.paths;
   }
+  return DeliverDrop(in);
 }
 
-namespace {
+// The window manager hands drags to the drop target while targets may be registered.
+void StartDrops() { user::SetDropHandler(&DeliverDisplayDrop); }
 
-HWND g_pump = nullptr;
-
-LRESULT CALLBACK PumpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_TIMER) {
-    PumpDisplayDrops();
-    return 0;
-  }
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-}  // namespace
-
-// Until the message loop calls PumpDisplayDrops itself, a hidden window's timer does it while
-// targets are registered on a real display.
-void StartDropPump() {
-  if (g_pump || !dynamic_cast<display::x11::X11Backend*>(&display::Current())) return;
-  WNDCLASSEXW wc{};
-  if (!GetClassInfoExW(nullptr, WTEXT("TaveloDropPump"), &wc)) {
-    wc = WNDCLASSEXW{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PumpProc;
-    wc.lpszClassName = WTEXT("TaveloDropPump");
-    RegisterClassExW(&wc);
-  }
-  g_pump = CreateWindowExW(WS_EX_TOOLWINDOW, WTEXT("TaveloDropPump"), WTEXT(""), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                           nullptr, nullptr);
-  if (g_pump) SetTimer(g_pump, 1, 50, nullptr);
-}
-
-void StopDropPump() {
-  if (g_pump && IsWindow(g_pump)) DestroyWindow(g_pump);
-  g_pump = nullptr;
+void StopDrops() {
+  user::SetDropHandler(nullptr);
   EndDrag();
 }
 
 namespace testing {
 
+namespace T = platform::testing;
+
 DWORD DragEnterAt(int x, int y, const std::vector<std::string>& paths, DWORD key_state) {
-  DropInput in;
-  in.kind = DropInput::kEnter;
-  in.point = POINT{x, y};
-  in.key_state = key_state;
-  in.paths = paths;
-  return DeliverDrop(in);
+  return T::InjectDrag(T::DragStep::kEnter, x, y, key_state, paths);
 }
 DWORD DragOverAt(int x, int y, DWORD key_state) {
-  DropInput in;
-  in.kind = DropInput::kOver;
-  in.point = POINT{x, y};
-  in.key_state = key_state;
-  return DeliverDrop(in);
+  return T::InjectDrag(T::DragStep::kOver, x, y, key_state);
 }
-void DragLeaveNow() {
-  DropInput in;
-  in.kind = DropInput::kLeave;
-  DeliverDrop(in);
-}
+void DragLeaveNow() { T::InjectDrag(T::DragStep::kLeave, 0, 0); }
 DWORD DropAt(int x, int y, DWORD key_state) {
-  DropInput in;
-  in.kind = DropInput::kDrop;
-  in.point = POINT{x, y};
-  in.key_state = key_state;
-  return DeliverDrop(in);
+  return T::InjectDrag(T::DragStep::kDrop, x, y, key_state);
 }
 
 }  // namespace testing

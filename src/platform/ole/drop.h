@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/backend.h"
 #include "platform/win32/ole.h"
 
 namespace tavelo::platform::ole {
@@ -22,9 +23,9 @@ struct DropInput {
 // Returns the effect the target answered (DROPEFFECT_NONE with no target), limited to `allowed`.
 DWORD DeliverDrop(const DropInput& input);
 
-// Takes the drops the X11 display has queued and delivers them, answering each effect back.
-// The message loop calls this after it has read the display's input; it does nothing headless.
-void PumpDisplayDrops();
+// A drag event of the display (enter, over, leave, drop) delivered as above; the window manager
+// calls it from its message loop once OLE has registered it, and answers the display.
+DWORD DeliverDisplayDrop(const display::InputEvent& event);
 
 // A data object offering the paths as CF_HDROP (DROPFILES, wide names) and CF_TEXT (one path a
 // line, in the ANSI code page); the caller owns the one reference.

@@ -9,8 +9,8 @@
 
 namespace tavelo::platform::ole {
 
-void StartDropPump();
-void StopDropPump();
+void StartDrops();
+void StopDrops();
 
 // Per thread: how often COM was started and in which model, and how often OLE.
 thread_local int t_com_count = 0;
@@ -142,7 +142,7 @@ HRESULT WINAPI OleInitialize(LPVOID reserved) {
 void WINAPI OleUninitialize() {
   if (t_ole_count <= 0) return;
   if (--t_ole_count == 0) {
-    StopDropPump();
+    StopDrops();
     // Targets left registered are released with OLE, so none outlives it.
     auto& regs = Registrations();
     while (!regs.empty()) {
@@ -192,7 +192,7 @@ HRESULT WINAPI RegisterDragDrop(HWND hwnd, LPDROPTARGET target) {
   if (regs.count(hwnd)) return DRAGDROP_E_ALREADYREGISTERED;
   target->AddRef();
   regs[hwnd] = target;
-  StartDropPump();
+  StartDrops();
   return S_OK;
 }
 

@@ -1,5 +1,6 @@
-// Test interface of OLE drag and drop: a drop from another program, injected as the display
-// would deliver it (see ole/drop.h). Each call returns the effect the target answered.
+// Test interface of OLE drag and drop: a drop from another program, injected through the
+// display's drag events and the message loop (platform/testing.h InjectDrag). Each call
+// returns the effect the target answered.
 #pragma once
 
 #include <string>

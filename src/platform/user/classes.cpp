@@ -124,7 +124,12 @@ ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   ULONG_PTR old = GetClassLongPtrW(hwnd, index);
   WNDCLASSEXW& wc = w->cls->wc;
   switch (index) {
-    case GCLP_HICON: wc.hIcon = reinterpret_cast<HICON>(value); return old;
+    case GCLP_HICON:
+      wc.hIcon = reinterpret_cast<HICON>(value);
+      // Every top-level window of the class shows the new icon on the display.
+      for (Window* t : Desktop()->children)
+        if (t->cls == w->cls && t->native) Display().SetIcon(t->native, static_cast<uintptr_t>(value));
+      return old;
     case GCLP_HICONSM: wc.hIconSm = reinterpret_cast<HICON>(value); return old;
     case GCLP_HCURSOR: wc.hCursor = reinterpret_cast<HCURSOR>(value); return old;
     case GCLP_HBRBACKGROUND: wc.hbrBackground = reinterpret_cast<HBRUSH>(value); return old;

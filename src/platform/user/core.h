@@ -177,6 +177,8 @@ void ActivateWindow(Window* w, int how);  // how: WA_ACTIVE or WA_CLICKACTIVE; n
 void SetFocusInternal(Window* w);
 void FocusOrActivationLost(Window* gone);
 void ReleaseCaptureInternal(Window* new_capture);
+// The window manager minimised, maximised or restored a top-level (SIZE_* state).
+void ApplyDisplaySizeState(Window* top, int state);
 
 // Painting.
 void InvalidateInternal(Window* w, const Region* client_region, UINT flags);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/user/core.h"
+#include "platform/user/drop_hook.h"
 
 namespace tavelo::platform::user {
 
@@ -19,11 +20,32 @@ static Window* TopLevelForNative(display::NativeId id) {
   return nullptr;
 }
 
+static DropHandler g_drop_handler = nullptr;
+
+void SetDropHandler(DropHandler handler) { g_drop_handler = handler; }
+
 void PumpDisplayEvents() {
   State& s = S();
   InputEvent e;
   while (Display().Poll(&e)) {
     switch (e.kind) {
+      case InputEvent::kDragEnter:
+      case InputEvent::kDragOver:
+      case InputEvent::kDragLeave:
+      case InputEvent::kDrop: {
+        // Drags are no messages: the drop target hears them as they come, and the display
+        // hears its answer.
+        DWORD effect = g_drop_handler ? g_drop_handler(e) : 0;
+        if (e.kind != InputEvent::kDragLeave) Display().AnswerDrop(effect);
+        break;
+      }
+      case InputEvent::kPointerLeave:
+        s.pointer = e.point;
+        s.last_mouse_window = nullptr;
+        break;
+      case InputEvent::kSizeState:
+        if (Window* t = TopLevelForNative(e.window)) ApplyDisplaySizeState(t, static_cast<int>(e.vk));
+        break;
       case InputEvent::kConfigure:
         if (Window* t = TopLevelForNative(e.window)) {
           HWND h = t->hwnd;
@@ -281,7 +303,8 @@ static bool ConvertKey(const InputEvent& e, MSG* out) {
   }
   if (!w) return false;
   UINT scan = e.scan ? e.scan : ScanCodeOf(vk);
-  bool ext = e.extended || IsExtendedKey(vk);
+  // The display knows which physical key it was (a keypad Home is not extended); trust it.
+  bool ext = e.extended;
   DWORD lp = 1 | ((scan & 0xFF) << 16) | (ext ? (1u << 24) : 0);
   if (alt && vk != VK_MENU) lp |= 1u << 29;
   if (vk == VK_MENU && down) lp |= 1u << 29;
@@ -479,6 +502,8 @@ void ActivateWindow(Window* w, int how) {
     SendActivateApp(true, nullptr);
     if (!FromHandle(wh)) return;
   }
+  // The display activates its native window too (a no-op when it told us of the change).
+  if (w->native && !IsOverlay(w)) Display().ActivateTopLevel(w->native);
   Send(w, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(oh));
   if (!FromHandle(wh)) return;
   Send(w, WM_ACTIVATE, MAKEWPARAM(static_cast<WORD>(how), (w->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(oh));

@@ -76,6 +76,7 @@ void PressKey(UINT vk, const std::u16string& text) {
   InputEvent e;
   e.kind = InputEvent::kKeyDown;
   e.vk = vk;
+  e.extended = user::IsExtendedKey(vk);  // the dedicated keys, as a keyboard sends them
   e.text = text;
   e.point = H().PointerPos();
   Push(e);
@@ -85,6 +86,7 @@ void ReleaseKey(UINT vk) {
   InputEvent e;
   e.kind = InputEvent::kKeyUp;
   e.vk = vk;
+  e.extended = user::IsExtendedKey(vk);
   e.point = H().PointerPos();
   Push(e);
 }
@@ -116,6 +118,24 @@ void ChangeInputLanguage(WORD lang_id, BYTE charset) {
   e.scan = charset;
   e.point = H().PointerPos();
   Push(e);
+}
+
+DWORD InjectDrag(DragStep step, int x, int y, DWORD key_state, const std::vector<std::string>& paths,
+                 DWORD allowed) {
+  InputEvent e;
+  e.kind = step == DragStep::kEnter  ? InputEvent::kDragEnter
+           : step == DragStep::kOver ? InputEvent::kDragOver
+           : step == DragStep::kDrop ? InputEvent::kDrop
+                                     : InputEvent::kDragLeave;
+  e.point = POINT{x, y};
+  e.key_state = key_state;
+  e.effects = allowed;
+  e.paths = paths;
+  H().AnswerDrop(0);
+  Push(e);
+  // The same path as a display's drag: the loop collects it and calls the drop target.
+  user::PumpDisplayEvents();
+  return H().DropAnswer();
 }
 
 void RequestClose(HWND hwnd) {

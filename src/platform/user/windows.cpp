@@ -76,7 +76,39 @@ static void InsertInZOrder(Window* w, HWND after) {
 
 static void SyncNative(Window* w) {
   if (!IsTopLevel(w) || IsOverlay(w) || !w->native) return;
+  // A minimised window is the window manager's icon; its native window keeps its place.
+  if (w->style & WS_MINIMIZE) return;
   Display().PlaceTopLevel(w->native, w->window_rect);
+}
+
+static int SizeStateOf(const Window* w) {
+  return (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+}
+
+void ApplyDisplaySizeState(Window* w, int state) {
+  if (!w || !IsTopLevel(w) || IsOverlay(w) || SizeStateOf(w) == state) return;
+  HWND hwnd = w->hwnd;
+  if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normal_rect = w->window_rect;
+  // Back from the icon the window takes its restored place again (the native window never
+  // left it); the window manager's configure follows for a maximised one.
+  const bool from_icon = (w->style & WS_MINIMIZE) && state != SIZE_MINIMIZED;
+  const RECT r = w->normal_rect;
+  if (state == SIZE_MINIMIZED) {
+    w->restore_to_maximized = (w->style & WS_MAXIMIZE) != 0;
+    w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+  } else if (state == SIZE_MAXIMIZED) {
+    w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+  } else {
+    w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    w->restore_to_maximized = false;
+  }
+  // The geometry is the window manager's (it follows as a configure); the program hears the
+  // new state as a frame change with WM_SIZE of that state.
+  w->size_state_changed = true;
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
+  if (!from_icon) flags |= SWP_NOMOVE | SWP_NOSIZE;
+  SetWindowPosInternal(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+  if ((w = FromHandle(hwnd)) && state == SIZE_MINIMIZED && S().active == w) FocusOrActivationLost(w);
 }
 
 void ResizeSurface(Window* top) {
@@ -294,6 +326,8 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     tavelo::platform::display::TopLevelDesc desc;
     desc.frame_rect = w->window_rect;
     desc.popup = (style & WS_POPUP) && !HasDisplayFrame(style);
+    desc.framed = HasDisplayFrame(style);
+    desc.icon = reinterpret_cast<uintptr_t>(cls->wc.hIcon);
     desc.tool_window = (ex_style & WS_EX_TOOLWINDOW) != 0;
     desc.topmost = (ex_style & WS_EX_TOPMOST) != 0;
     desc.owner = owner ? owner->native : 0;
@@ -309,6 +343,10 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     // A window is never made larger than its maximum tracking size.
     width = std::min<int>(width, mmi.ptMaxTrackSize.x);
     height = std::min<int>(height, mmi.ptMaxTrackSize.y);
+    // The window manager keeps the user's sizing of a sizable window inside the same limits.
+    if (w->native && (style & WS_THICKFRAME))
+      Display().SetSizeHints(w->native, SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y},
+                             SIZE{mmi.ptMaxTrackSize.x, mmi.ptMaxTrackSize.y});
     w->window_rect = RECT{x, y, x + width, y + height};
     cs.cx = width;
     cs.cy = height;
@@ -545,6 +583,8 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   SetWindowPosInternal(w, HWND_TOP, target.left, target.top, target.right - target.left,
                        target.bottom - target.top, flags);
   if (!FromHandle(hwnd)) return was_visible;
+  // The window manager iconifies, maximises and restores the native window too.
+  if (show && IsTopLevel(w) && w->native && !IsOverlay(w)) Display().SetSizeState(w->native, SizeStateOf(w));
   if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) && S().active == w)
     FocusOrActivationLost(w);
   // Owned popups go away while their owner is minimized and come back with it.
@@ -958,11 +998,20 @@ static std::string PropKey(const WCHAR* name) {
   return out;
 }
 
+// A named property of a top-level window is also a property of its native window, so that
+// another process of the program can find the window by it.
+static void MirrorProp(Window* w, const std::string& key, HANDLE data, bool present) {
+  if (!IsTopLevel(w) || !w->native || key.empty() || key[0] == '#') return;
+  Display().MirrorProperty(w->native, key, reinterpret_cast<uintptr_t>(data), present);
+}
+
 template <typename C>
 static BOOL SetPropT(HWND hwnd, const C* name, HANDLE data) {
   Window* w = FromHandle(hwnd);
   if (!w || !name) return FALSE;
-  w->props[PropKey(name)] = data;
+  const std::string key = PropKey(name);
+  w->props[key] = data;
+  MirrorProp(w, key, data, true);
   return TRUE;
 }
 template <typename C>
@@ -979,7 +1028,9 @@ static HANDLE RemovePropT(HWND hwnd, const C* name) {
   auto it = w->props.find(PropKey(name));
   if (it == w->props.end()) return nullptr;
   HANDLE h = it->second;
+  const std::string key = it->first;
   w->props.erase(it);
+  MirrorProp(w, key, nullptr, false);
   return h;
 }
 

@@ -15,8 +15,43 @@ void HeadlessBackend::Advance(uint32_t ms) { AdvanceClock(ms); }
 
 NativeId HeadlessBackend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) {
   NativeId id = next_id_++;
-  natives_[id] = Native{desc, surface, false};
+  Native n;
+  n.desc = desc;
+  n.surface = surface;
+  natives_[id] = n;
   return id;
+}
+
+void HeadlessBackend::SetIcon(NativeId id, uintptr_t icon) {
+  auto it = natives_.find(id);
+  if (it != natives_.end()) it->second.desc.icon = icon;
+}
+
+void HeadlessBackend::SetSizeHints(NativeId id, SIZE min_size, SIZE max_size) {
+  auto it = natives_.find(id);
+  if (it == natives_.end()) return;
+  it->second.min_size = min_size;
+  it->second.max_size = max_size;
+}
+
+void HeadlessBackend::SetSizeState(NativeId id, int state) {
+  auto it = natives_.find(id);
+  if (it != natives_.end()) it->second.size_state = state;
+}
+
+void HeadlessBackend::MirrorProperty(NativeId id, const std::string& name, uintptr_t value,
+                                     bool present) {
+  auto it = natives_.find(id);
+  if (it == natives_.end()) return;
+  if (present)
+    it->second.properties[name] = value;
+  else
+    it->second.properties.erase(name);
+}
+
+const HeadlessBackend::NativeInfo* HeadlessBackend::Info(NativeId id) const {
+  auto it = natives_.find(id);
+  return it == natives_.end() ? nullptr : &it->second;
 }
 
 void HeadlessBackend::DestroyTopLevel(NativeId id) { natives_.erase(id); }

@@ -45,7 +45,15 @@ class HeadlessBackend : public Backend {
     clipboard_ = items;
     clipboard_ours_ = true;
   }
-  std::vector<ClipboardItem> ReadClipboard() override { return clipboard_; }
+  std::vector<ClipboardItem> ReadClipboard() override {
+    ++clipboard_reads_;
+    return clipboard_;
+  }
+  std::vector<ClipboardItem> ClipboardFormats() override {
+    std::vector<ClipboardItem> items = clipboard_;
+    for (ClipboardItem& item : items) item.bytes.clear();
+    return items;
+  }
   bool ClipboardIsOurs() override { return clipboard_ours_; }
   // Another program takes the clipboard.
   void SetForeignClipboard(const std::vector<ClipboardItem>& items) {
@@ -54,6 +62,26 @@ class HeadlessBackend : public Backend {
   }
 
   void SetImeSpot(NativeId, POINT screen_pt) override { ime_spot_ = screen_pt; }
+
+  void AnswerDrop(DWORD effect) override { drop_answer_ = effect; }
+  void SetIcon(NativeId id, uintptr_t icon) override;
+  void SetSizeHints(NativeId id, SIZE min_size, SIZE max_size) override;
+  void SetSizeState(NativeId id, int state) override;
+  void ActivateTopLevel(NativeId id) override { activated_ = id; }
+  void MirrorProperty(NativeId id, const std::string& name, uintptr_t value, bool present) override;
+  // What the window manager would have been told about a native window.
+  struct NativeInfo {
+    TopLevelDesc desc;
+    bool shown = false;
+    SIZE min_size{0, 0}, max_size{0, 0};
+    int size_state = 0;
+    std::map<std::string, uintptr_t> properties;
+  };
+  const NativeInfo* Info(NativeId id) const;
+  NativeId LastActivated() const { return activated_; }
+  DWORD DropAnswer() const { return drop_answer_; }
+  // The clipboard read in full, counted (a question about formats must not read it).
+  int ClipboardReads() const { return clipboard_reads_; }
 
   // The test side.
   void Push(const InputEvent& event);
@@ -70,10 +98,8 @@ class HeadlessBackend : public Backend {
   int PresentCount() const { return presents_; }
 
  private:
-  struct Native {
-    TopLevelDesc desc;
+  struct Native : NativeInfo {
     Surface* surface = nullptr;
-    bool shown = false;
   };
   std::mutex mutex_;
   std::condition_variable wake_cv_;
@@ -93,6 +119,9 @@ class HeadlessBackend : public Backend {
   std::vector<ClipboardItem> clipboard_;
   bool clipboard_ours_ = false;
   int presents_ = 0;
+  NativeId activated_ = 0;
+  DWORD drop_answer_ = 0;
+  int clipboard_reads_ = 0;
 };
 
 // The installed backend when it is the headless one, else null.

@@ -167,7 +167,7 @@ NativeId X11Backend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) 
   Native n;
   n.surface = surface;
   n.desc = desc;
-  n.ext = desc.popup ? FrameExtents{} : FrameFor(0, 0);
+  n.ext = desc.popup || !desc.framed ? FrameExtents{} : FrameFor(0, 0);
   n.client = RECT{desc.frame_rect.left + n.ext.left, desc.frame_rect.top + n.ext.top,
                   desc.frame_rect.right - n.ext.right, desc.frame_rect.bottom - n.ext.bottom};
   const int w = std::max<int>(1, n.client.right - n.client.left);
@@ -232,6 +232,14 @@ NativeId X11Backend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) 
                     reinterpret_cast<const unsigned char*>(state.data()),
                     static_cast<int>(state.size()));
   if (desc.owner) XSetTransientForHint(d, win, static_cast<Window>(desc.owner));
+  if (!desc.popup && !desc.framed) {
+    // No caption and no sizing frame: a managed window without decorations (the Motif hints
+    // that window managers read for it: flags, functions, decorations, input mode, status).
+    const long motif[5] = {2, 0, 0, 0, 0};
+    const Atom hints = c_->Intern("_MOTIF_WM_HINTS");
+    XChangeProperty(d, win, hints, hints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
+  }
   if (!desc.popup) {
     const long version = kXdndVersion;
     XChangeProperty(d, win, at.xdnd_aware, XA_ATOM, 32, PropModeReplace,
@@ -242,6 +250,7 @@ NativeId X11Backend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) 
   n.presenter = std::make_unique<Presenter>(*c_, win);
   natives_.emplace(win, std::move(n));
   SetTitle(static_cast<NativeId>(win), desc.title);
+  if (desc.icon) SetIcon(static_cast<NativeId>(win), desc.icon);
   XFlush(d);
   return static_cast<NativeId>(win);
 }
@@ -257,8 +266,14 @@ void X11Backend::DestroyTopLevel(NativeId id) {
   natives_.erase(it);
   if (active_ == id) active_ = 0;
   // Queued input for a window that is gone must not reach whatever takes its id next.
+  // Drags are routed by their point and stay, so the drop target hears the drag end.
   queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
-                              [id](const InputEvent& e) { return e.window == id; }),
+                              [id](const InputEvent& e) {
+                                return e.window == id && e.kind != InputEvent::kDragEnter &&
+                                       e.kind != InputEvent::kDragOver &&
+                                       e.kind != InputEvent::kDragLeave &&
+                                       e.kind != InputEvent::kDrop;
+                              }),
                queue_.end());
   XFlush(d);
 }
@@ -436,6 +451,8 @@ void X11Backend::Dispatch(XEvent& e) {
       break;
     case PropertyNotify:
       if (n && e.xproperty.atom == at.net_frame_extents) OnFrameExtents(*n);
+      if (n && (e.xproperty.atom == at.wm_state || e.xproperty.atom == at.net_wm_state))
+        OnWindowState(*n);
       if (e.xproperty.window == c_->root() && e.xproperty.atom == at.net_active_window)
         OnActiveWindow();
       break;
@@ -479,7 +496,11 @@ void X11Backend::Dispatch(XEvent& e) {
     case LeaveNotify:
       if (n && e.xcrossing.mode == NotifyNormal) {
         InputEvent ie;
-        ie.kind = InputEvent::kPointerMove;
+        // Leaving for the frame or another program: the layer forgets the window under the
+        // pointer. Entering moves the pointer there.
+        ie.kind = e.type == LeaveNotify && e.xcrossing.detail != NotifyInferior
+                      ? InputEvent::kPointerLeave
+                      : InputEvent::kPointerMove;
         ie.window = static_cast<NativeId>(n->window);
         ie.point = POINT{e.xcrossing.x_root, e.xcrossing.y_root};
         Push(ie);
@@ -780,15 +801,20 @@ void X11Backend::ApplyDrop(Native* n, const XdndTarget::Reply& r) {
     XConvertSelection(d, at.xdnd_selection, at.uri_list, at.xdnd_property, n->window,
                       static_cast<Time>(r.data_time));
   c_->Untrap();
-  if (r.event) drops_.push_back(*r.event);
-}
-
-bool X11Backend::TakeDrop(DropEvent* event) {
-  ProcessPending();
-  if (drops_.empty()) return false;
-  *event = std::move(drops_.front());
-  drops_.pop_front();
-  return true;
+  if (r.event) {
+    // The drag goes to the program with its other input, in order.
+    InputEvent e;
+    e.kind = r.event->kind == DropEvent::kEnter  ? InputEvent::kDragEnter
+             : r.event->kind == DropEvent::kOver ? InputEvent::kDragOver
+             : r.event->kind == DropEvent::kDrop ? InputEvent::kDrop
+                                                 : InputEvent::kDragLeave;
+    e.window = r.event->window;
+    e.point = r.event->point;
+    e.key_state = r.event->key_state;
+    e.effects = r.event->allowed;
+    e.paths = r.event->paths;
+    Push(e);
+  }
 }
 
 Cursor X11Backend::CursorFor(uintptr_t shape) {
@@ -906,68 +932,167 @@ void X11Backend::SetImeSpot(NativeId id, POINT screen_pt) {
 }
 
 void X11Backend::SetIcon(NativeId id, const Surface& icon) {
+  if (icon.Width() <= 0 || icon.Height() <= 0) return;
+  std::vector<uint32_t> argb;
+  argb.reserve(static_cast<size_t>(icon.Width()) * icon.Height());
+  for (int y = 0; y < icon.Height(); ++y)
+    for (int x = 0; x < icon.Width(); ++x) argb.push_back(0xFF000000u | (icon.Get(x, y) & 0xFFFFFFu));
+  SetIconPixels(id, icon.Width(), icon.Height(), argb);
+}
+
+void X11Backend::SetIcon(NativeId id, uintptr_t icon) {
   Native* n = Find(id);
-  if (!n || icon.Width() <= 0 || icon.Height() <= 0) return;
+  if (!n) return;
+  const std::vector<uint8_t>* data = icon ? user::CursorImageData(reinterpret_cast<HCURSOR>(icon)) : nullptr;
+  int w = 0, h = 0;
+  std::vector<uint32_t> argb;
+  if (!data || !CursorPixels(*data, &w, &h, &argb)) {
+    // No picture we can read (a system icon, or none): the window manager's own icon.
+    XDeleteProperty(c_->display(), n->window, c_->atoms().net_wm_icon);
+    XFlush(c_->display());
+    return;
+  }
+  // The cursor pictures are premultiplied; the icon property is not.
+  for (uint32_t& p : argb) {
+    const uint32_t a = p >> 24;
+    if (a == 0 || a == 255) continue;
+    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    p = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+  }
+  SetIconPixels(id, w, h, argb);
+}
+
+void X11Backend::SetIconPixels(NativeId id, int width, int height, const std::vector<uint32_t>& argb) {
+  Native* n = Find(id);
+  if (!n || width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * height) return;
   // Width, height, then ARGB pixels, each in a long as Xlib passes 32-bit items.
   std::vector<long> data;
-  data.reserve(2 + static_cast<size_t>(icon.Width()) * icon.Height());
-  data.push_back(icon.Width());
-  data.push_back(icon.Height());
-  for (int y = 0; y < icon.Height(); ++y)
-    for (int x = 0; x < icon.Width(); ++x)
-      data.push_back(static_cast<long>(0xFF000000u | (icon.Get(x, y) & 0xFFFFFFu)));
+  data.reserve(2 + argb.size());
+  data.push_back(width);
+  data.push_back(height);
+  for (uint32_t p : argb) data.push_back(static_cast<long>(p));
   XChangeProperty(c_->display(), n->window, c_->atoms().net_wm_icon, XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
                   static_cast<int>(data.size()));
   XFlush(c_->display());
 }
 
+void X11Backend::WriteNormalHints(const Native& n) {
+  XSizeHints size{};
+  size.flags = PPosition | USPosition | PSize | PWinGravity;
+  size.x = n.client.left;
+  size.y = n.client.top;
+  size.width = n.client.right - n.client.left;
+  size.height = n.client.bottom - n.client.top;
+  size.win_gravity = StaticGravity;
+  if (n.min_size.cx > 0 || n.max_size.cx > 0) {
+    // Tracking sizes are window sizes; the hints are for the client area inside the frame.
+    size.flags |= PMinSize | PMaxSize;
+    size.min_width = std::max(1, static_cast<int>(n.min_size.cx) - n.ext.left - n.ext.right);
+    size.min_height = std::max(1, static_cast<int>(n.min_size.cy) - n.ext.top - n.ext.bottom);
+    size.max_width = std::max(size.min_width, static_cast<int>(n.max_size.cx) - n.ext.left - n.ext.right);
+    size.max_height = std::max(size.min_height, static_cast<int>(n.max_size.cy) - n.ext.top - n.ext.bottom);
+  }
+  XSetWMNormalHints(c_->display(), n.window, &size);
+}
+
 void X11Backend::SetSizeHints(NativeId id, SIZE min_size, SIZE max_size) {
   Native* n = Find(id);
   if (!n) return;
-  XSizeHints size{};
-  size.flags = PPosition | USPosition | PSize | PWinGravity | PMinSize | PMaxSize;
-  size.x = n->client.left;
-  size.y = n->client.top;
-  size.width = n->client.right - n->client.left;
-  size.height = n->client.bottom - n->client.top;
-  size.win_gravity = StaticGravity;
-  // Tracking sizes are window sizes; the hints are for the client area inside the frame.
-  size.min_width = std::max(1, static_cast<int>(min_size.cx) - n->ext.left - n->ext.right);
-  size.min_height = std::max(1, static_cast<int>(min_size.cy) - n->ext.top - n->ext.bottom);
-  size.max_width = std::max(size.min_width, static_cast<int>(max_size.cx) - n->ext.left - n->ext.right);
-  size.max_height = std::max(size.min_height, static_cast<int>(max_size.cy) - n->ext.top - n->ext.bottom);
-  XSetWMNormalHints(c_->display(), n->window, &size);
+  n->min_size = min_size;
+  n->max_size = max_size;
+  WriteNormalHints(*n);
   XFlush(c_->display());
 }
 
-void X11Backend::SetMaximized(NativeId id, bool maximized) {
+void X11Backend::SetSizeState(NativeId id, int state) {
   Native* n = Find(id);
-  if (!n || n->desc.popup) return;
+  if (!n || n->desc.popup || n->size_state == state) return;
+  Display* d = c_->display();
   const Atoms& at = c_->atoms();
+  const int was = n->size_state;
+  n->size_state = state;
+  if (state == SIZE_MINIMIZED) {
+    // Without a window manager nobody keeps icons: the window goes out of sight until restored.
+    if (c_->HasWindowManager())
+      XIconifyWindow(d, n->window, c_->screen());
+    else
+      XUnmapWindow(d, n->window);
+    XFlush(d);
+    return;
+  }
+  if (was == SIZE_MINIMIZED) XMapWindow(d, n->window);  // back from the icon
+  const bool maximized = state == SIZE_MAXIMIZED;
   if (n->mapped) {
-    SendClientMessage(c_->display(), c_->root(), n->window, at.net_wm_state,
+    SendClientMessage(d, c_->root(), n->window, at.net_wm_state,
                       {maximized ? 1L : 0L, static_cast<long>(at.net_wm_state_maximized_vert),
                        static_cast<long>(at.net_wm_state_maximized_horz), 1, 0},
                       SubstructureNotifyMask | SubstructureRedirectMask);
   } else {
-    std::vector<long> state;
-    c_->ReadLongs(n->window, at.net_wm_state, XA_ATOM, &state);
-    state.erase(std::remove_if(state.begin(), state.end(),
-                               [&](long a) {
-                                 return static_cast<Atom>(a) == at.net_wm_state_maximized_vert ||
-                                        static_cast<Atom>(a) == at.net_wm_state_maximized_horz;
-                               }),
-                state.end());
+    std::vector<long> list;
+    c_->ReadLongs(n->window, at.net_wm_state, XA_ATOM, &list);
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](long a) {
+                                return static_cast<Atom>(a) == at.net_wm_state_maximized_vert ||
+                                       static_cast<Atom>(a) == at.net_wm_state_maximized_horz;
+                              }),
+               list.end());
     if (maximized) {
-      state.push_back(static_cast<long>(at.net_wm_state_maximized_vert));
-      state.push_back(static_cast<long>(at.net_wm_state_maximized_horz));
+      list.push_back(static_cast<long>(at.net_wm_state_maximized_vert));
+      list.push_back(static_cast<long>(at.net_wm_state_maximized_horz));
     }
-    XChangeProperty(c_->display(), n->window, at.net_wm_state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(state.data()),
-                    static_cast<int>(state.size()));
+    XChangeProperty(d, n->window, at.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
   }
+  XFlush(d);
+}
+
+void X11Backend::OnWindowState(Native& n) {
+  const Atoms& at = c_->atoms();
+  std::vector<long> wm_state;
+  // Withdrawn (hidden by the program) says nothing about the size state.
+  if (!c_->ReadLongs(n.window, at.wm_state, at.wm_state, &wm_state, 2) || wm_state.empty() ||
+      wm_state[0] == WithdrawnState)
+    return;
+  std::vector<long> list;
+  c_->ReadLongs(n.window, at.net_wm_state, XA_ATOM, &list);
+  auto has = [&](Atom a) { return std::find(list.begin(), list.end(), static_cast<long>(a)) != list.end(); };
+  int state = SIZE_RESTORED;
+  if (wm_state[0] == IconicState)
+    state = SIZE_MINIMIZED;
+  else if (has(at.net_wm_state_maximized_vert) && has(at.net_wm_state_maximized_horz))
+    state = SIZE_MAXIMIZED;
+  if (state == n.size_state) return;
+  n.size_state = state;
+  InputEvent e;
+  e.kind = InputEvent::kSizeState;
+  e.window = static_cast<NativeId>(n.window);
+  e.vk = static_cast<UINT>(state);
+  Push(e);
+}
+
+void X11Backend::ActivateTopLevel(NativeId id) {
+  Native* n = Find(id);
+  if (!n || id == active_) return;  // the display told us of this activation itself
+  if (!n->mapped) {
+    n->want_focus = !n->desc.popup;  // asked for once it is mapped
+    return;
+  }
+  RequestFocus(*n);
   XFlush(c_->display());
+}
+
+std::vector<ClipboardItem> X11Backend::ClipboardFormats() {
+  std::vector<std::string> names;
+  const std::vector<UINT> formats = AvailableClipboardFormats(&names);
+  std::vector<ClipboardItem> items;
+  for (size_t i = 0; i < formats.size(); ++i) {
+    ClipboardItem item;
+    item.format = formats[i];
+    if (i < names.size()) item.name = names[i];
+    items.push_back(std::move(item));
+  }
+  return items;
 }
 
 void X11Backend::MirrorProperty(NativeId id, const std::string& name, uintptr_t value,

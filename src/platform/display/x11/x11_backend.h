@@ -57,19 +57,23 @@ class X11Backend : public Backend {
 
   void SetImeSpot(NativeId id, POINT screen_pt) override;
 
-  // Beyond the backend interface, for the callers that will need them.
-  // File drops waiting for the drop target, and its answer to the last enter or over.
-  bool TakeDrop(DropEvent* event);
-  void AnswerDrop(DWORD effect) { xdnd_.SetEffect(effect); }
+  std::vector<ClipboardItem> ClipboardFormats() override;
+
+  // The program's answer to the last enter or over, sent with the next status.
+  void AnswerDrop(DWORD effect) override { xdnd_.SetEffect(effect); }
+  // The class icon as _NET_WM_ICON, min/max tracking sizes as size hints, the size state
+  // (iconified, _NET_WM_STATE maximised), activation, and a window property mirrored as an X11
+  // property of the same name (a CARDINAL) so that another process can find the window.
+  void SetIcon(NativeId id, uintptr_t icon) override;
+  void SetSizeHints(NativeId id, SIZE min_size, SIZE max_size) override;
+  void SetSizeState(NativeId id, int state) override;
+  void ActivateTopLevel(NativeId id) override;
+  void MirrorProperty(NativeId id, const std::string& name, uintptr_t value, bool present) override;
+  // The icon from pixels (0x00RRGGBB, opaque), or ARGB rows as _NET_WM_ICON takes them.
+  void SetIcon(NativeId id, const Surface& icon);
+  void SetIconPixels(NativeId id, int width, int height, const std::vector<uint32_t>& argb);
   // The formats on the clipboard now, answered from the cache that owner changes keep.
   std::vector<UINT> AvailableClipboardFormats(std::vector<std::string>* names);
-  // The class icon as _NET_WM_ICON (pixels 0x00RRGGBB, opaque), min/max tracking sizes as
-  // size hints, the maximised state, and a window property mirrored as an X11 property of the
-  // same name (a CARDINAL) so that another process can find the window.
-  void SetIcon(NativeId id, const Surface& icon);
-  void SetSizeHints(NativeId id, SIZE min_size, SIZE max_size);
-  void SetMaximized(NativeId id, bool maximized);
-  void MirrorProperty(NativeId id, const std::string& name, uintptr_t value, bool present);
 
   Connection& connection() { return *c_; }
   ClipboardTransport& clipboard() { return *clipboard_; }
@@ -86,6 +90,8 @@ class X11Backend : public Backend {
     FrameExtents ext;
     bool mapped = false;
     bool want_focus = false;
+    int size_state = 0;  // SIZE_RESTORED, SIZE_MINIMIZED or SIZE_MAXIMIZED, as last known
+    SIZE min_size{0, 0}, max_size{0, 0};  // tracking sizes, 0: none
   };
   explicit X11Backend(std::unique_ptr<Connection> connection);
   Native* Find(NativeId id);
@@ -99,6 +105,8 @@ class X11Backend : public Backend {
   void OnConfigure(Native& n);
   void OnFrameExtents(Native& n);
   void OnActiveWindow();
+  void OnWindowState(Native& n);
+  void WriteNormalHints(const Native& n);
   void SetActive(NativeId id);
   void ApplyDrop(Native* n, const XdndTarget::Reply& reply);
   void RequestFocus(Native& n);
@@ -115,7 +123,6 @@ class X11Backend : public Backend {
   std::string host_name_;
   int wake_fd_ = -1;
   std::deque<InputEvent> queue_;
-  std::deque<DropEvent> drops_;
   std::map<Window, Native> natives_;
   std::set<unsigned> keys_down_;
   NativeId active_ = 0;
