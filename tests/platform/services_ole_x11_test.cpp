@@ -19,6 +19,7 @@
 #include "platform/kernel/utf.h"
 #include "platform/shell/spawn.h"
 #include "platform/win32.h"
+#include "xvfb_server.h"
 
 // After our headers: Xlib's macros would clash with them.
 #include <X11/Xatom.h>
@@ -32,74 +33,8 @@ using tavelo::platform::display::Current;
 using tavelo::platform::display::Install;
 using tavelo::platform::display::x11::X11Backend;
 
-int64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// An Xvfb that picks a free display number and says which through a pipe.
-class Server {
- public:
-  bool Start(std::string* why) {
-    std::string exe = tavelo::platform::shell::FindOnPath("Xvfb");
-    if (exe.empty()) {
-      *why = "Xvfb is not installed";
-      return false;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> args = {
-        exe,        "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-        "-noreset", "-terminate"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = 0;
-      *why = "Xvfb did not start";
-      return false;
-    }
-    std::string number;
-    int64_t deadline = NowMs() + 20000;
-    while (number.find('\n') == std::string::npos && NowMs() < deadline) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[32];
-      ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
-      *why = "Xvfb gave no display number";
-      return false;
-    }
-    display_ = ":" + number.substr(0, number.find('\n'));
-    return true;
-  }
-  ~Server() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string display_;
-};
+using xvfb_test::XvfbServer;
+int64_t NowMs() { return xvfb_test::MonotonicMs(); }
 
 class Target : public IDropTarget {
  public:
@@ -145,10 +80,10 @@ class Target : public IDropTarget {
 }  // namespace
 
 TEST(OleX11, DroppedFilesReachTheRegisteredTarget) {
-  Server server;
+  XvfbServer server;
   std::string why;
-  if (!server.Start(&why)) {
-    if (why == "Xvfb is not installed") GTEST_SKIP() << why;
+  if (!server.Start(24, &why)) {
+    if (why == xvfb_test::kNotInstalled) GTEST_SKIP() << why;
     FAIL() << why;
   }
   std::string error;

@@ -25,6 +25,7 @@
 #include "platform/user/drop_hook.h"
 #include "platform/user/resources.h"
 #include "platform/win32.h"
+#include "xvfb_server.h"
 
 // After gtest and our headers: Xlib's macros (None, Bool, Status) would clash with them.
 #include <X11/Xatom.h>
@@ -44,89 +45,8 @@ using tavelo::platform::display::x11::ClipboardTransport;
 using tavelo::platform::display::x11::Connection;
 using tavelo::platform::display::x11::X11Backend;
 
-int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-std::string FindOnPath(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string all = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(':', start);
-    if (end == std::string::npos) end = all.size();
-    std::string candidate = all.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-// An Xvfb of our own; it picks a free display number and tells us through a pipe.
-class Xvfb {
- public:
-  bool Start(int depth, std::string* why) {
-    const std::string exe = FindOnPath("Xvfb");
-    if (exe.empty()) {
-      *why = "Xvfb is not installed";
-      return false;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {exe,       "-displayfd", fd,    "-screen", "0",
-                                     "640x480x" + std::to_string(depth), "-nolisten", "tcp",
-                                     "-noreset", "-terminate"};  // gone with its last client
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      pid_ = 0;
-      *why = "Xvfb did not start";
-      return false;
-    }
-    std::string number;
-    const int64_t deadline = MonotonicMs() + 20000;
-    while (number.find('\n') == std::string::npos && MonotonicMs() < deadline) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[32];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
-      *why = "Xvfb gave no display number";
-      return false;
-    }
-    display_ = ":" + number.substr(0, number.find('\n'));
-    return true;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string display_;
-};
+using xvfb_test::MonotonicMs;
+using Xvfb = xvfb_test::XvfbServer;
 
 struct Logged {
   HWND hwnd;
@@ -181,7 +101,7 @@ class X11Smoke : public ::testing::Test {
   void SetUp() override {
     std::string why;
     if (!server_.Start(Depth(), &why)) {
-      if (why == "Xvfb is not installed") GTEST_SKIP() << "skipped: " << why;
+      if (why == xvfb_test::kNotInstalled) GTEST_SKIP() << "skipped: " << why;
       FAIL() << why;
     }
     std::string error;

@@ -20,7 +20,7 @@
 #include "platform/kernel/errors.h"
 #include "platform/kernel/file_object.h"
 #include "platform/kernel/handles.h"
-#include "platform/kernel/special_folders.h"
+#include "platform/kernel/known_folders.h"
 #include "platform/kernel/utf.h"
 
 namespace tavelo::platform {

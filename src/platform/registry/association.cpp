@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/kernel/special_folders.h"
+#include "platform/kernel/known_folders.h"
 #include "platform/kernel/utf.h"
 #include "platform/win32/kernel.h"
 

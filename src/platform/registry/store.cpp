@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/kernel/special_folders.h"
+#include "platform/kernel/known_folders.h"
 
 namespace tavelo::platform::registry {
 

@@ -1,5 +1,5 @@
 // Special folders: application data and documents as the XDG base directories define them.
-#include "platform/kernel/special_folders.h"
+#include "platform/kernel/known_folders.h"
 
 #include <fcntl.h>
 #include <poll.h>
