@@ -505,3 +505,16 @@ TEST_F(UserMessages, OwnedPopupsFollowTheirOwnerIntoTheTaskbarAndBack) {
   EXPECT_FALSE(IsWindowVisible(hidden));  // only what was hidden with the owner comes back
   EXPECT_EQ(GetActiveWindow(), owner);
 }
+
+TEST_F(UserMessages, WindowDestroyedWhileItIsActivatedByShowing) {
+  HWND a = Make("a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = Make("b", WS_OVERLAPPEDWINDOW, 200, 0, 100, 100);
+  TheLog().handler = [&](HWND h, UINT m, WPARAM wp, LPARAM, LRESULT*) {
+    if (h == b && m == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) DestroyWindow(h);
+    return false;
+  };
+  Clear();
+  ShowWindow(b, SW_SHOW);
+  EXPECT_FALSE(IsWindow(b));
+  EXPECT_TRUE(IsWindow(a));
+}

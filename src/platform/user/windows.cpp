@@ -203,8 +203,11 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
   if (IsTopLevel(w) && !(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) &&
       (w->style & WS_VISIBLE) && !(w->style & WS_CHILD) && !(w->ex_style & WS_EX_NOACTIVATE) &&
       (!(flags & SWP_NOZORDER) || (flags & SWP_SHOWWINDOW)) && S().active != w && !IsOverlay(w) &&
-      !(w->style & WS_MINIMIZE))
+      !(w->style & WS_MINIMIZE)) {
+    HWND hwnd = w->hwnd;
     ActivateWindow(w, WA_ACTIVE);
+    if (!FromHandle(hwnd)) return;  // destroyed by its own activation
+  }
 
   if (old_client.left == new_client.left && old_client.top == new_client.top) flags |= kNoClientMove;
   if (Width(old_client) == Width(new_client) && Height(old_client) == Height(new_client) &&
