@@ -518,3 +518,16 @@ TEST_F(UserMessages, WindowDestroyedWhileItIsActivatedByShowing) {
   EXPECT_FALSE(IsWindow(b));
   EXPECT_TRUE(IsWindow(a));
 }
+
+TEST_F(UserMessages, WindowDestroyedByTheWindowThatTakesOverTheActivation) {
+  HWND b = Make("b", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 0, 100, 100);
+  HWND a = Make("a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  ASSERT_EQ(GetActiveWindow(), a);
+  TheLog().handler = [&](HWND h, UINT m, WPARAM wp, LPARAM, LRESULT*) {
+    if (h == b && m == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) DestroyWindow(a);
+    return false;
+  };
+  ShowWindow(a, SW_MINIMIZE);
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_EQ(GetActiveWindow(), b);
+}

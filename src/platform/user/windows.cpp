@@ -590,8 +590,10 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   if (show && IsTopLevel(w) && w->native && !IsOverlay(w)) Display().SetSizeState(w->native, SizeStateOf(w));
   if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) && S().active == w)
     FocusOrActivationLost(w);
+  // The window that took over the activation may have destroyed this one.
+  if (!FromHandle(hwnd)) return was_visible;
   // Owned popups go away while their owner is minimized and come back with it.
-  if (IsTopLevel(w) && FromHandle(hwnd)) {
+  if (IsTopLevel(w)) {
     bool minimized = (w->style & WS_MINIMIZE) != 0;
     std::vector<HWND> owned;
     for (Window* t : Desktop()->children)
@@ -607,6 +609,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
         Send(t, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
       }
     }
+    if (!FromHandle(hwnd)) return was_visible;  // an owned popup may have destroyed its owner
   }
   if (!w->size_sent) {
     w->size_sent = true;
