@@ -30,6 +30,7 @@ TEST(X11UriList, LocalPathsOnly) {
       {"query or fragment", "file:///a?b\r\nfile:///a#b\r\n", {}},
       {"no path", "file://\r\nfile://host\r\n", {}},
       {"trailing NUL", std::string("file:///a\r\n\0", 12), {"/a"}},
+      {"NUL inside a line", std::string("file:///tmp/a\0/etc/b\r\nfile:///c\r\n", 33), {"/c"}},
       {"empty", "", {}},
   };
   for (const Case& c : cases)

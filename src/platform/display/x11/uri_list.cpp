@@ -10,10 +10,12 @@ int HexValue(char c) {
   return -1;
 }
 
-// Percent-decodes; false on a broken escape or an escaped NUL.
+// Percent-decodes; false on a broken escape or a NUL, escaped or not (a NUL would split one
+// dropped path into two names of the drop list).
 bool PercentDecode(std::string_view in, std::string* out) {
   out->clear();
   for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '\0') return false;
     if (in[i] != '%') {
       out->push_back(in[i]);
       continue;
