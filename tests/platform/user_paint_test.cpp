@@ -323,3 +323,23 @@ TEST_F(UserPaint, NoRedrawMovesInvalidateNothing) {
   EXPECT_EQ(T::PixelAt(p, 20, 20), Px(COLOR_WINDOW));
   EXPECT_EQ(T::PixelAt(p, 110, 110), Px(COLOR_HIGHLIGHT));
 }
+
+TEST_F(UserPaint, RedrawingEveryWindowSurvivesAPaintThatMakesWindows) {
+  HWND a = Make("a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  Make("b", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 0, 100, 100);
+  T::RunUntilIdle();
+  std::vector<HWND> made;
+  TheLog().handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    // The first paint makes popups lazily, as a tooltip would be made.
+    if (m == WM_PAINT && made.empty())
+      for (int i = 0; i < 16; ++i) made.push_back(Make("tip", WS_POPUP, 0, 0, 10, 10, h));
+    return false;
+  };
+  Clear();
+  EXPECT_TRUE(RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN));
+  EXPECT_EQ(made.size(), 16u);
+  EXPECT_TRUE(IsWindow(a));
+  int painted = 0;
+  for (const std::string& l : Got()) painted += l == "a:WM_PAINT" || l == "b:WM_PAINT";
+  EXPECT_EQ(painted, 2);
+}

@@ -236,7 +236,11 @@ BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
   Window* w = hwnd ? FromHandle(hwnd) : Desktop();
   if (!w) return FALSE;
   if (w == Desktop()) {
-    for (Window* top : Desktop()->children) RedrawWindow(top->hwnd, nullptr, nullptr, flags | RDW_ALLCHILDREN);
+    // Painting now runs window procedures, which may make, destroy or restack windows.
+    std::vector<HWND> tops;
+    for (Window* top : Desktop()->children) tops.push_back(top->hwnd);
+    for (HWND top : tops)
+      if (FromHandle(top)) RedrawWindow(top, nullptr, nullptr, flags | RDW_ALLCHILDREN);
     return TRUE;
   }
   Region r;
