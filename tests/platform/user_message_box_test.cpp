@@ -83,3 +83,21 @@ TEST_F(UserMessageBox, ModalOverItsOwnerWithIconTextAndButtons) {
   EXPECT_EQ(GetActiveWindow(), owner);
   EXPECT_FALSE(IsWindow(box));
 }
+
+namespace {
+int g_ticks = 0;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR id, DWORD) {
+  if (++g_ticks == 50) KillTimer(nullptr, id);
+}
+}  // namespace
+
+TEST_F(UserMessageBox, EndsWhenItsOwnerIsDestroyedMeanwhile) {
+  HWND owner = Make("o", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200);
+  g_ticks = 0;
+  ASSERT_NE(SetTimer(nullptr, 0, 100, CountTick), 0u);  // keeps the loop from running dry
+  T::WhenIdle([&] { DestroyWindow(owner); });
+  EXPECT_EQ(MessageBoxW(owner, WTEXT("Replace it?"), WTEXT("Tavelo"), MB_OKCANCEL), IDCANCEL);
+  EXPECT_FALSE(IsWindow(owner));
+  EXPECT_LT(g_ticks, 50);  // the box ended with its window, not when nothing was left to do
+  EXPECT_TRUE(T::TopLevelWindows().empty());
+}

@@ -463,6 +463,11 @@ int RunMessageBox(HWND owner, const std::u16string& text, const std::u16string& 
     box.done = true;
   }
   while (!box.done) {
+    if (!IsWindow(hwnd)) {
+      // Destroyed with its owner: nothing is left to answer it, so it ends as cancelled.
+      box.result = CancelAnswer(box) ? CancelAnswer(box) : box.buttons[static_cast<size_t>(box.default_index)].id;
+      break;
+    }
     MSG m;
     if (!GetMessageW(&m, nullptr, 0, 0)) {
       display::HeadlessBackend* hb = display::Headless();
