@@ -333,3 +333,29 @@ TEST(FileDialogPatterns, Matching) {
   ASSERT_EQ(filters.size(), 1u);
   EXPECT_EQ(filters[0].patterns, (std::vector<std::string>{"*.a", "*.b"}));
 }
+
+namespace {
+int g_dialog_ticks = 0;
+void CALLBACK CountDialogTick(HWND, UINT, UINT_PTR id, DWORD) {
+  if (++g_dialog_ticks == 50) KillTimer(nullptr, id);
+}
+}  // namespace
+
+TEST_F(FileDialog, BuiltinDialogEndsWhenItsOwnerIsDestroyedMeanwhile) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = WTEXT("DialogOwner");
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND owner = CreateWindowExW(0, WTEXT("DialogOwner"), WTEXT(""), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ofn_.hwndOwner = owner;
+  g_dialog_ticks = 0;
+  ASSERT_NE(SetTimer(nullptr, 0, 100, CountDialogTick), 0u);  // keeps the loop from running dry
+  Later([&] { DestroyWindow(owner); });
+  EXPECT_FALSE(GetOpenFileNameW(&ofn_));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_LT(g_dialog_ticks, 50);  // it ended with its window, not when nothing was left to do
+  EXPECT_TRUE(T::TopLevelWindows().empty());
+}

@@ -500,6 +500,10 @@ Outcome RunBuiltinDialog(const DialogRequest& request, Selection* selection) {
   Dialog* outer = g_dialog;
   g_dialog = &d;
   while (!d.done) {
+    if (!IsWindow(hwnd)) {  // destroyed with its owner: nothing is left to answer it
+      d.outcome = Outcome::kCancelled;
+      break;
+    }
     MSG m;
     if (!GetMessageW(&m, nullptr, 0, 0)) {
       display::HeadlessBackend* hb = display::Headless();
