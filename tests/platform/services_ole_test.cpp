@@ -227,3 +227,17 @@ TEST(OleDropFiles, DamagedBlocksAreReadWithinTheirSize) {
     DragFinish(reinterpret_cast<HDROP>(h));
   }
 }
+
+TEST(OleTaskAllocator, AnswersForBlocksItDidNotMake) {
+  IMalloc* malloc = nullptr;
+  ASSERT_EQ(CoGetMalloc(MEMCTX_TASK, &malloc), S_OK);
+  auto* foreign = new char[8]();
+  EXPECT_EQ(malloc->DidAlloc(foreign), 0);
+  EXPECT_EQ(malloc->GetSize(foreign), static_cast<SIZE_T>(-1));
+  void* ours = CoTaskMemAlloc(4);
+  EXPECT_EQ(malloc->DidAlloc(ours), 1);
+  CoTaskMemFree(ours);
+  EXPECT_EQ(malloc->DidAlloc(ours), 0);  // a freed block is not ours any more
+  delete[] foreign;
+  malloc->Release();
+}

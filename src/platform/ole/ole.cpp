@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_set>
 
 namespace tavelo::platform::ole {
 
@@ -55,6 +56,7 @@ class TaskAllocator final : public IMalloc {
     if (!p) return nullptr;
     p->magic = kMagic;
     p->size = size;
+    Remember(p + 1);
     return p + 1;
   }
   void* STDMETHODCALLTYPE Realloc(void* block, SIZE_T size) override {
@@ -67,11 +69,14 @@ class TaskAllocator final : public IMalloc {
     if (!h) return nullptr;
     auto* p = static_cast<Header*>(std::realloc(h, sizeof(Header) + size));
     if (!p) return nullptr;
+    Forget(block);
     p->size = size;
+    Remember(p + 1);
     return p + 1;
   }
   void STDMETHODCALLTYPE Free(void* block) override {
     if (Header* h = HeaderOf(block)) {
+      Forget(block);
       h->magic = 0;
       std::free(h);
     }
@@ -89,12 +94,28 @@ class TaskAllocator final : public IMalloc {
     uint64_t magic;
     SIZE_T size;
   };
-  static Header* HeaderOf(void* block) {
+  // Blocks are known by address before their header is read: a block from anywhere else (or
+  // one freed already) is never read outside its bounds to find out.
+  void Remember(void* block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    live_.insert(block);
+  }
+  void Forget(void* block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    live_.erase(block);
+  }
+  Header* HeaderOf(void* block) {
     if (!block) return nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!live_.count(block)) return nullptr;
+    }
     Header* h = static_cast<Header*>(block) - 1;
     return h->magic == kMagic ? h : nullptr;
   }
   ULONG count_ = 1;
+  std::mutex mutex_;
+  std::unordered_set<void*> live_;
 };
 
 TaskAllocator& Allocator() {
