@@ -241,3 +241,35 @@ TEST(OleTaskAllocator, AnswersForBlocksItDidNotMake) {
   delete[] foreign;
   malloc->Release();
 }
+
+namespace {
+// A target whose Drop runs a loop (a message box, say) during which another drag passes by.
+class BusyTarget : public LogTarget {
+ public:
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) override {
+    if (!nested) {
+      nested = true;
+      O::DragEnterAt(150, 150, {"/tmp/passing by.tvcht"});
+      O::DragLeaveNow();
+    }
+    return LogTarget::Drop(data, keys, pt, effect);
+  }
+  bool nested = false;
+};
+}  // namespace
+
+TEST_F(Ole, ADragDuringDropLeavesTheDroppedDataAlone) {
+  Start();
+  HWND frame = Make("frame", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200);
+  T::RunUntilIdle();
+  BusyTarget target;
+  ASSERT_EQ(RegisterDragDrop(frame, &target), S_OK);
+  const std::vector<std::string> paths = {"/tmp/dropped.tvcht"};
+  O::DragEnterAt(120, 120, paths);
+  EXPECT_EQ(O::DropAt(121, 121), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(target.calls, (std::vector<std::string>{"enter 120,120 keys 0", "enter 150,150 keys 0", "leave",
+                                                    "drop 121,121 keys 0"}));
+  EXPECT_EQ(target.files, paths);
+  EXPECT_EQ(RevokeDragDrop(frame), S_OK);
+  EXPECT_EQ(target.count, 1u);  // every reference the drags took is given back
+}

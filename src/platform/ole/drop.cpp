@@ -212,11 +212,16 @@ DWORD DeliverDrop(const DropInput& in) {
       if (!g_drag.data) return DROPEFFECT_NONE;
       bool entered = false;
       Follow(in, &entered);
-      if (g_drag.target) {
+      // The drag ends here: a target that runs a loop in Drop (a message box) may see a new drag
+      // start meanwhile, which must neither release this one's objects nor be ended by it.
+      Drag done = g_drag;
+      g_drag = Drag{};
+      if (done.target) {
         effect = in.allowed;
-        if (FAILED(g_drag.target->Drop(g_drag.data, in.key_state, pt, &effect))) effect = DROPEFFECT_NONE;
+        if (FAILED(done.target->Drop(done.data, in.key_state, pt, &effect))) effect = DROPEFFECT_NONE;
+        done.target->Release();
       }
-      EndDrag();
+      if (done.data) done.data->Release();
       break;
     }
   }
