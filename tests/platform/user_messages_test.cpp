@@ -531,3 +531,18 @@ TEST_F(UserMessages, WindowDestroyedByTheWindowThatTakesOverTheActivation) {
   EXPECT_FALSE(IsWindow(a));
   EXPECT_EQ(GetActiveWindow(), b);
 }
+
+TEST_F(UserMessages, ParentThatGoesWhenItHearsOfItsChild) {
+  HWND parent = Make("p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+  HWND box = Make("box", WS_CHILD | WS_VISIBLE, 0, 0, 150, 150, parent);
+  HWND child = Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, box);
+  // The inner container closes itself when its child goes.
+  TheLog().handler = [&](HWND h, UINT m, WPARAM wp, LPARAM, LRESULT*) {
+    if (h == box && m == WM_PARENTNOTIFY && LOWORD(wp) == WM_DESTROY) DestroyWindow(box);
+    return false;
+  };
+  EXPECT_TRUE(DestroyWindow(child));
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_TRUE(IsWindow(parent));
+}

@@ -42,11 +42,15 @@ MINMAXINFO QueryMinMax(Window* w) {
 
 static void SendParentNotify(Window* w, WORD event) {
   // Travels up while the sender is a child that did not opt out.
+  HWND sender = w->hwnd;
+  WPARAM wp = MAKEWPARAM(event, static_cast<WORD>(w->id));
   for (Window* c = w; c && (c->style & WS_CHILD) && !(c->ex_style & WS_EX_NOPARENTNOTIFY);
        c = c->parent) {
     if (!c->parent || c->parent == Desktop()) break;
-    Send(c->parent, WM_PARENTNOTIFY, MAKEWPARAM(event, static_cast<WORD>(w->id)),
-         reinterpret_cast<LPARAM>(w->hwnd));
+    HWND at = c->hwnd;
+    Send(c->parent, WM_PARENTNOTIFY, wp, reinterpret_cast<LPARAM>(sender));
+    // A parent may destroy itself (and so the chain) when it hears of its child.
+    if (!FromHandle(at)) break;
   }
 }
 
