@@ -1,5 +1,6 @@
 // Message order: what the window manager sends on its own, in Windows' order.
 #include "user_test_util.h"
+#include "platform/kernel/code_pages.h"
 
 using namespace user_test;
 namespace T = tavelo::platform::testing;
@@ -545,4 +546,27 @@ TEST_F(UserMessages, ParentThatGoesWhenItHearsOfItsChild) {
   EXPECT_FALSE(IsWindow(child));
   EXPECT_FALSE(IsWindow(box));
   EXPECT_TRUE(IsWindow(parent));
+}
+
+// The A form of a window text is in the ANSI code page, not Latin-1: Shift-JIS bytes under
+// 932, and 0x80-0x9F as the 1252 letters they are there.
+TEST_F(UserMessages, WindowTextOfTheAnsiCallIsDecodedThroughTheCodePage) {
+  struct Case {
+    const char* acp;
+    const char* bytes;
+    std::u16string wide;
+  };
+  const Case cases[] = {{"932", "\x82\xa0\x8a\xbf", u"\u3042\u6f22"}, {"1252", "\x80\x9c", u"\u20ac\u0153"}};
+  for (const Case& c : cases) {
+    setenv("TAVELO_ACP", c.acp, 1);
+    tavelo::platform::ResetAcpForTesting();
+    HWND w = Make("w", WS_POPUP, 0, 0, 50, 50);
+    ASSERT_TRUE(SetWindowTextA(w, c.bytes)) << c.acp;
+    WCHAR out[16] = {};
+    ASSERT_EQ(GetWindowTextW(w, out, 16), static_cast<int>(c.wide.size())) << c.acp;
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(out)), c.wide) << c.acp;
+    DestroyWindow(w);
+  }
+  unsetenv("TAVELO_ACP");
+  tavelo::platform::ResetAcpForTesting();
 }

@@ -222,6 +222,9 @@ void RefreshWindowDCs();
 Window* WindowOfDC(HDC dc);
 void FillWithBrush(HDC dc, const RECT& client_rect, HBRUSH brush);
 
+// Text of the A calls: bytes in the ANSI code page, as UTF-16.
+std::u16string WidenAnsi(LPCSTR text);
+
 // Clears every window, class, queue and hook (tests and shut-down).
 void ResetAll();
 

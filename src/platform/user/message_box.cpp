@@ -506,16 +506,6 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   return RunMessageBox(owner, t, c, type);
 }
 
-static std::u16string Widen(LPCSTR s) {
-  if (!s || !*s) return std::u16string();
-  int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
-  if (n <= 0) return std::u16string();
-  std::u16string out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, s, -1, reinterpret_cast<LPWSTR>(out.data()), n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  return RunMessageBox(owner, Widen(text), caption ? Widen(caption) : std::u16string(), type);
+  return RunMessageBox(owner, WidenAnsi(text), caption ? WidenAnsi(caption) : std::u16string(), type);
 }

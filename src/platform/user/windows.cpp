@@ -869,10 +869,19 @@ BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text) {
   return Send(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
 }
 
+std::u16string tavelo::platform::user::WidenAnsi(LPCSTR text) {
+  if (!text || !*text) return std::u16string();
+  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 0) return std::u16string();
+  std::u16string out(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(out.data()), n);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
 BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {
-  std::u16string wide;
-  for (const char* p = text; p && *p; ++p) wide.push_back(static_cast<unsigned char>(*p));
-  return SetWindowTextW(hwnd, text ? wide.c_str() : nullptr);
+  const std::u16string wide = WidenAnsi(text);
+  return SetWindowTextW(hwnd, text ? reinterpret_cast<LPCWSTR>(wide.c_str()) : nullptr);
 }
 
 int WINAPI GetWindowTextW(HWND hwnd, LPWSTR text, int max_count) {
