@@ -25,6 +25,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "xdnd_source.h"
+
 extern char** environ;
 
 namespace {
@@ -140,18 +142,7 @@ TEST(OleX11, DroppedFilesReachTheRegisteredTarget) {
   Window source = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(other, atom("XdndSelection"), source, CurrentTime);
   auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = native;
-    e.xclient.message_type = atom(type);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(source);
-    e.xclient.data.l[1] = l1;
-    e.xclient.data.l[2] = l2;
-    e.xclient.data.l[3] = l3;
-    e.xclient.data.l[4] = l4;
-    XSendEvent(other, native, False, NoEventMask, &e);
-    XFlush(other);
+    xvfb_test::SendXdndMessage(other, native, source, type, l1, l2, l3, l4);
   };
   bool finished = false;
   auto serve = [&] {

@@ -30,6 +30,8 @@
 // After gtest and our headers: Xlib's macros (None, Bool, Status) would clash with them.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include "xdnd_source.h"
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
@@ -56,17 +58,22 @@ struct Logged {
 };
 std::vector<Logged> g_log;
 
+// Paints the whole client area in one colour, the way the smoke windows show themselves.
+void PaintSolid(HWND h, COLORREF colour) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT r;
+  GetClientRect(h, &r);
+  HBRUSH b = CreateSolidBrush(colour);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+  EndPaint(h, &ps);
+}
+
 LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   g_log.push_back({h, m, wp, lp});
   if (m == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    RECT r;
-    GetClientRect(h, &r);
-    HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-    EndPaint(h, &ps);
+    PaintSolid(h, RGB(0, 0, 255));
     return 0;
   }
   if (m == WM_CLOSE) return 0;  // the test only wants to see it
@@ -76,14 +83,7 @@ LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK ChildProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   g_log.push_back({h, m, wp, lp});
   if (m == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    RECT r;
-    GetClientRect(h, &r);
-    HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-    EndPaint(h, &ps);
+    PaintSolid(h, RGB(255, 0, 0));
     return 0;
   }
   return DefWindowProcW(h, m, wp, lp);
@@ -412,18 +412,7 @@ TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
   Window source = XCreateSimpleWindow(other_, DefaultRootWindow(other_), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(other_, atom("XdndSelection"), source, CurrentTime);
   auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = native;
-    e.xclient.message_type = atom(type);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(source);
-    e.xclient.data.l[1] = l1;
-    e.xclient.data.l[2] = l2;
-    e.xclient.data.l[3] = l3;
-    e.xclient.data.l[4] = l4;
-    XSendEvent(other_, native, False, NoEventMask, &e);
-    XFlush(other_);
+    xvfb_test::SendXdndMessage(other_, native, source, type, l1, l2, l3, l4);
   };
   // The source's side: answers the request for the data, collects what it is told.
   std::vector<XClientMessageEvent> told;
