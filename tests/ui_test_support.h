@@ -1,0 +1,69 @@
+// What the tests of the libraries above the core stand on (toolkit, canvas, chart, print,
+// application): a fresh headless display with the manual clock, the window registry and trace
+// log, the UI colour scheme applied, and a settings folder of the test process's own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "graphics/ui_colors.h"
+#include "platform/testing.h"
+#include "platform/win32.h"
+#include "window/window_chain.h"
+#include "window/window_registry.h"
+
+namespace ui_test {
+
+namespace T = tavelo::platform::testing;
+
+// XDG_CONFIG_HOME points at a folder of this process, made before the first test and removed
+// after the last, so no test reads or writes the user's settings.
+class PrivateSettingsFolder : public ::testing::Environment {
+ public:
+  static std::string& Folder() {
+    static std::string folder;
+    return folder;
+  }
+  void SetUp() override {
+    std::error_code ec;
+    const auto folder = std::filesystem::temp_directory_path(ec) / ("tavelo-ui-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder, ec);
+    Folder() = folder.string();
+    setenv("XDG_CONFIG_HOME", Folder().c_str(), 1);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(Folder(), ec);
+  }
+};
+
+inline ::testing::Environment* const g_privateSettings =
+    ::testing::AddGlobalTestEnvironment(new PrivateSettingsFolder());
+
+inline const std::string& SettingsFolder() { return PrivateSettingsFolder::Folder(); }
+
+// True when TAVELO_WRITE_FIXTURES=1 asks for the reference images to be written again.
+inline bool WriteFixtures() {
+  const char* v = std::getenv("TAVELO_WRITE_FIXTURES");
+  return v && std::string(v) == "1";
+}
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    T::Reset();
+    CreateWindowRegistry();
+    CreateTraceLog();
+    ApplyUiColorScheme();
+  }
+  void TearDown() override {
+    DeleteWindowRegistry();
+    FreeTraceLog();
+  }
+};
+
+}  // namespace ui_test
