@@ -37,7 +37,6 @@ void ZSEditLineData::Assign(const ZSEditLineData& other) {
   flags = static_cast<uint16_t>((flags & ~copied) | (other.flags & copied));
   lineNumber = other.lineNumber;
   marks = static_cast<uint16_t>((marks & ~kLaidOut) | (other.marks & kLaidOut));
-  widths = other.widths;
   startColumn = other.startColumn;
 }
 

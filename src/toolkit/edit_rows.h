@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "foundation/containers.h"
 #include "foundation/mixed_string.h"
@@ -57,19 +56,14 @@ struct ZSEditLineData {
   // The row's end as the last row of the text (row kind 3, no line end) or as a row ending with
   // a line end of the kind.
   void SetLineEnd(int endKind) { SetKinds(endKind == kEndNone ? kRowLast : kRowEndsLine, endKind); }
-  // After every change of the text: the widths kept for it are stale.
-  void TextChanged() {
-    marks &= static_cast<uint16_t>(~kLaidOut);
-    widths.clear();
-  }
+  // After every change of the text: whatever was laid out for it is stale.
+  void TextChanged() { marks &= static_cast<uint16_t>(~kLaidOut); }
 
   ZStr text;
   uint16_t flags = kRowLast | kFirstOfLine;
   int32_t lineNumber = 0;
   int32_t startColumn = 1;
   uint16_t marks = 0;
-  // While laid out: widths[i] is the pixel width of characters 1..i (widths[0] = 0).
-  std::vector<int32_t> widths;
 };
 
 template <>
