@@ -5,6 +5,10 @@
 
 #include "foundation/charset.h"
 #include "foundation/mixed_string.h"
+#include "foundation/paths.h"
+#include "foundation/settings.h"
+#include "platform/display/backend.h"
+#include "platform/display/headless/headless_backend.h"
 
 namespace toolkit_test {
 
@@ -36,5 +40,24 @@ inline std::string Readable(const ZStr& s) {
 }
 
 inline ZStr Str(const char* utf8) { return StrFromUtf8(utf8); }
+
+// The settings file of the test process (in its private settings folder), removed so that a
+// test starts without settings.
+inline ZStr SettingsFilePath() {
+  InitSettingsPaths(ZStr());
+  return ZStr(MakeSettingsPathFormatter(kSettingsFile));
+}
+inline void RemoveSettingsFile() { DeleteFilePath(SettingsFilePath()); }
+inline std::string ReadSettingText(const char* section, const char* key) {
+  ZStr out;
+  ReadSetting(section, key, out, "<none>");
+  return StrToUtf8(out);
+}
+
+// The headless display's screen and work area (Windows form: right and bottom outside).
+inline void SetHeadlessScreen(SIZE screen, RECT workArea) {
+  auto* headless = dynamic_cast<tavelo::platform::display::HeadlessBackend*>(&tavelo::platform::display::Current());
+  if (headless) headless->SetScreen(screen, workArea);
+}
 
 }  // namespace toolkit_test
