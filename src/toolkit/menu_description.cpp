@@ -39,13 +39,6 @@ constexpr Option kOptions[] = {
     {"!R", F::RightAligned}, {"!close", F::CloseItem},
 };
 
-// The upper case of a mnemonic character's low byte: a-z and the Latin-1 small letters.
-uint8_t MnemonicOf(const ZCodedChar& c) {
-  auto byte = static_cast<uint8_t>(UnpackUnit(c.value, c.code) & 0xFF);
-  if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) byte -= 0x20;
-  return byte;
-}
-
 // "column,row,strip" in its three forms; more than three parts set nothing.
 void ReadIcon(ZDescChars field, ZMenuItemData& item) {
   item.flags |= F::HasIcon;
@@ -83,6 +76,12 @@ void ReadFields(const std::vector<ZDescChars>& fields, ZMenuItemData& item) {
 
 }  // namespace
 
+uint8_t MnemonicKeyOf(const ZCodedChar& c) {
+  auto byte = static_cast<uint8_t>(UnpackUnit(c.value, c.code) & 0xFF);
+  if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) byte -= 0x20;
+  return byte;
+}
+
 void MarkMnemonic(ZStr& label, uint8_t* mnemonic) {
   if (mnemonic) *mnemonic = 0;
   const std::vector<ZCodedChar> chars = DescriptionChars(label);
@@ -96,7 +95,7 @@ void MarkMnemonic(ZStr& label, uint8_t* mnemonic) {
     // "&&" shows one '&'; a trailing '&' is only dropped.
     DescriptionText(rest).AppendTo(out);
   } else {
-    if (mnemonic) *mnemonic = MnemonicOf(rest[0]);
+    if (mnemonic) *mnemonic = MnemonicKeyOf(rest[0]);
     ZStrView command;
     command.SetCommand("u+");
     out.AppendView(command);

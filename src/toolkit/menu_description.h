@@ -84,6 +84,10 @@ void ParseMenuDescription(ZMenuList& menus, const ZStr& description);
 // trailing '&' is dropped and gives no mnemonic.
 void MarkMnemonic(ZStr& label, uint8_t* mnemonic);
 
+// The mnemonic a character is: the upper case of its low byte (a-z and the Latin-1 small
+// letters).
+uint8_t MnemonicKeyOf(const ZCodedChar& c);
+
 // 1-based place of the first menu whose level mark carries the number (16-bit compare), 0 when
 // none.
 int32_t FindMenuByNumber(const ZMenuList& menus, int number);
