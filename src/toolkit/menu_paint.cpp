@@ -5,7 +5,7 @@
 #include "graphics/styled_text.h"
 #include "graphics/text_context.h"
 #include "graphics/ui_colors.h"
-#include "toolkit/back_buffer.h"
+#include "toolkit/offscreen.h"
 #include "toolkit/menu.h"
 
 namespace F = ZMenuItemFlag;
@@ -89,9 +89,9 @@ int ZMenu::DrawItems(ZDC* target, bool measure) {
 
   const ZRect inner = GetInnerRect();
   const int w = inner.right + 1, h = inner.bottom + 1;
-  ZBackBuffer buffer(target, w, h);
-  if (!buffer.Ready()) return 0;
-  ZDC& dc = buffer.Dc();
+  ZOffscreen buffer;
+  if (!buffer.Begin(target, w, h)) return 0;
+  ZDC& dc = *buffer.Dc();
   ZTextContext text(&dc);
   const bool popup = IsPopupLevel();
   const bool enabled = !m_hwnd || IsWindowEnabled(m_hwnd);
@@ -171,6 +171,6 @@ int ZMenu::DrawItems(ZDC* target, bool measure) {
     return true;
   });
   if (popup) Fill(&dc, 34, 1, lastBottom + 1, w - 2, h - 2);
-  buffer.CopyTo(target);
+  buffer.CopyTo(target, 0, 0);
   return widest;
 }
