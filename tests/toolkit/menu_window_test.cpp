@@ -6,7 +6,7 @@
 #include "app_descriptions.h"
 #include "toolkit/menu.h"
 #include "toolkit_test_util.h"
-#include "ui_test_support.h"
+#include "controls_test_util.h"
 
 using namespace toolkit_test;
 namespace T = tavelo::platform::testing;
@@ -46,10 +46,10 @@ class Frame : public ZWin {
   Strings log;
 };
 
-class MenuTest : public ui_test::UiTest {
+class MenuTest : public controls_test::ControlTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
+    ControlTest::SetUp();
     frame.bar = &bar;
     frame.SetLayoutRect(100, 100, 739, 579);
     ASSERT_TRUE(frame.CreateDefault(nullptr, 0));
@@ -62,7 +62,7 @@ class MenuTest : public ui_test::UiTest {
   }
   void TearDown() override {
     ZMenu::CloseLevelsFrom(1);
-    UiTest::TearDown();
+    ControlTest::TearDown();
   }
   // The screen point of a bar cell's middle.
   POINT BarPoint(int index) {
