@@ -5,9 +5,11 @@
 
 #include "foundation/charset.h"
 #include "graphics/text_context.h"
+#include "toolkit/menu.h"
 #include "toolkit/outside_text.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/text_editor.h"
+#include "toolkit/tooltip.h"
 #include "window/clipboard.h"
 #include "window/commands.h"
 #include "window/resource_library.h"
@@ -358,6 +360,7 @@ void ZSEdit::DrawFrame(ZDC* dc, int left, int top, int right, int bottom) {
 // ---- Keyboard, focus, input method --------------------------------------------------------
 
 void ZSEdit::OnKeyDown(const ZKeyPart& key, bool* handled) {
+  HidePopupHelp();
   if (m_buttonMode) return;
   BeginCommand();
   const uint32_t mask = HandleKey(key, handled);
@@ -365,6 +368,7 @@ void ZSEdit::OnKeyDown(const ZKeyPart& key, bool* handled) {
 }
 
 void ZSEdit::OnChar(ZCodedChar character, ZStr* text, bool* handled) {
+  HidePopupHelp();
   if (m_buttonMode || m_readOnly || m_editsRefused) return;
   // A masked field takes no composition: its text would show in the pre-edit.
   if (character.value == 0 && m_maskChars) return;
@@ -433,6 +437,7 @@ void ZSEdit::OnInputLanguageChange() { Refresh(kRedrawStatus); }
 // ---- Mouse --------------------------------------------------------------------------------
 
 void ZSEdit::OnMouseDown(ZMouseEvent event) {
+  HidePopupHelp();
   m_selectAllOnFocus = false;
   if (TakesFocus()) Focus();
   if (m_buttonMode) {
@@ -609,4 +614,33 @@ void ZSEdit::OnCommand(uint16_t id, uint16_t code, HWND sender) {
 
 // ---- Right-button menu --------------------------------------------------------------------
 
-void ZSEdit::RunContextMenu(const ZMouseEvent&) {}
+void ZSEdit::RunContextMenu(const ZMouseEvent& event) {
+  ZContextMenu record;
+  if (!ZContextMenu::Open(this, &record, m_contextMenu, 1, event.x, event.y)) return;
+  HideCaret();
+  const uint16_t privateFormat = GetStringClipboardFormat();
+  const bool clipboardText = ClipboardHasFormat(CF_TEXT) || ClipboardHasFormat(CF_UNICODETEXT) ||
+                             (privateFormat != 0 && ClipboardHasFormat(privateFormat));
+  const bool selection = HasNonEmptySelection();
+  const bool edits = !m_editsRefused;
+  if (ZMenu* menu = record.menu) {
+    const ZStr none;
+    // A masked field gives nothing of its text away.
+    menu->SetItemState(1, 1, kEditMenuCut, selection && edits && !m_private, none);
+    menu->SetItemState(1, 1, kEditMenuCopy, selection && !m_private, none);
+    menu->SetItemState(1, 1, kEditMenuPaste, clipboardText && edits, none);
+    menu->SetItemState(1, 1, kEditMenuDelete, selection && edits, none);
+  }
+  const int chosen = ZContextMenu::Track(&record);
+  BeginCommand();
+  uint32_t mask = kRedrawNone;
+  switch (chosen) {
+    case kEditMenuCut: mask = Cut(); break;
+    case kEditMenuCopy: mask = Copy(); break;
+    case kEditMenuPaste: mask = Paste(); break;
+    case kEditMenuDelete: mask = Delete(); break;
+    default: break;
+  }
+  FinishCommand(mask, true);
+  ZContextMenu::Close(&record);
+}
