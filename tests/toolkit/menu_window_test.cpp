@@ -16,10 +16,6 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Input that the loop has handled when the call returns.
-void Key(UINT vk) {
-  T::TypeKey(vk);
-  T::RunUntilIdle();
-}
 void ClickScreen(POINT p) {
   T::Click(p.x, p.y);
   T::RunUntilIdle();
