@@ -16,15 +16,11 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Input that the loop has handled when the call returns.
-void Key(UINT vk) {
-  T::TypeKey(vk);
-  T::RunUntilIdle();
-}
-void ClickAt(POINT p) {
+void ClickScreen(POINT p) {
   T::Click(p.x, p.y);
   T::RunUntilIdle();
 }
-void MoveTo(POINT p) {
+void MovePointerTo(POINT p) {
   T::MovePointer(p.x, p.y);
   T::RunUntilIdle();
 }
@@ -123,7 +119,7 @@ TEST_F(MenuTest, TheLoneAltKeyHighlightsTheFirstMenuAndTheArrowsWalkIt) {
 }
 
 TEST_F(MenuTest, KeyMovesWrapAndSkipWhatCannotBeChosen) {
-  ClickAt(BarPoint(3));  // Edit
+  ClickScreen(BarPoint(3));  // Edit
   ZMenu* edit = bar.OpenChild();
   ASSERT_NE(edit, nullptr);
   const char* downs[] = {"Clear {u+}A{u-}ll", "Crop to selection({u+}C{u-})", "Clear {u+}A{u-}ll"};
@@ -147,11 +143,11 @@ TEST_F(MenuTest, KeyMovesWrapAndSkipWhatCannotBeChosen) {
 }
 
 TEST_F(MenuTest, AClickOutsideCancels) {
-  ClickAt(BarPoint(2));
+  ClickScreen(BarPoint(2));
   EXPECT_TRUE(bar.IsTracking());
   EXPECT_EQ(ZMenu::OpenLevelCount(), 1);
   Take();
-  ClickAt(POINT{500, 400});
+  ClickScreen(POINT{500, 400});
   EXPECT_EQ(Take(), (Strings{"21002:410=0"}));
   EXPECT_FALSE(bar.IsTracking());
   EXPECT_EQ(ZMenu::OpenLevelCount(), 0);
@@ -159,33 +155,33 @@ TEST_F(MenuTest, AClickOutsideCancels) {
 }
 
 TEST_F(MenuTest, HoveringShowsHelpAndAClickChooses) {
-  ClickAt(BarPoint(2));
+  ClickScreen(BarPoint(2));
   ZMenu* file = bar.OpenChild();
   const Strings start = Take();
   EXPECT_EQ(start.front(), "21002:411=100");
   EXPECT_EQ(start.back(), "21002:412");
   const POINT open = RowPoint(file, 4);  // Open...
-  MoveTo(open);
+  MovePointerTo(open);
   EXPECT_EQ(Take(), (Strings{"21002:411=102"}));
   ASSERT_NE(bar.GetHotItemHelp(), nullptr);
   EXPECT_EQ(Readable(*bar.GetHotItemHelp()), "Load a chart");
-  ClickAt(open);
+  ClickScreen(open);
   const Strings end = Take();
   EXPECT_EQ(end.back(), "21002:410=102");
   EXPECT_EQ(ZMenu::OpenLevelCount(), 0);
 }
 
 TEST_F(MenuTest, ADisabledItemNeverBecomesHot) {
-  ClickAt(BarPoint(3));  // Edit: Undo and Redo are disabled
+  ClickScreen(BarPoint(3));  // Edit: Undo and Redo are disabled
   ZMenu* edit = bar.OpenChild();
   const POINT clear = RowPoint(edit, 9);
-  MoveTo(clear);
+  MovePointerTo(clear);
   EXPECT_EQ(edit->HotItem(), 9);
   const POINT undo = RowPoint(edit, 2);
-  MoveTo(undo);
+  MovePointerTo(undo);
   EXPECT_EQ(edit->HotItem(), 9);
   // Clicking it chooses nothing: the menu stays open.
-  ClickAt(undo);
+  ClickScreen(undo);
   EXPECT_TRUE(bar.IsTracking());
 }
 
@@ -199,18 +195,18 @@ TEST_F(MenuTest, AChoiceThreeLevelsDeep) {
   T::RunUntilIdle();
   ZRect cell;
   deep.GetItemRect(2, &cell);
-  ClickAt(POINT{100 + cell.left + 10, 100 + 40});
+  ClickScreen(POINT{100 + cell.left + 10, 100 + 40});
   ZMenu* level = deep.OpenChild();
   for (int n = 1; n <= 2; ++n) {
     const POINT p = RowPoint(level, 2);
-    MoveTo(p);
+    MovePointerTo(p);
     level = level->OpenChild();
     ASSERT_NE(level, nullptr) << n;
   }
   EXPECT_EQ(ZMenu::OpenLevelCount(), 3);
   Take();
   const POINT three = RowPoint(level, 2);
-  ClickAt(three);
+  ClickScreen(three);
   EXPECT_EQ(Take().back(), "21002:410=40");
   EXPECT_EQ(deep.CurrentCommand(), 40);
   EXPECT_EQ(ZMenu::OpenLevelCount(), 0);
@@ -226,16 +222,16 @@ TEST_F(MenuTest, AFifthLevelIsRefused) {
   frame.LayoutChildren();
   ZRect cell;
   deep.GetItemRect(2, &cell);
-  ClickAt(POINT{100 + cell.left + 10, 100 + 40});
+  ClickScreen(POINT{100 + cell.left + 10, 100 + 40});
   ZMenu* level = deep.OpenChild();
   for (int n = 1; n <= 3; ++n) {
     const POINT p = RowPoint(level, 2);
-    MoveTo(p);
+    MovePointerTo(p);
     level = level->OpenChild();
   }
   ASSERT_EQ(ZMenu::OpenLevelCount(), 4);
   const POINT p = RowPoint(level, 2);
-  MoveTo(p);
+  MovePointerTo(p);
   EXPECT_EQ(level->HotItem(), 2);
   EXPECT_EQ(level->OpenChild(), nullptr);
   EXPECT_EQ(ZMenu::OpenLevelCount(), 4);
@@ -284,7 +280,7 @@ TEST_F(MenuTest, APopupAtTheScreenEdgeMovesInside) {
   T::RunUntilIdle();
   ZRect r;
   bar.GetItemRect(8, &r);  // Help
-  ClickAt(POINT{900 + r.left + 10, 700 + 10});
+  ClickScreen(POINT{900 + r.left + 10, 700 + 10});
   ZMenu* help = bar.OpenChild();
   ASSERT_NE(help, nullptr);
   RECT w;
@@ -306,7 +302,7 @@ TEST_F(MenuTest, MnemonicsChooseInASubmenu) {
 }
 
 TEST_F(MenuTest, CancelTrackingEndsTheTrackingMenu) {
-  ClickAt(BarPoint(2));
+  ClickScreen(BarPoint(2));
   Take();
   ZMenu::CancelTracking();
   EXPECT_EQ(Take().back(), "21002:410=0");
@@ -340,7 +336,7 @@ TEST_F(MenuTest, AContextMenuRunsModallyAndAnswersTheChoice) {
 }
 
 TEST_F(MenuTest, AContextMenuIsRefusedWhileAMenuTracks) {
-  ClickAt(BarPoint(2));
+  ClickScreen(BarPoint(2));
   ZContextMenu record;
   EXPECT_FALSE(ZContextMenu::Open(&frame, &record, Str(app_descriptions::kColourListContextMenu), 1, 5, 5));
   EXPECT_EQ(record.menu, nullptr);
