@@ -179,6 +179,8 @@ class ZSEdit : public ZFrame {
   void MoveCaretToPoint(int32_t x, int32_t y);
   void ClampColumnInRow(const ZStr* text, bool measure);
   void PlaceCaret();
+  // The input method's composition window at the caret.
+  void PlaceComposition();
   void UpdateMetrics();
   int32_t GetTextAreaWidth(int32_t* left, int32_t* right);
   void SyncVScrollBar();

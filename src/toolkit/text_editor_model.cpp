@@ -291,7 +291,13 @@ void ZSEdit::PlaceCaret() {
   const int32_t area = GetTextAreaWidth(nullptr, nullptr);
   m_caretInView = !(x < m_leftMargin || x > m_leftMargin + area);
   if (!m_caretInView) m_caret.Hide();
-  if (m_hwnd && !m_maskChars) SetImeCompositionPos(this, x + 2, y + m_lineGap + 2);
+  PlaceComposition();
+}
+
+void ZSEdit::PlaceComposition() {
+  // The input method takes client coordinates: the border insets come first.
+  if (m_hwnd && !m_maskChars)
+    SetImeCompositionPos(this, m_insetLeft + m_caret.m_x + 2, m_insetTop + m_caret.m_y + m_lineGap + 2);
 }
 
 int32_t ZSEdit::YToScreenRow(int32_t y) const {

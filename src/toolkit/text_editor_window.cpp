@@ -97,6 +97,7 @@ void ZSEdit::SetEditMode(int mode) {
     m_rows.ResetToOneRow(&m_rowIter);
     m_iterRow = 1;
     m_topMargin = static_cast<uint16_t>(m_statusLine ? 21 : 2);
+    m_focusFrame = 0;
   } else {
     m_leftMargin = 2;
     WipeCaption();
@@ -417,7 +418,7 @@ void ZSEdit::OnImeEvent(int phase) {
       HideCaret();
       m_composing = true;
       SetImeCompositionFont(m_fontHeight, GetScriptFaceName(m_faceSet, 32), this);
-      SetImeCompositionPos(this, m_caret.m_x + 2, m_caret.m_y + m_lineGap + 2);
+      PlaceComposition();
       break;
     case kImeEnded:
       m_composing = false;
@@ -425,7 +426,7 @@ void ZSEdit::OnImeEvent(int phase) {
       break;
     case kImeCursor:
     case kImeNoMoveCaret:
-      SetImeCompositionPos(this, m_caret.m_x + 2, m_caret.m_y + m_lineGap + 2);
+      PlaceComposition();
       break;
     default:
       break;
