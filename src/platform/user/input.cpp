@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/kernel/code_pages.h"
 #include "platform/user/core.h"
 #include "platform/user/drop_hook.h"
 
@@ -333,6 +334,7 @@ static bool ConvertOther(const InputEvent& e, MSG* out) {
     Window* top = s.active;
     if (!top) return false;
     WORD lang = static_cast<WORD>(e.vk);
+    SetKeyboardLayoutId(lang);
     HKL hkl = reinterpret_cast<HKL>(static_cast<ULONG_PTR>(static_cast<DWORD>(MAKELONG(lang, lang))));
     *out = MSG{top->hwnd, WM_INPUTLANGCHANGE, e.scan, reinterpret_cast<LPARAM>(hkl), e.time, s.pointer};
     return true;

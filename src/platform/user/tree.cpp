@@ -3,6 +3,7 @@
 #include <iterator>
 #include "platform/display/backend.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/code_pages.h"
 #include "platform/user/core.h"
 
 namespace tavelo::platform::user {
@@ -154,6 +155,7 @@ void ResetMessageBoxes();
 
 void ResetAll() {
   State& s = S();
+  SetKeyboardLayoutId(0);
   ResetClipboard();
   ResetResources();
   ResetMessageBoxes();
