@@ -256,6 +256,9 @@ class ZSEdit : public ZFrame {
   // ---- Painting ----
   // first and last are screen rows: both 0 every row, -1 the status line only.
   void Paint(ZDC* dc, int left, int top, int right, int bottom, const RECT& update, int first, int last);
+  // "* " or blanks, "Rec " or blanks, column, line, count, INS or OVR, the character at the
+  // caret, its charset and the keyboard's language.
+  ZStr StatusLineText();
 
   // ---- Undo, redo, key macros ----
   void RecordCharStep(uint16_t kind, uint32_t value, uint8_t code);

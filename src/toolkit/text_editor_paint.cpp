@@ -123,7 +123,7 @@ void ZSEdit::Paint(ZDC* dc, int left, int top, int right, int bottom, const RECT
   if (blinking) m_caret.Show();
 }
 
-void ZSEdit::PaintStatusLine(ZDC* target, int width) {
+ZStr ZSEdit::StatusLineText() {
   ZStr text(m_modified ? "* " : "  ");
   text.PutText(m_macroRecording ? "Rec " : "    ", 1);
   int32_t column = 0, line = 0;
@@ -149,7 +149,11 @@ void ZSEdit::PaintStatusLine(ZDC* target, int width) {
   GetLanguageName(LOWORD(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0))), name);
   name.AppendTo(text);
   text.PutText("]", 1);
+  return text;
+}
 
+void ZSEdit::PaintStatusLine(ZDC* target, int width) {
+  const ZStr text = StatusLineText();
   target->SelectObject(GetUiBrush(kSlotStatusBack));
   target->FillRect(0, 0, width - 1, m_topMargin - 2);
   ZTextContext context(target);
