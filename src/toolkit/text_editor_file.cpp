@@ -33,9 +33,9 @@ bool ReadWholeFile(const ZStr& path, ZMem& bytes) {
     if (bytes.Capacity() - before < kChunk && bytes.Reserve(before + before / 2 + kChunk, true) < before + kChunk)
       return false;
     const int32_t got = file.Read(bytes.Buffer() + before, kChunk);
-    if (got < 0 || file.HasError()) return false;
+    if (file.HasError()) return false;
+    if (got <= 0) break;  // the end
     bytes.SetLength(before + got);
-    if (got == 0) break;
   }
   file.Close();
   return true;
