@@ -90,9 +90,18 @@ void AppendZStrTextHead(ZMem& out) {
 
 void EncodeZStrText(const ZSEditRows& rows, ZMem& out) {
   AppendZStrTextHead(out);
+  int previousEnd = kEndNone;
   for (const ZListNode* node = rows.first; node; node = node->next) {
     const ZSEditLineData* row = ZSEditRows::RowOf(node);
-    AppendZStrTextRecord(row->text, row->HasLineEnd() ? row->EndKind() : kEndNone, out);
+    const int end = row->HasLineEnd() ? row->EndKind() : kEndNone;
+    // An empty row ending in LF after a row ending in CR would read back as one CR LF: an
+    // escape that opens nothing keeps the two apart (the reader drops it from the row).
+    if (previousEnd == kEndCr && end == kEndLf && row->text.IsEmpty()) {
+      const uint8_t nothing[3] = {kEscape, kCodeAnsi, kCodeAnsi};
+      out.AppendBytes(3, nothing);
+    }
+    AppendZStrTextRecord(row->text, end, out);
+    previousEnd = end;
   }
 }
 

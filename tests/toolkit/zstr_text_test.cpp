@@ -118,11 +118,28 @@ TEST(ZStrText, ACrOrLfCharacterOfARowIsWrittenInItsControlForm) {
   ASSERT_EQ(back.rows.Count(), 1) << "the row does not split";
 }
 
+TEST(ZStrText, AnEmptyLfRowAfterACrRowStaysARowOfItsOwn) {
+  ZSEditRows rows;
+  const struct {
+    const char* text;
+    int end;
+  } made[] = {{"a", kEndCr}, {"", kEndLf}, {"b", kEndNone}};
+  for (const auto& m : made) {
+    ZSEditLineData* row = rows.AppendRow();
+    row->text = ZStr(m.text);
+    row->SetLineEnd(m.end);
+  }
+  RowCollector back;
+  Decode(Encode(rows), back);
+  EXPECT_EQ(back.Got(), (Rows{{"61", kEndCr}, {"", kEndLf}, {"62", kEndNone}})) << "CR LF would have been one line end";
+}
+
 TEST(ZStrText, OutsideTextLosesMarkupFormulasAndMarks) {
   std::string file = "$ZORVA/ZSTR_TEXT /001\r\n$BODY(ZSTR_TEXT)\r\n";
   file += "a\x1b\xff zC01\x1b \xff";  // a markup command (a colour)
   file += "b\x1b\xfd \x01\x05\x1b \xfd";  // a mark glyph
   file += "c\x1b\xfe \x0f" "1\x0e\x1b \xfe" "d";  // a formula
+  file += "\x1b\x1b 5J\x1b \x1b";                // a code below the space names no charset
   RowCollector sink;
   Decode(file, sink);
   ASSERT_EQ(sink.rows.Count(), 1);
