@@ -394,6 +394,9 @@ class ZSEdit : public ZFrame {
 
  private:
   class Replay;
+  // The off-screen bitmap of the client size and the text contexts of painting, kept between
+  // passes (a context keeps the fonts it made).
+  struct PaintBuffer;
   // A line end of inserted text: CR or LF of the default charset or a line-end marker; while
   // undo and redo replay steps, only markers (their texts hold a row's CR as a character).
   bool EndsLine(const ZCodedChar& c) const;
@@ -402,8 +405,8 @@ class ZSEdit : public ZFrame {
   int32_t CharWidth(const ZCodedChar& c, const ZCodedChar& fontChar);
   // widths[i]: characters 1..i, for i = 0..n (fewer when the text is shorter).
   void PrefixWidths(const ZStr& text, int32_t n, std::vector<int32_t>& widths);
-  void PaintStatusLine(ZDC* target, int width);
-  void PaintTextRows(ZDC* target, int width, int height, int first, int last);
+  void PaintStatusLine(PaintBuffer& buffer, int width);
+  void PaintTextRows(PaintBuffer& buffer, ZDC* dc, int width, int height, int first, int last);
   uint32_t InsertPieces(const ZStr& text, ZStr* inserted);
   uint32_t ReplayStep(const ZSEditStep& step, bool forward);
   uint32_t SelectCharacters(int32_t n);
@@ -411,14 +414,13 @@ class ZSEdit : public ZFrame {
   uint32_t FinishMove(bool vertical);
   void AutoScrollTo(const ZMouseEvent& event);
   bool CanShowCaret();
-  // Off-screen bitmap of the client size, kept between paints.
-  bool EnsureBackBuffer(int width, int height);
+  // The paint buffer for a client of that size; null when it cannot be made.
+  PaintBuffer* EnsurePaintBuffer(int width, int height);
+  void ReleasePaintBuffer();
 
   ZMemDC* m_measureDC = nullptr;
   ZTextContext* m_measureContext = nullptr;
   std::unordered_map<uint64_t, int32_t> m_charWidths;
   std::vector<int32_t> m_widthScratch;
-  ZMemDC* m_backDC = nullptr;
-  ZBitmap* m_backBitmap = nullptr;
-  int m_backWidth = 0, m_backHeight = 0;
+  PaintBuffer* m_paint = nullptr;
 };

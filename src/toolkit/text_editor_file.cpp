@@ -96,8 +96,9 @@ void ZSEdit::AppendLoadedRow(ZStr& text, int endKind) {
 void ZSEdit::EndLoad() {
   // The rows always end with a last row.
   if (m_multiLine && (!m_rows.last || ZSEditRows::RowOf(m_rows.last)->HasLineEnd())) m_rows.AppendRow();
-  m_redrawOn = true;
+  // One repaint at the end, after the view is reset.
   SetText(ZStr(), false);
+  m_redrawOn = true;
   m_iterRow = 0;
   SyncRowIterator(true);
   ShowCaretIfAllowed();

@@ -52,8 +52,7 @@ ZSEdit::~ZSEdit() {
   if (m_mutex) CloseHandle(m_mutex);
   delete m_measureContext;
   delete m_measureDC;
-  delete m_backDC;
-  delete m_backBitmap;
+  ReleasePaintBuffer();
 }
 
 void ZSEdit::SetEditMode(int mode) {
@@ -151,7 +150,8 @@ void ZSEdit::ResetView() {
     SetExtent(std::max(width, 1), std::max<int32_t>(m_rowHeight, 1), 1.0, 1.0, 3, 0, 0, 0, 0);
     if (m_verticalBar) m_verticalBar->SetRange(0, 0, 1);
     StandIterator(m_rows.first, 1);
-    m_rows.Renumber();
+    // Numbered on demand: a long text is not walked for it.
+    m_rows.RenumberFrom(1);
   }
   PlaceCaret();
 }
@@ -188,7 +188,6 @@ uint32_t ZSEdit::SetText(const ZStr& text, bool replace) {
   ResetView();
   m_iterRow = 0;
   SyncRowIterator(true);
-  m_rows.Renumber();
   HideCaret();
   m_lastAction = kActionNone;
   ClearSelection();

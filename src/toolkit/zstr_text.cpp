@@ -112,9 +112,14 @@ bool NextZStrTextLine(const uint8_t** p, const uint8_t* end, bool tagged, ZTextL
   if (!start || start >= end) return false;
   int width = 1;
   const uint8_t* q = start;
+  line->escaped = false;
   while (q < end) {
+    // The plain bytes of a one-byte run go by quickly: only CR, LF and ESC stop them.
+    while (width == 1 && q < end && *q != '\r' && *q != '\n' && *q != kEscape) ++q;
+    if (q >= end) break;
     if (*q == kEscape && end - q >= 3) {
       width = UnitWidth(q[1], tagged);
+      line->escaped = true;
       q += 3;
       continue;
     }
@@ -155,8 +160,15 @@ ZTextFileInfo DecodeTextFile(const uint8_t* bytes, int32_t n, int language, bool
   ZTextLine line;
   // The end of the last line read: a last row without line end follows one that had an end.
   int lastEnd = kEndCrLf;
-  auto add = [&](ZStr& text, int kind) {
-    StripActiveRuns(text);
+  // A line without any escape holds no run to drop, and its characters are its bytes up to a
+  // zero (what Recount would find).
+  auto add = [&](ZStr& text, int kind, bool plainBytes = false) {
+    if (plainBytes && text.Length() > 0 && !std::memchr(text.Buffer(), 0, static_cast<size_t>(text.Length())))
+      text.SetCharCount(text.Length());
+    else if (plainBytes)
+      text.Recount();
+    else
+      StripActiveRuns(text);
     sink.AddRow(text, kind);
     lastEnd = kind;
   };
@@ -176,7 +188,7 @@ ZTextFileInfo DecodeTextFile(const uint8_t* bytes, int32_t n, int language, bool
       } else {
         text.WriteBytes(line.length, line.bytes, 0);
       }
-      add(text, line.endKind);
+      add(text, line.endKind, !convert && !line.escaped);
       ++info.lineCount;
     }
   } else if (HasLineEndByte(bytes, n)) {
