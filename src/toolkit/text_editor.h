@@ -167,6 +167,8 @@ class ZSEdit : public ZFrame {
   // ---- Model (rows, caret, selection) ----
   int32_t GetRowCount() const;
   ZStr GetCurrentText();
+  // The rows' texts in order (the one-line content alone): what a printout of the text lists.
+  void GetRowTexts(ZList<ZStr>& out) const;
   bool IsEmpty() const;
   void GetCaretPos(int32_t* column, int32_t* line);
   uint32_t SetCaretPos(int32_t column, int32_t row);

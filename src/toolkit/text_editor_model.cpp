@@ -104,6 +104,15 @@ int32_t ZSEdit::GetRowCount() const { return m_multiLine ? m_rows.Count() : 1; }
 
 ZStr ZSEdit::GetCurrentText() { return CaretText(); }
 
+void ZSEdit::GetRowTexts(ZList<ZStr>& out) const {
+  out.Clear();
+  if (!m_multiLine) {
+    out.AddCopy(m_texts.caption);
+    return;
+  }
+  for (const ZListNode* node = m_rows.first; node; node = node->next) out.AddCopy(ZSEditRows::RowOf(node)->text);
+}
+
 bool ZSEdit::IsEmpty() const {
   if (!m_multiLine) return m_texts.caption.IsEmpty();
   if (m_rows.Count() > 1) return false;

@@ -49,6 +49,16 @@ TEST_F(EditorModel, AClickOnTheRightHalfOfACharacterGoesAfterIt) {
   }
 }
 
+TEST_F(EditorModel, TheRowTextsComeInOrder) {
+  Make(kEditModeText, "one<CRLF>two<LF>");
+  ZList<ZStr> texts;
+  editor.GetRowTexts(texts);
+  ASSERT_EQ(texts.Count(), 3);
+  EXPECT_EQ(Utf8(*texts.GetAt(1)), "one");
+  EXPECT_EQ(Utf8(*texts.GetAt(2)), "two");
+  EXPECT_EQ(Utf8(*texts.GetAt(3)), "");
+}
+
 TEST_F(EditorModel, AnEmptyEditorHasOneLastRow) {
   Make();
   EXPECT_EQ(editor.GetRowCount(), 1);
