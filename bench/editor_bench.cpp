@@ -85,61 +85,60 @@ void Report(benchmark::State& state, double mine, double yardstick) {
   state.counters["yardstick_ms"] = state.iterations() ? 1e3 * yardstick / state.iterations() : 0;
 }
 
-void BM_TypingFarDownALongText(benchmark::State& state) {
+// The same work at row 50,000 of 100,000 lines and at row 50 of 100 lines; `undo` puts the
+// editor back outside the timing.
+template <class Work, class Undo>
+void FarAgainstNear(benchmark::State& state, Work work, Undo undo) {
   Desk desk;
   ZSEdit big, small;
   MakeEditor(big, desk.host, 0, 100000);
   MakeEditor(small, desk.host, 850, 100);
-  double far = 0, near = 0, farBefore = 0;
+  double far = 0, near = 0;
   for (auto _ : state) {
-    ZSEdit* editors[2] = {&big, &small};
-    const int32_t rows[2] = {50000, 50};
-    double* times[2] = {&far, &near};
-    for (int k = 0; k < 2; ++k) {
-      ZSEdit& e = *editors[k];
-      e.SetCaretPos(1, rows[k]);
-      const ZStr before = e.GetCurrentText();
+    double iteration = 0;
+    for (ZSEdit* e : {&big, &small}) {
+      const int32_t row = e == &big ? 50000 : 50;
       const auto t0 = Clock::now();
-      for (int i = 0; i < 1000; ++i) Type(e, 'a' + i % 26);
-      const auto t1 = Clock::now();
-      *times[k] += Seconds(t0, t1);
-      // The row as it was, outside the timing.
-      e.m_rows.RowAt(rows[k])->text = before;
-      e.m_undo.Clear();
-      e.SetCaretPos(1, rows[k]);
+      work(*e, row);
+      const double t = Seconds(t0, Clock::now());
+      (e == &big ? far : near) += t;
+      if (e == &big) iteration = t;
+      undo(*e, row);
     }
-    state.SetIterationTime(far - farBefore);
-    farBefore = far;
+    state.SetIterationTime(iteration);
   }
   Report(state, far, near);
+}
+
+void BM_TypingFarDownALongText(benchmark::State& state) {
+  ZStr before;
+  FarAgainstNear(
+      state,
+      [&before](ZSEdit& e, int32_t row) {
+        e.SetCaretPos(1, row);
+        before = e.GetCurrentText();
+        for (int i = 0; i < 1000; ++i) Type(e, 'a' + i % 26);
+      },
+      [&before](ZSEdit& e, int32_t row) {
+        e.m_rows.RowAt(row)->text = before;
+        e.m_undo.Clear();
+        e.SetCaretPos(1, row);
+      });
 }
 BENCHMARK(BM_TypingFarDownALongText)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EntersFarDownALongText(benchmark::State& state) {
-  Desk desk;
-  ZSEdit big, small;
-  MakeEditor(big, desk.host, 0, 100000);
-  MakeEditor(small, desk.host, 850, 100);
-  double far = 0, near = 0, farBefore = 0;
-  for (auto _ : state) {
-    ZSEdit* editors[2] = {&big, &small};
-    const int32_t rows[2] = {50000, 50};
-    double* times[2] = {&far, &near};
-    for (int k = 0; k < 2; ++k) {
-      ZSEdit& e = *editors[k];
-      e.SetCaretPos(5, rows[k]);
-      const auto t0 = Clock::now();
-      for (int i = 0; i < 100; ++i) Command(e, kEditEnter);
-      const auto t1 = Clock::now();
-      *times[k] += Seconds(t0, t1);
-      e.m_redrawOn = false;
-      while (e.CanUndo()) Command(e, kEditUndo);
-      e.m_redrawOn = true;
-    }
-    state.SetIterationTime(far - farBefore);
-    farBefore = far;
-  }
-  Report(state, far, near);
+  FarAgainstNear(
+      state,
+      [](ZSEdit& e, int32_t row) {
+        e.SetCaretPos(5, row);
+        for (int i = 0; i < 100; ++i) Command(e, kEditEnter);
+      },
+      [](ZSEdit& e, int32_t) {
+        e.m_redrawOn = false;
+        while (e.CanUndo()) Command(e, kEditUndo);
+        e.m_redrawOn = true;
+      });
 }
 BENCHMARK(BM_EntersFarDownALongText)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -31,6 +31,7 @@
 
 class ZBrush;
 class ZDC;
+class ZScrollBar;
 class ZTextContext;
 
 // Redraw masks.
@@ -186,6 +187,8 @@ class ZSEdit : public ZFrame {
   void UpdateMetrics();
   int32_t GetTextAreaWidth(int32_t* left, int32_t* right);
   void SyncVScrollBar();
+  // SetRange of a bar, unless it has that range already.
+  static void SetBarRange(ZScrollBar* bar, int32_t maximum, int32_t minimum, int32_t page);
   uint32_t ScrollToCaretH();
   void SyncRowIterator(bool force);
 

@@ -355,9 +355,18 @@ uint32_t ZSEdit::ScrollToCaretH() {
   return kRedrawAll;
 }
 
+void ZSEdit::SetBarRange(ZScrollBar* bar, int32_t maximum, int32_t minimum, int32_t page) {
+  if (!bar) return;
+  // A bar set again to the range it has would only repaint itself.
+  const int64_t span = static_cast<int64_t>(std::max(maximum, minimum)) - std::min(maximum, minimum) + 1;
+  if (bar->m_maximumPassed == maximum && bar->m_minimumPassed == minimum && bar->m_page == std::min<int64_t>(page, span))
+    return;
+  bar->SetRange(maximum, minimum, page);
+}
+
 void ZSEdit::SyncVScrollBar() {
   if (!m_verticalBar) return;
-  m_verticalBar->SetRange(m_multiLine ? std::max(m_rows.Count(), 1) : 1, 1, m_visibleRows);
+  SetBarRange(m_verticalBar, m_multiLine ? std::max(m_rows.Count(), 1) : 1, 1, m_visibleRows);
   m_verticalBar->SetPosition(m_topRow, false);
 }
 

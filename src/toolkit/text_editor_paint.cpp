@@ -308,5 +308,5 @@ void ZSEdit::PaintTextRows(PaintBuffer& buffer, ZDC* dc, int width, int height, 
   }
   if (!everything) paintedTop = std::max(paintedTop, static_cast<int>(m_topMargin));
   target->BlitTo(dc, 0, paintedTop, 0, paintedTop, width - 1, std::min(paintedBottom, height - 1), SRCCOPY);
-  if (m_horizontalBar) m_horizontalBar->SetRange(m_widestRow, 0, width - m_rightMargin - m_leftMargin - 15);
+  SetBarRange(m_horizontalBar, m_widestRow, 0, width - m_rightMargin - m_leftMargin - 15);
 }

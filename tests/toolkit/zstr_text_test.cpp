@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/charset.h"
+#include "foundation/string_test_util.h"
 
 namespace {
 
@@ -18,17 +19,8 @@ std::string ReadFixture(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string Hex(const uint8_t* p, int32_t n) {
-  std::string s;
-  char b[4];
-  for (int32_t i = 0; i < n; ++i) {
-    std::snprintf(b, sizeof b, i ? " %02X" : "%02X", p[i]);
-    s += b;
-  }
-  return s;
-}
-std::string Hex(const ZStr& s) { return Hex(s.Buffer(), s.Length()); }
-std::string Hex(const std::string& s) { return Hex(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size())); }
+std::string Hex(const ZStr& s) { return HexOf(s); }
+std::string Hex(const std::string& s) { return HexOf(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size())); }
 
 // Collects the rows as the editor's loader does.
 class RowCollector : public ZTextRowSink {
