@@ -76,7 +76,13 @@ Result Decode(std::span<const uint8_t> data, int format, Image* image, PixelStor
   detail::DecodeJob job{data, image, store};
   Result result = Result::kUnknownFormat;
   switch (format) {
+    case kGif: result = detail::DecodeGif(job); break;
     case kPng: result = detail::DecodePng(job); break;
+    case kIco: result = detail::DecodeIco(job); break;
+    case kTiff: result = detail::DecodeTiff(job); break;
+    case kTga: result = detail::DecodeTga(job); break;
+    case kPcx: result = detail::DecodePcx(job); break;
+    case kJpeg2000: result = detail::DecodeJpeg2000(job); break;
     default: break;
   }
   if (result != Result::kOk) image->Clear();
@@ -86,7 +92,14 @@ Result Decode(std::span<const uint8_t> data, int format, Image* image, PixelStor
 Result Encode(const ImageView& image, int format, const Writer& write) {
   if (!detail::ViewIsValid(image)) return image.bits > 24 ? Result::kUnsupportedImage : Result::kBadData;
   switch (format) {
+    case kBmp: return detail::EncodeBmp(image, write);
+    case kGif: return detail::EncodeGif(image, write);
     case kPng: return detail::EncodePng(image, write);
+    case kIco: return detail::EncodeIco(image, write);
+    case kTiff: return detail::EncodeTiff(image, write);
+    case kTga: return detail::EncodeTga(image, write);
+    case kPcx: return detail::EncodePcx(image, write);
+    case kJpeg2000: return detail::EncodeJpeg2000(image, write);
     default: return Result::kUnknownFormat;
   }
 }

@@ -106,15 +106,27 @@ inline void ExpectSameImage(const Image& a, const Image& b) {
       }
 }
 
-inline std::string ScratchFolder() {
-  static const std::string folder = [] {
+// A folder of this test process, removed after the last test.
+class ScratchEnvironment : public ::testing::Environment {
+ public:
+  static std::string& Folder() {
+    static std::string folder;
+    return folder;
+  }
+  void SetUp() override {
     std::error_code ec;
-    auto p = std::filesystem::temp_directory_path(ec) / ("tavelo-kit-test-" + std::to_string(::getpid()));
+    const auto p = std::filesystem::temp_directory_path(ec) / ("tavelo-kit-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(p, ec);
-    return p.string();
-  }();
-  return folder;
-}
+    Folder() = p.string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(Folder(), ec);
+  }
+};
+inline ::testing::Environment* const g_scratch = ::testing::AddGlobalTestEnvironment(new ScratchEnvironment());
+
+inline const std::string& ScratchFolder() { return ScratchEnvironment::Folder(); }
 
 inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -136,7 +148,7 @@ struct Rgb {
 // ImageMagick's convert turns the file into a binary PPM; empty when it cannot.
 inline Rgb DecodeWithConvert(const std::string& path, const std::string& prefix = "") {
   const std::string ppm = path + ".ppm";
-  const std::string command = "convert '" + prefix + path + "[0]' -depth 8 'ppm:" + ppm + "' 2>/dev/null";
+  const std::string command = "convert '" + prefix + path + "[0]' -auto-orient -depth 8 'ppm:" + ppm + "' 2>/dev/null";
   Rgb out;
   if (std::system(command.c_str()) != 0) return out;
   const std::vector<uint8_t> bytes = ReadBytes(ppm);
