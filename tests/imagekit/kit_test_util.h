@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -52,9 +53,10 @@ inline Image MakePicture(int width, int height, int bits, unsigned seed = 7) {
     for (int y = 0; y < height; ++y) {
       uint8_t* row = image.Row(y);
       for (int x = 0; x < width; ++x) {
-        row[3 * x] = static_cast<uint8_t>((x * 255 / std::max(1, width - 1) + next() % 9) & 255);
-        row[3 * x + 1] = static_cast<uint8_t>((y * 255 / std::max(1, height - 1) + next() % 9) & 255);
-        row[3 * x + 2] = static_cast<uint8_t>(((x + y) * 3 + next() % 9) & 255);
+        // Smooth ramps (no wrap-around edges) with a little noise, as in a photo.
+        row[3 * x] = static_cast<uint8_t>(std::min<unsigned>(255, x * 247 / std::max(1, width - 1) + next() % 9));
+        row[3 * x + 1] = static_cast<uint8_t>(std::min<unsigned>(255, y * 247 / std::max(1, height - 1) + next() % 9));
+        row[3 * x + 2] = static_cast<uint8_t>(std::min<unsigned>(255, (x + y) * 247 / std::max(1, width + height - 2) + next() % 9));
       }
     }
   }
@@ -69,7 +71,8 @@ inline Image MakeGreyPicture(int width, int height) {
     image.Palette()[static_cast<size_t>(i)] =
         PaletteEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0};
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.Row(y)[x] = static_cast<uint8_t>((x * 5 + y * 11) & 255);
+    for (int x = 0; x < width; ++x)
+      image.Row(y)[x] = static_cast<uint8_t>(std::min(255, x * 255 / std::max(1, width - 1) + y * 3));
   return image;
 }
 
