@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "imagekit/codec.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,18 +22,6 @@ void WriteToSink(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-struct Source {
-  const std::vector<uint8_t>* bytes;
-  size_t at;
-};
-
-void ReadFromSource(png_structp png, png_bytep data, png_size_t length) {
-  auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (length > source->bytes->size() - source->at) png_error(png, "the file ends inside the image");
-  std::memcpy(data, source->bytes->data() + source->at, length);
-  source->at += length;
-}
-
 // libpng reports through longjmp; the message is kept for the caller.
 void KeepError(png_structp png, png_const_charp message) {
   auto* text = static_cast<std::string*>(png_get_error_ptr(png));
@@ -46,6 +36,30 @@ bool Fail(std::string* error, const std::string& text) {
   return false;
 }
 
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+}
+
+// RGB through the image kit: its 24-bit layout is blue, green, red, rows bottom-up.
+bool EncodeRgb(const PngImage& image, std::vector<uint8_t>* out, std::string* error) {
+  const size_t stride = imagekit::StrideOf(24, image.width);
+  std::vector<uint8_t> rows(stride * image.height, 0);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* from = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 3];
+      uint8_t* to = &rows[static_cast<size_t>(image.height - 1 - y) * stride + static_cast<size_t>(x) * 3];
+      to[0] = from[2], to[1] = from[1], to[2] = from[0];
+    }
+  imagekit::ImageView view;
+  view.width = image.width;
+  view.height = image.height;
+  view.bits = 24;
+  view.pixels = rows.data();
+  if (imagekit::EncodeToMemory(view, imagekit::kPng, out) != imagekit::Result::kOk)
+    return Fail(error, "the image kit could not write the image");
+  return true;
+}
+
 }  // namespace
 
 bool EncodePng(const PngImage& image, std::vector<uint8_t>* out, std::string* error) {
@@ -53,6 +67,7 @@ bool EncodePng(const PngImage& image, std::vector<uint8_t>* out, std::string* er
       image.pixels.size() != static_cast<size_t>(image.width) * image.height * image.channels)
     return Fail(error, "no image to write");
   out->clear();
+  if (image.channels == 3) return EncodeRgb(image, out, error);
   std::string message;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, KeepError, IgnoreWarning);
   if (!png) return Fail(error, "out of memory");
@@ -71,8 +86,7 @@ bool EncodePng(const PngImage& image, std::vector<uint8_t>* out, std::string* er
   png_set_compression_level(png, 9);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-               image.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
@@ -90,42 +104,34 @@ bool WritePngFile(const std::string& path, const PngImage& image, std::string* e
 bool DecodePng(const std::vector<uint8_t>& bytes, PngImage* image, PngHeader* header, std::string* error) {
   *image = PngImage();
   *header = PngHeader();
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return Fail(error, "not a PNG file");
-  std::string message;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, KeepError, IgnoreWarning);
-  if (!png) return Fail(error, "out of memory");
-  png_infop info = png_create_info_struct(png);
-  Source source{&bytes, 0};
-  std::vector<png_bytep> rows;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    *image = PngImage();
-    return Fail(error, message.empty() ? "out of memory" : message);
-  }
-  png_set_read_fn(png, &source, ReadFromSource);
-  // Far above any sheet or map the tools handle; a forged size is refused before allocation.
-  png_set_user_limits(png, 4096, 4096);
-  png_read_info(png, info);
-  header->width = static_cast<int>(png_get_image_width(png, info));
-  header->height = static_cast<int>(png_get_image_height(png, info));
-  header->bitDepth = png_get_bit_depth(png, info);
-  header->colourType = png_get_color_type(png, info);
-  const bool grey = header->colourType == PNG_COLOR_TYPE_GRAY;
-  const bool rgb = header->colourType == PNG_COLOR_TYPE_RGB;
-  if (header->bitDepth != 8 || (!grey && !rgb) || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return Fail(error, "not an 8-bit grey or RGB image without interlace");
-  }
-  image->width = header->width;
-  image->height = header->height;
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 33 || std::memcmp(bytes.data(), kSignature, 8) != 0 || std::memcmp(&bytes[12], "IHDR", 4) != 0)
+    return Fail(error, "not a PNG file");
+  // What the file says it is, before the kit turns every grey into 8 bits.
+  header->width = static_cast<int>(Be32(bytes, 16));
+  header->height = static_cast<int>(Be32(bytes, 20));
+  header->bitDepth = bytes[24];
+  header->colourType = bytes[25];
+  const bool grey = header->colourType == 0, rgb = header->colourType == 2;
+  if (header->bitDepth != 8 || (!grey && !rgb)) return Fail(error, "not an 8-bit grey or RGB image");
+  imagekit::Image decoded;
+  if (imagekit::Decode(bytes, imagekit::kPng, &decoded) != imagekit::Result::kOk || decoded.Width() != header->width ||
+      decoded.Height() != header->height || decoded.Bits() != (grey ? 8 : 24))
+    return Fail(error, "the image cannot be decoded");
+  image->width = decoded.Width();
+  image->height = decoded.Height();
   image->channels = grey ? 1 : 3;
-  image->pixels.assign(static_cast<size_t>(image->width) * image->height * image->channels, 0);
-  rows.resize(static_cast<size_t>(image->height));
-  for (int y = 0; y < image->height; ++y)
-    rows[static_cast<size_t>(y)] = image->pixels.data() + static_cast<size_t>(y) * image->width * image->channels;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  image->pixels.resize(static_cast<size_t>(image->width) * image->height * image->channels);
+  for (int y = 0; y < image->height; ++y) {
+    const uint8_t* row = decoded.Row(y);
+    uint8_t* out = &image->pixels[static_cast<size_t>(y) * image->width * image->channels];
+    if (grey) {
+      // A grey pixel is the index of the grey palette (i, i, i): the level as stored.
+      std::memcpy(out, row, static_cast<size_t>(image->width));
+    } else {
+      for (int x = 0; x < image->width; ++x) out[x * 3] = row[x * 3 + 2], out[x * 3 + 1] = row[x * 3 + 1], out[x * 3 + 2] = row[x * 3];
+    }
+  }
   return true;
 }
 

@@ -1,6 +1,8 @@
 // PNG images of the build tools: 8-bit grey or 8-bit RGB, written without gamma, colour
 // profile or time chunks so that the same pixels always give the same file, and read back as
-// stored (no gamma or colour conversion). Through libpng until the image kit takes over.
+// stored (no gamma or colour conversion). The image kit reads them and writes the RGB ones, as
+// the program does; grey images are written through libpng, since the kit writes an 8-bit
+// image as a palette image and the sprite sheet is a grey one.
 #pragma once
 
 #include <cstdint>
