@@ -82,16 +82,7 @@ TEST(SpriteSheet, BeadSpritesAreRoundedAndShadedInside) {
 TEST(SpriteSheet, EnlargedReference) {
   const tools::PngImage sheet = CommittedSheet();
   ASSERT_EQ(sheet.width, tools::kSheetWidth);
-  constexpr int kScale = 8;
-  tools::PngImage big;
-  big.width = sheet.width * kScale;
-  big.height = sheet.height * kScale;
-  big.channels = 1;
-  big.pixels.resize(static_cast<size_t>(big.width) * big.height);
-  for (int y = 0; y < big.height; ++y)
-    for (int x = 0; x < big.width; ++x)
-      big.pixels[static_cast<size_t>(y) * big.width + x] = sheet.Grey(x / kScale, y / kScale);
-  ExpectReference(big, "sprites/rimg_x8.png");
+  ExpectReference(tools::EnlargeGrey(sheet, 8), "sprites/rimg_x8.png");
 }
 
 }  // namespace

@@ -23,20 +23,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 1;
   }
-  if (argc == 4) {
-    constexpr int kScale = 8;
-    tools::PngImage big;
-    big.width = sheet.width * kScale;
-    big.height = sheet.height * kScale;
-    big.channels = 1;
-    big.pixels.resize(static_cast<size_t>(big.width) * big.height);
-    for (int y = 0; y < big.height; ++y)
-      for (int x = 0; x < big.width; ++x)
-        big.pixels[static_cast<size_t>(y) * big.width + x] = sheet.Grey(x / kScale, y / kScale);
-    if (!tools::WritePngFile(argv[3], big, &error)) {
-      std::fprintf(stderr, "%s: %s\n", argv[3], error.c_str());
-      return 1;
-    }
+  if (argc == 4 && !tools::WritePngFile(argv[3], tools::EnlargeGrey(sheet, 8), &error)) {
+    std::fprintf(stderr, "%s: %s\n", argv[3], error.c_str());
+    return 1;
   }
   return 0;
 }

@@ -146,4 +146,15 @@ std::vector<uint8_t> DrawSpriteSheet() {
   return sheet;
 }
 
+PngImage EnlargeGrey(const PngImage& image, int scale) {
+  PngImage big;
+  big.width = image.width * scale;
+  big.height = image.height * scale;
+  big.channels = 1;
+  big.pixels.resize(static_cast<size_t>(big.width) * big.height);
+  for (int y = 0; y < big.height; ++y)
+    for (int x = 0; x < big.width; ++x) big.pixels[static_cast<size_t>(y) * big.width + x] = image.Grey(x / scale, y / scale);
+  return big;
+}
+
 }  // namespace tools

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "png_file.h"
+
 namespace tools {
 
 inline constexpr int kSheetWidth = 164;
@@ -33,5 +35,8 @@ inline int SetOffset(SpriteSet set) {
 
 // The whole sheet, rows top-down, kSheetWidth x kSheetHeight greys. Deterministic.
 std::vector<uint8_t> DrawSpriteSheet();
+
+// A grey image enlarged by a whole factor, every pixel a square: for looking at the sheet.
+PngImage EnlargeGrey(const PngImage& image, int scale);
 
 }  // namespace tools
