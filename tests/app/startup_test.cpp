@@ -104,7 +104,8 @@ TEST_F(Startup, ApplyLanguageOptionReadsTheFirstOption) {
 }
 
 // The pack is looked for beside the executable: one in the current folder does not count. One
-// box with both bracketed lines, no main window, and the loop ends.
+// box with both bracketed lines, and nothing of the main window after it: no window exists when
+// Init returns, and the loop ends at once.
 TEST_F(Startup, MissingPackEndsTheProgramAfterOneBox) {
   for (const char* codePage : {"1252", "932"}) {
     SCOPED_TRACE(codePage);
@@ -114,12 +115,13 @@ TEST_F(Startup, MissingPackEndsTheProgramAfterOneBox) {
     fs::current_path(folder_ / "elsewhere");
     StartAs({});
     T::QueueMessageBoxAnswer(IDOK);
-    bool windowSeen = false;
-    T::WhenIdle([&] { windowSeen = !T::TopLevelWindows().empty(); });
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_FALSE(T::Stalled());
-    EXPECT_FALSE(windowSeen);
+    ZApp* app = CreateApplicationObject();
+    ASSERT_NE(app, nullptr);
+    app->Init();
     EXPECT_TRUE(T::TopLevelWindows().empty());
+    ASSERT_NE(GetWindowRegistry(), nullptr);
+    EXPECT_EQ(GetWindowRegistry()->windows.Count(), 0);
+    EXPECT_EQ(GetMainFrameWindow(), nullptr);
     ASSERT_EQ(T::MessageBoxes().size(), 1u);
     const T::MessageBoxRecord& box = T::MessageBoxes()[0];
     EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
@@ -127,6 +129,10 @@ TEST_F(Startup, MissingPackEndsTheProgramAfterOneBox) {
     const std::string found = std::string(codePage) == "932" ? " が見つかりません。" : " not found.";
     EXPECT_EQ(Utf8(box.text), "ZRV7316.DAT" + found + "\nExeDir: [" + ProgramFolder() + "]\nDataFile: [" +
                                   ProgramFolder() + "ZRV7316.DAT]");
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_FALSE(T::Stalled());
+    EXPECT_EQ(T::MessageBoxes().size(), 1u);
+    delete app;
   }
 }
 
