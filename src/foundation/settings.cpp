@@ -375,20 +375,8 @@ bool ZIniFile::Save() {
   if (path.IsEmpty()) return false;
   // The new text goes to a file of its own in the same folder, which then replaces the old one
   // in one step: a failed write leaves the old settings whole.
-  ZStr folder;
-  folder.AppendFormatted(MakePathPartsFormatter(&path, kPathFolder));
   ZStr temp;
-  bool opened = false;
-  for (int attempt = 0; attempt < 30 && !opened; ++attempt) {
-    path.CopyTo(temp);
-    temp.PutText(".new", 1);
-    temp.AppendFormatted(MakePrintfUIntFormatter("%X", GetCurrentProcessId()));
-    temp.AppendChar('_', kCodeAnsi);
-    temp.AppendFormatted(MakeIntFormatter(attempt));
-    opened = Open(temp, "x", "r");
-    if (!opened && LastError() != ERROR_FILE_EXISTS && LastError() != ERROR_ALREADY_EXISTS) break;
-  }
-  if (!opened) return false;
+  if (!CreateSiblingFile(path, *this, temp)) return false;
   bool ok = true;
   std::vector<std::string> lines = SplitLines(text);
   ZStr line;
@@ -401,11 +389,7 @@ bool ZIniFile::Save() {
     if (WriteLine(line) < 0) ok = false;
   }
   if (!Close()) ok = false;
-  ZUnicode from, to;
-  from.AssignStr(temp);
-  to.AssignStr(path);
-  // One step: the old file is there until the new one has taken its name.
-  if (ok && !MoveFileExW(from.WideText(), to.WideText(), MOVEFILE_REPLACE_EXISTING)) ok = false;
+  if (ok && !ReplaceFileWith(temp, path)) ok = false;
   if (!ok) {
     DeleteFilePath(temp);
     return false;

@@ -8,6 +8,7 @@
 
 #include "kernel_test_util.h"
 #include "platform/kernel/utf.h"
+#include "platform/testing.h"
 #include "platform/win32.h"
 
 using kernel_test::ChildRole;
@@ -471,6 +472,21 @@ TEST(KernelModule, ModulePathAndCommandLine) {
   // The command line quotes arguments so that the Windows rules read them back.
   EXPECT_EQ(RunChild("KernelModule.CommandLineChild", "cmdline", {},
                      {"plain", "two words", "say \"hi\"", "trail\\", ""}), kernel_test::kChildPassed);
+}
+
+TEST(KernelModule, ProgramStartOfATest) {
+  WCHAR buf[4096];
+  const DWORD real = GetModuleFileNameW(nullptr, buf, 4096);
+  const std::u16string realLine = GetCommandLineW();
+  tavelo::platform::testing::SetProgramStart("/opt/elsewhere/tavelo", {"tavelo", "-Leng", "two words"});
+  DWORD n = GetModuleFileNameW(nullptr, buf, 4096);
+  EXPECT_EQ(tavelo::platform::Utf16ToUtf8(std::u16string(buf, n)), "/opt/elsewhere/tavelo");
+  EXPECT_EQ(GetModuleHandleW(u"TAVELO"), GetModuleHandleW(nullptr));
+  EXPECT_EQ(std::u16string(GetCommandLineW()), u"tavelo -Leng \"two words\"");
+  EXPECT_STREQ(GetCommandLineA(), "tavelo -Leng \"two words\"");
+  tavelo::platform::testing::Reset();
+  EXPECT_EQ(GetModuleFileNameW(nullptr, buf, 4096), real);
+  EXPECT_EQ(std::u16string(GetCommandLineW()), realLine);
 }
 
 TEST(KernelModule, CommandLineChild) {
