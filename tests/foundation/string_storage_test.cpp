@@ -23,6 +23,25 @@ TEST(ZMem, GrowsInStepsOf32AboveTheNeed) {
   EXPECT_EQ(m.Capacity(), 64);
 }
 
+// A long line read in chunks must not copy everything read so far at every chunk.
+TEST(ZMem, AppendingGrowsTheRoomGeometrically) {
+  ZMem m;
+  const char chunk[100] = {};
+  int growths = 0;
+  int32_t capacity = m.Capacity();
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_EQ(m.AppendBytes(sizeof chunk, chunk), 100);
+    if (m.Capacity() != capacity) ++growths;
+    capacity = m.Capacity();
+  }
+  EXPECT_EQ(m.Length(), 2000000);
+  EXPECT_LT(growths, 40);
+  // Strings appended within 32 bytes keep their small first steps.
+  ZMem small;
+  small.AppendBytes(3, "abc");
+  EXPECT_EQ(small.Capacity(), 32);
+}
+
 TEST(ZMem, FixedBufferKeepsItsBoundsAndDropsWhatPassesThem) {
   uint8_t block[10];
   ZMem m(block, sizeof block);  // two bytes kept back for the terminator
