@@ -147,8 +147,11 @@ void JoinLines(const std::vector<std::string>& lines, ZStr& text) {
 }
 
 bool HoldsLineBreak(const ZStr& s) {
-  for (const Unit& u : Units(BytesOf(s))) {
-    if (u.code == kCodeAnsi && (u.value == '\n' || u.value == '\r')) return true;
+  // The file is split at CR and LF bytes whatever unit holds them (a byte of a pair, a half-width
+  // kana byte, a raw byte), so every stored byte counts, not only the ANSI characters.
+  const std::string bytes = BytesOf(s);
+  if (bytes.find_first_of("\r\n") != std::string::npos) return true;
+  for (const Unit& u : Units(bytes)) {
     if (u.code == kCodeControl &&
         (u.value == kControlLf || u.value == kControlCr || u.value == kControlCrLf))
       return true;

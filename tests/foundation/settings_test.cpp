@@ -153,6 +153,24 @@ TEST(ZIniFile, RefusesLineBreaksAndUnreadableKeys) {
   EXPECT_FALSE(t.ini.SetValue(Str("[A]"), Str("x"), value));
   EXPECT_EQ(t.ini.dirty, 0);
   EXPECT_EQ(t.Get("[A]", "x"), "1");
+
+  // Bytes that reach the file as CR or LF inside other units (a foreign clipboard block, say):
+  // a Shift-JIS pair 82 0A, a half-width kana byte 0A, a raw CR.
+  const std::string forged[] = {
+      "1\x1b" "5 \x82\x0a[Evil]\x1b 5",
+      "1\x1b" "6 \x0a[Evil]\x1b 6",
+      "1\r[Evil]",
+  };
+  for (const std::string& bytes : forged) {
+    ZStr s;
+    s.AppendBytes(static_cast<int32_t>(bytes.size()), bytes.data());
+    s.SetCharCount(static_cast<int32_t>(bytes.size()));
+    EXPECT_FALSE(t.ini.SetValue(Str("[A]"), Str("x"), s));
+    EXPECT_EQ(t.ini.lastRefusal, kSettingsLineBreak);
+    EXPECT_FALSE(t.ini.SetValue(s, Str("x"), Str("1")));
+    EXPECT_FALSE(t.ini.SetValue(Str("[A]"), s, Str("1")));
+  }
+  EXPECT_EQ(t.ini.dirty, 0);
 }
 
 TEST(ZIniFile, ReplacesTheFileInOneStep) {

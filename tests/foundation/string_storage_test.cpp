@@ -213,6 +213,9 @@ TEST(ZStrStorage, RecountFollowsEscapesAndClosesOpenCodes) {
       {"61 1B 35", "61", 1},              // neither is a cut escape
       {"61 00 62", "61", 1},              // a zero ends the text
       {"61 1B 35 20", "61", 1},           // an escape with nothing after it opens nothing
+      // a pair with a control byte in it is no text: it could hold a line break or an escape
+      {"61 1B 35 20 82 0A 1B 20 35 62", "61", 1},
+      {"61 1B 35 20 82 A0 82 1B 1B 20 35", "61 1B 35 20 82 A0 1B 20 35", 2},
       // ... and dropping it leaves the code before it open, which is then closed
       {"61 1B 22 20 82 A0 1B 26 22 C0", "61 1B 22 20 82 A0 1B 20 22", 2},
   };
@@ -221,6 +224,15 @@ TEST(ZStrStorage, RecountFollowsEscapesAndClosesOpenCodes) {
     EXPECT_EQ(HexOf(s), c.after) << c.hex;
     EXPECT_EQ(s.CharCount(), c.count) << c.hex;
   }
+}
+
+TEST(ZStrStorage, WritersRefuseMultiByteUnitsWithControlBytes) {
+  ZStr s;
+  s.SetText("a");
+  EXPECT_EQ(s.AppendChar(0x820A, kCodeShiftJis), 0);
+  EXPECT_EQ(s.AppendChar(0x0D82, kCodeShiftJis), 0);
+  EXPECT_EQ(s.AppendChar(0x82A0, kCodeShiftJis), 2);
+  EXPECT_EQ(HexOf(s), "61 1B 35 20 82 A0 1B 20 35");
 }
 
 TEST(ZStrStorage, ReadOnlyViewsAreNeverWritten) {
