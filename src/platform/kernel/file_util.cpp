@@ -1,9 +1,12 @@
 #include "platform/kernel/file_util.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/kernel/errors.h"
@@ -58,6 +61,78 @@ bool CopyDescriptor(int in, int out) {
     DWORD written = 0;
     if (!WriteAll(out, buffer, static_cast<DWORD>(n), &written, false)) return false;
   }
+}
+
+bool ReplacementTarget(const std::string& path, std::string* target, struct stat* existing, bool* exists) {
+  *exists = false;
+  struct stat link;
+  if (lstat(path.c_str(), &link) != 0) {
+    if (errno != ENOENT) {
+      SetLastError(PathError(errno, path));
+      return false;
+    }
+    *target = path;
+    return true;
+  }
+  if (!S_ISLNK(link.st_mode)) {
+    *target = path;
+    *existing = link;
+    *exists = true;
+    return true;
+  }
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) {
+    // A link to nothing yet: the file it names is made where it points, never in its place.
+    if (errno != ENOENT) {
+      SetLastError(PathError(errno, path));
+      return false;
+    }
+    std::string name(PATH_MAX + 1, '\0');
+    ssize_t n = readlink(path.c_str(), name.data(), name.size());
+    if (n <= 0 || static_cast<size_t>(n) > PATH_MAX) {
+      SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+      return false;
+    }
+    name.resize(static_cast<size_t>(n));
+    if (name[0] != '/') {
+      size_t slash = path.find_last_of('/');
+      name = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+    }
+    // Only one step is followed: a chain of dangling links is not resolved further.
+    struct stat further;
+    if (lstat(name.c_str(), &further) == 0) {
+      SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+      return false;
+    }
+    *target = name;
+    return true;
+  }
+  *target = resolved;
+  std::free(resolved);
+  if (stat(target->c_str(), existing) != 0) {
+    SetLastError(PathError(errno, *target));
+    return false;
+  }
+  *exists = true;
+  return true;
+}
+
+bool TakeIdentity(int fd, const struct stat& replaced) {
+  struct stat own;
+  if (fstat(fd, &own) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  // Owner first: changing it may clear the set-id bits, which the mode then restores. Only a
+  // privileged process may give a file away; everyone else keeps being its owner.
+  if ((own.st_uid != replaced.st_uid || own.st_gid != replaced.st_gid) &&
+      fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+    fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+  if (fchmod(fd, replaced.st_mode & 07777) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  return true;
 }
 
 std::string NarrowForAnsi(std::u16string_view text) {
