@@ -82,29 +82,12 @@ bool ReplacementTarget(const std::string& path, std::string* target, struct stat
   }
   char* resolved = realpath(path.c_str(), nullptr);
   if (!resolved) {
-    // A link to nothing yet: the file it names is made where it points, never in its place.
+    // A link to nothing: the new file takes the link's place, as it would have before.
     if (errno != ENOENT) {
       SetLastError(PathError(errno, path));
       return false;
     }
-    std::string name(PATH_MAX + 1, '\0');
-    ssize_t n = readlink(path.c_str(), name.data(), name.size());
-    if (n <= 0 || static_cast<size_t>(n) > PATH_MAX) {
-      SetLastError(ERROR_CANT_RESOLVE_FILENAME);
-      return false;
-    }
-    name.resize(static_cast<size_t>(n));
-    if (name[0] != '/') {
-      size_t slash = path.find_last_of('/');
-      name = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
-    }
-    // Only one step is followed: a chain of dangling links is not resolved further.
-    struct stat further;
-    if (lstat(name.c_str(), &further) == 0) {
-      SetLastError(ERROR_CANT_RESOLVE_FILENAME);
-      return false;
-    }
-    *target = name;
+    *target = path;
     return true;
   }
   *target = resolved;

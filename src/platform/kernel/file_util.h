@@ -26,7 +26,8 @@ bool WriteAll(int fd, const char* data, DWORD size, DWORD* written, bool is_pipe
 bool CopyDescriptor(int in, int out);
 
 // Where a file that replaces `path` must be put so that the user's arrangement survives: the
-// file a symbolic link leads to (the link stays a link), else `path` itself. `*exists` tells
+// file a symbolic link leads to (the link stays a link), else `path` itself (also for a link
+// that leads nowhere). `*exists` tells
 // whether a file is there, with its record in `*existing`. False, with the last error set, when
 // something is there that cannot be resolved (a link loop, a folder that cannot be searched).
 bool ReplacementTarget(const std::string& path, std::string* target, struct stat* existing, bool* exists);
