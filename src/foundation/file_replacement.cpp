@@ -26,6 +26,11 @@ bool ZFileReplacement::Begin(const ZStr& targetPath, ZFile& file) {
   HANDLE h = CreateFileW(wide.WideText(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, 0, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
+    // A device or a pipe in the target's place has no file to be replaced.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+      CloseHandle(h);
+      return false;
+    }
     WCHAR small[MAX_PATH + 1];
     DWORD n = GetFinalPathNameByHandleW(h, small, MAX_PATH + 1, FILE_NAME_NORMALIZED);
     if (n > MAX_PATH) {

@@ -301,7 +301,11 @@ TEST_F(KernelFiles, ReplaceFileKeepsTheLinkAndTheMode) {
   DWORD n = GetFinalPathNameByHandleW(h, final_path, MAX_PATH, FILE_NAME_NORMALIZED);
   EXPECT_EQ(std::u16string(final_path, n), WPath("real/settings"));
   EXPECT_EQ(GetFinalPathNameByHandleW(h, final_path, 3, FILE_NAME_NORMALIZED), n + 1);  // the size needed
+  EXPECT_EQ(GetFileType(h), static_cast<DWORD>(FILE_TYPE_DISK));
   CloseHandle(h);
+  HANDLE device = Open(u"/dev/null", GENERIC_WRITE, FILE_SHARE_WRITE, OPEN_EXISTING);
+  EXPECT_EQ(GetFileType(device), static_cast<DWORD>(FILE_TYPE_CHAR));
+  CloseHandle(device);
 
   WriteText("real/new", "new");
   ASSERT_TRUE(ReplaceFileW(WPath("link").c_str(), WPath("real/new").c_str(), nullptr, 0, nullptr, nullptr));

@@ -362,6 +362,18 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistance
   return static_cast<DWORD>(target & 0xFFFFFFFFLL);
 }
 
+DWORD WINAPI GetFileType(HANDLE hFile) {
+  auto file = LookupFile(hFile);
+  if (!file) return FILE_TYPE_UNKNOWN;
+  struct stat st;
+  if (fstat(file->fd(), &st) != 0) return FailWithErrno(static_cast<DWORD>(FILE_TYPE_UNKNOWN));
+  SetLastError(NO_ERROR);
+  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_UNKNOWN;
+}
+
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
   auto file = LookupFile(hFile);
   if (!file) return INVALID_FILE_SIZE;
