@@ -411,11 +411,13 @@ bool GzipFile(const ZStr& target, const ZStr& source, uint32_t* sourceSize, uint
   DWORD low = GetFileSize(in.Handle(), &high);
   if (sourceSize) *sourceSize = low;
   if (high != 0) return false;  // the format counts in 32 bits
-  if (!out.Open(target, "c", "r")) return false;
+  // As for GunzipFile: a failure leaves an existing target as it was.
+  ZFileReplacement replacement;
+  if (!replacement.Begin(target, out)) return false;
   uint64_t read = 0, written = 0;
   bool ok = DeflateInto(in, UINT32_MAX, out, &read, &written);
   // The stream's end only counts once the file holding it is closed without an error.
-  if (!out.Close()) ok = false;
+  ok = replacement.Finish(out, ok);
   if (compressedSize) *compressedSize = static_cast<uint32_t>(written);
   return ok;
 }
