@@ -272,7 +272,9 @@ void ZIniFile::Load() {
   DWORD high = 0;
   DWORD low = GetFileSize(Handle(), &high);
   const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
-  if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || size > kSettingsFileLimit) {
+  // A device or a pipe in its place would never end; neither is a settings file.
+  if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || size > kSettingsFileLimit ||
+      GetFileType(Handle()) != FILE_TYPE_DISK) {
     Close();
     unreadable = 1;
     return;

@@ -222,6 +222,7 @@ TEST(ZIniFile, NeverRewritesAFileItCouldNotRead) {
   } cases[] = {
       {"a link to a folder", [&](const std::string& p) { std::filesystem::create_symlink(dir.Path("folder"), p); }},
       {"a link loop", [&](const std::string& p) { std::filesystem::create_symlink(p, p); }},
+      {"a link to a device", [&](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
       {"past the size the loader takes",
        [&](const std::string& p) {
          WriteRaw(p, "[A]\r\nx=1\r\n");
