@@ -6,6 +6,7 @@
 
 #include "canvas/image_file_steps.h"
 #include "foundation/charset.h"
+#include "foundation/file_replacement.h"
 #include "foundation/paths.h"
 #include "graphics/dib.h"
 #include "graphics/memory_dc.h"
@@ -277,11 +278,8 @@ int32_t ReadImageBytes(const ZStr& path, std::vector<uint8_t>* out) {
 
 int32_t WriteImageFile(const ZStr& path, const std::function<bool(ZFile& file)>& fill) {
   ZFile file(kFileBufferedWrite);
-  ZStr temp;
-  if (!CreateSiblingFile(path, file, temp)) return kImageIoCannotOpen;
-  bool ok = fill(file);
-  if (!file.Close()) ok = false;
-  if (ok && ReplaceFileWith(temp, path)) return kImageIoDone;
-  DeleteFilePath(temp);
-  return kImageIoFailed;
+  ZFileReplacement replacement;
+  if (!replacement.Begin(path, file)) return kImageIoCannotOpen;
+  const bool written = fill(file);
+  return replacement.Finish(file, written) ? kImageIoDone : kImageIoFailed;
 }

@@ -429,15 +429,12 @@ bool ZFile::Refill(bool keepCrLf) {
 }
 
 namespace {
+// Line bytes are stored as they are: an escape that a chunk boundary leaves at the end of what
+// was taken so far must not be taken for the string's own closing escape.
 void AppendLineBytes(ZStr& target, const uint8_t* bytes, int32_t n) {
   if (n <= 0) return;
-  ZStrView view;
-  view.beginCode = kCodeAnsi;
-  view.endCode = kCodeAnsi;
-  view.bytes = bytes;
-  view.byteCount = n;
-  view.charCount = n;
-  target.PutView(view, 1);
+  int32_t added = target.AppendBytes(n, bytes);
+  target.SetCharCount(target.CharCount() + added);
 }
 }  // namespace
 

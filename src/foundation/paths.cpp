@@ -449,24 +449,3 @@ bool ZTempFile::Create() {
   return false;
 }
 
-bool CreateSiblingFile(const ZStr& path, ZFile& file, ZStr& temp) {
-  for (int attempt = 0; attempt < 30; ++attempt) {
-    path.CopyTo(temp);
-    temp.PutText(".new", 1);
-    temp.AppendFormatted(MakePrintfUIntFormatter("%X", GetCurrentProcessId()));
-    temp.AppendChar('_', kCodeAnsi);
-    temp.AppendFormatted(MakeIntFormatter(attempt));
-    if (file.Open(temp, "x", "r")) return true;
-    if (file.LastError() != ERROR_FILE_EXISTS && file.LastError() != ERROR_ALREADY_EXISTS) break;
-  }
-  temp.Clear();
-  return false;
-}
-
-bool ReplaceFileWith(const ZStr& temp, const ZStr& path) {
-  ZUnicode from, to;
-  from.AssignStr(temp);
-  to.AssignStr(path);
-  // One step: the old file is there until the new one has taken its name.
-  return MoveFileExW(from.WideText(), to.WideText(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-}

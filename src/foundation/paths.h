@@ -94,13 +94,6 @@ enum : int32_t {
   kTempNamesTaken = -12,
 };
 
-// Writing a file whole without ever leaving a half-written one under its name: the new content
-// goes to a file of its own beside it (created exclusively, open for writing in `file`, its
-// name in `temp`), which then takes the name in one step. False: nothing was created (temp
-// emptied) or nothing was replaced (both files as they were).
-bool CreateSiblingFile(const ZStr& path, ZFile& file, ZStr& temp);
-bool ReplaceFileWith(const ZStr& temp, const ZStr& path);
-
 // Makes a new file of a unique name in the temporary folder, created exclusively and left open
 // (read and write) in `file`, so nobody can slip another file in under that name.
 bool CreateUniqueTempFile(ZStr& outPath, ZFile& file, const ZStr& prefix, int32_t* code);
