@@ -50,6 +50,9 @@ DWORD InjectDrag(DragStep step, int x, int y, DWORD key_state = 0,
 
 // The display's close button on a top-level window.
 void RequestClose(HWND hwnd);
+// The window manager moved or sized a top-level window (the user dragged its frame); the rectangle
+// is the window rectangle on the screen, frame included.
+void ConfigureWindow(HWND hwnd, const RECT& window_rect);
 
 // Dispatches every message that is waiting (posted, input, paint, due timers) until none is
 // left; returns how many were dispatched. Stops after `limit` so a window that never validates

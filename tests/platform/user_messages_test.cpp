@@ -8,29 +8,44 @@ using Lines = std::vector<std::string>;
 
 class UserMessages : public UserTest {};
 
-TEST_F(UserMessages, CreationOrderForChildAndTopLevelWindows) {
+// Named sequences, reused wherever the same call is recorded ("w" is the window made, "p" its
+// parent).
+const Lines kCreateOverlapped = {"w:WM_GETMINMAXINFO", "w:WM_NCCREATE", "w:WM_NCCALCSIZE", "w:WM_CREATE"};
+const Lines kCreatePopup = {"w:WM_NCCREATE", "w:WM_NCCALCSIZE", "w:WM_CREATE", "w:WM_SIZE", "w:WM_MOVE"};
+const Lines kCreateChild = {"w:WM_NCCREATE", "w:WM_NCCALCSIZE", "w:WM_CREATE", "w:WM_SIZE", "w:WM_MOVE",
+                            "p:WM_PARENTNOTIFY"};
+const Lines kShowActivating = {"w:WM_SHOWWINDOW", "w:WM_WINDOWPOSCHANGING", "w:WM_ACTIVATEAPP", "w:WM_NCACTIVATE",
+                               "w:WM_ACTIVATE", "w:WM_SETFOCUS", "w:WM_WINDOWPOSCHANGED"};
+const Lines kShowChild = {"w:WM_SHOWWINDOW", "w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED"};
+// What an overlapped window hears after its first show, and only then.
+const Lines kFirstSize = {"w:WM_SIZE", "w:WM_MOVE"};
+// The window manager moves and sizes a top-level window for the user.
+const Lines kUserMoveAndSize = {"w:WM_WINDOWPOSCHANGING", "w:WM_GETMINMAXINFO", "w:WM_NCCALCSIZE",
+                                "w:WM_WINDOWPOSCHANGED", "w:WM_MOVE", "w:WM_SIZE"};
+
+Lines Seq(std::initializer_list<Lines> parts) {
+  Lines out;
+  for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST_F(UserMessages, CreationOrderOfEachKindOfWindow) {
   struct Case {
     const char* what;
     bool top;
     DWORD style;
     Lines expected;
   };
+  // An overlapped window (neither popup nor child) hears no WM_SIZE and WM_MOVE while it is
+  // created hidden; popups and children hear them before CreateWindowExW returns.
   const Case cases[] = {
-      {"hidden child", false, WS_CHILD,
-       {"c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE", "p:WM_PARENTNOTIFY"}},
-      {"visible child", false, WS_CHILD | WS_VISIBLE,
-       {"c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE", "p:WM_PARENTNOTIFY",
-        "c:WM_SHOWWINDOW", "c:WM_WINDOWPOSCHANGING", "c:WM_WINDOWPOSCHANGED"}},
-      {"hidden top-level", true, WS_OVERLAPPEDWINDOW,
-       {"c:WM_GETMINMAXINFO", "c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE"}},
-      {"visible top-level", true, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-       {"c:WM_GETMINMAXINFO", "c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE",
-        "c:WM_SHOWWINDOW", "c:WM_WINDOWPOSCHANGING", "c:WM_ACTIVATEAPP", "c:WM_NCACTIVATE", "c:WM_ACTIVATE",
-        "c:WM_SETFOCUS", "c:WM_WINDOWPOSCHANGED"}},
-      {"visible popup", true, WS_POPUP | WS_VISIBLE,
-       {"c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE", "c:WM_SHOWWINDOW",
-        "c:WM_WINDOWPOSCHANGING", "c:WM_ACTIVATEAPP", "c:WM_NCACTIVATE", "c:WM_ACTIVATE", "c:WM_SETFOCUS",
-        "c:WM_WINDOWPOSCHANGED"}},
+      {"hidden overlapped", true, WS_OVERLAPPEDWINDOW, kCreateOverlapped},
+      {"visible overlapped", true, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+       Seq({kCreateOverlapped, kShowActivating, kFirstSize})},
+      {"hidden popup", true, WS_POPUP, kCreatePopup},
+      {"visible popup", true, WS_POPUP | WS_VISIBLE, Seq({kCreatePopup, kShowActivating})},
+      {"hidden child", false, WS_CHILD, kCreateChild},
+      {"visible child", false, WS_CHILD | WS_VISIBLE, Seq({kCreateChild, kShowChild})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -39,10 +54,67 @@ TEST_F(UserMessages, CreationOrderForChildAndTopLevelWindows) {
     Register(WTEXT("Log"), CS_DBLCLKS, COLOR_WINDOW + 1);
     HWND parent = c.top ? nullptr : Make("p", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
     Clear();
-    HWND h = Make("c", c.style, 10, 20, 100, 50, parent);
+    HWND h = Make("w", c.style, 10, 20, 100, 50, parent);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(Got(), c.expected);
   }
+}
+
+TEST_F(UserMessages, AHiddenOverlappedWindowHearsItsFirstSizeWhenFirstShown) {
+  TheLog().skip.insert(TheLog().skip.end(), {WM_PAINT, WM_ERASEBKGND, WM_NCPAINT});
+  LPARAM size = 0, move = 0;
+  TheLog().handler = [&](HWND, UINT m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m == WM_SIZE) size = lp;
+    if (m == WM_MOVE) move = lp;
+    return false;
+  };
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW, 30, 40, 200, 100);
+  RECT c;
+  GetClientRect(h, &c);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Lines expected;
+  };
+  const Step steps[] = {
+      {"first show", [&] { ShowWindow(h, SW_SHOW); }, Seq({kShowActivating, kFirstSize})},
+      {"hidden again", [&] { ShowWindow(h, SW_HIDE); },
+       {"w:WM_SHOWWINDOW", "w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED", "w:WM_NCACTIVATE", "w:WM_ACTIVATE",
+        "w:WM_ACTIVATEAPP", "w:WM_KILLFOCUS"}},
+      {"shown again: no size", [&] { ShowWindow(h, SW_SHOW); }, kShowActivating},
+      {"sized by the user", [&] {
+         T::ConfigureWindow(h, RECT{50, 60, 350, 260});
+         T::RunUntilIdle();
+       },
+       kUserMoveAndSize},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Clear();
+    s.act();
+    EXPECT_EQ(Got(), s.expected);
+    if (&s == &steps[0]) {
+      EXPECT_EQ(size, MAKELPARAM(c.right, c.bottom));
+      EXPECT_EQ(move, MAKELPARAM(origin.x, origin.y));
+    }
+  }
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.right, 350);
+}
+
+TEST_F(UserMessages, AnOverlappedWindowFirstShownMaximizedHearsItsMaximizedSize) {
+  TheLog().with_wparam[WM_SIZE] = true;
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW, 30, 40, 200, 100);
+  Clear();
+  ShowWindow(h, SW_SHOWMAXIMIZED);
+  const Lines expected = {"w:WM_GETMINMAXINFO", "w:WM_SHOWWINDOW", "w:WM_WINDOWPOSCHANGING", "w:WM_NCCALCSIZE",
+                          "w:WM_ACTIVATEAPP", "w:WM_NCACTIVATE", "w:WM_ACTIVATE", "w:WM_SETFOCUS",
+                          "w:WM_WINDOWPOSCHANGED", "w:WM_MOVE", "w:WM_SIZE(2)", "w:WM_SIZE(2)", "w:WM_MOVE"};
+  EXPECT_EQ(Got(), expected);
 }
 
 TEST_F(UserMessages, CreationParametersAndGeometry) {
@@ -222,7 +294,7 @@ TEST_F(UserMessages, ActivationMovesBetweenTopLevelWindows) {
   ShowWindow(b, SW_SHOW);
   EXPECT_EQ(Got(), (Lines{"b:WM_SHOWWINDOW", "b:WM_WINDOWPOSCHANGING", "a:WM_NCACTIVATE", "a:WM_ACTIVATE(0)",
                             "b:WM_NCACTIVATE", "b:WM_ACTIVATE(1)", "a:WM_KILLFOCUS", "b:WM_SETFOCUS",
-                            "b:WM_WINDOWPOSCHANGED"}));
+                            "b:WM_WINDOWPOSCHANGED", "b:WM_SIZE", "b:WM_MOVE"}));
   EXPECT_EQ(GetActiveWindow(), b);
   Clear();
   EXPECT_EQ(SetActiveWindow(a), b);

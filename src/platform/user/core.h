@@ -55,9 +55,11 @@ struct Window {
   display::NativeId native = 0;
 
   bool destroying = false;
-  bool size_sent = false;
-  bool size_state_changed = false;
-  bool hidden_with_owner = false;  // hidden because its owner was minimized  // minimized, maximized or restored: WM_SIZE is owed
+  // An overlapped top-level window hears its first WM_SIZE and WM_MOVE from its first
+  // ShowWindow, not from CreateWindowExW.
+  bool first_size_owed = false;
+  bool size_state_changed = false;  // minimized, maximized or restored: WM_SIZE is owed
+  bool hidden_with_owner = false;   // hidden because its owner was minimized
   RECT normal_rect{0, 0, 0, 0};  // restored placement, parent client coordinates
   POINT max_pos{-1, -1};
   POINT min_pos{-1, -1};

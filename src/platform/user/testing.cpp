@@ -148,6 +148,17 @@ void RequestClose(HWND hwnd) {
   Push(e);
 }
 
+void ConfigureWindow(HWND hwnd, const RECT& window_rect) {
+  user::Window* w = user::FromHandle(hwnd);
+  if (!w || !w->native) return;
+  InputEvent e;
+  e.kind = InputEvent::kConfigure;
+  e.window = w->native;
+  e.rect = window_rect;
+  e.point = H().PointerPos();
+  Push(e);
+}
+
 int RunUntilIdle(int limit) {
   H();
   int count = 0;

@@ -124,6 +124,17 @@ void ResizeSurface(Window* top) {
 
 static void RemoveActivationFrom(Window* w);
 
+// WM_SIZE (with the size state) and WM_MOVE of the client area as it is; false when the window
+// went away meanwhile.
+static bool SendSizeAndMove(Window* w) {
+  const HWND hwnd = w->hwnd;
+  Send(w, WM_SIZE, static_cast<WPARAM>(SizeStateOf(w)),
+       MAKELPARAM(w->client_rect.right - w->client_rect.left, w->client_rect.bottom - w->client_rect.top));
+  if (!(w = FromHandle(hwnd))) return false;
+  Send(w, WM_MOVE, 0, MAKELPARAM(w->client_rect.left, w->client_rect.top));
+  return FromHandle(hwnd) != nullptr;
+}
+
 void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags) {
   bool visible = (w->style & WS_VISIBLE) != 0;
   if (visible) flags &= ~SWP_SHOWWINDOW;
@@ -225,7 +236,6 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
   wp.cy = Height(new_window);
   Send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   if (!FromHandle(wp.hwnd)) return;
-  w->size_sent = true;
   if (flags & SWP_HIDEWINDOW) RemoveActivationFrom(w);
 }
 
@@ -294,6 +304,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
   DWORD initial = style;
   w->style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
   w->ex_style = ex_style;
+  w->first_size_owed = !(style & (WS_POPUP | WS_CHILD));
 
   // Default placement for top-level windows.
   RECT work = Display().WorkArea();
@@ -376,14 +387,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     return nullptr;
   }
   if (!FromHandle(hwnd)) return nullptr;
-  if (!w->size_sent) {
-    w->size_sent = true;
-    Send(w, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(w->client_rect.right - w->client_rect.left, w->client_rect.bottom - w->client_rect.top));
-    if (!FromHandle(hwnd)) return nullptr;
-    Send(w, WM_MOVE, 0, MAKELPARAM(w->client_rect.left, w->client_rect.top));
-    if (!FromHandle(hwnd)) return nullptr;
-  }
+  if (!w->first_size_owed && !SendSizeAndMove(w)) return nullptr;
   w->normal_rect = w->window_rect;
   if (style & WS_CHILD) SendParentNotify(w, WM_CREATE);
   if (!FromHandle(hwnd)) return nullptr;
@@ -592,6 +596,11 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   if (!FromHandle(hwnd)) return was_visible;
   // The window manager iconifies, maximises and restores the native window too.
   if (show && IsTopLevel(w) && w->native && !IsOverlay(w)) Display().SetSizeState(w->native, SizeStateOf(w));
+  // The first show of an overlapped window tells it its size and place.
+  if (show && w->first_size_owed) {
+    w->first_size_owed = false;
+    if (!SendSizeAndMove(w)) return was_visible;
+  }
   if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) && S().active == w)
     FocusOrActivationLost(w);
   // The window that took over the activation may have destroyed this one.
@@ -614,12 +623,6 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
       }
     }
     if (!FromHandle(hwnd)) return was_visible;  // an owned popup may have destroyed its owner
-  }
-  if (!w->size_sent) {
-    w->size_sent = true;
-    Send(w, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(w->client_rect.right - w->client_rect.left, w->client_rect.bottom - w->client_rect.top));
-    Send(w, WM_MOVE, 0, MAKELPARAM(w->client_rect.left, w->client_rect.top));
   }
   return was_visible;
 }
