@@ -22,6 +22,8 @@ void PressButton(int button, int x, int y);
 void ReleaseButton(int button, int x, int y);
 void Click(int x, int y, int button = VK_LBUTTON);
 void Wheel(int x, int y, int delta, bool horizontal = false);
+// The pointer leaves the program's windows for (x, y) on the screen, as the display reports it.
+void LeavePointer(int x, int y);
 
 // Keys by virtual-key code (generic VK_SHIFT, VK_CONTROL, VK_MENU). `text` is what a display
 // keyboard layout gives for the key; empty uses the layer's own US mapping.

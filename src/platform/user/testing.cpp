@@ -72,6 +72,13 @@ void Wheel(int x, int y, int delta, bool horizontal) {
   Push(e);
 }
 
+void LeavePointer(int x, int y) {
+  InputEvent e;
+  e.kind = InputEvent::kPointerLeave;
+  e.point = POINT{x, y};
+  Push(e);
+}
+
 void PressKey(UINT vk, const std::u16string& text) {
   InputEvent e;
   e.kind = InputEvent::kKeyDown;

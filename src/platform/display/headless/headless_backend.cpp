@@ -79,8 +79,8 @@ void HeadlessBackend::Push(const InputEvent& event) {
   std::lock_guard<std::mutex> lock(mutex_);
   InputEvent e = event;
   if (e.time == 0) e.time = static_cast<uint32_t>(ClockMilliseconds());
-  if (e.kind == InputEvent::kPointerMove || e.kind == InputEvent::kButtonDown ||
-      e.kind == InputEvent::kButtonUp)
+  if (e.kind == InputEvent::kPointerMove || e.kind == InputEvent::kPointerLeave ||
+      e.kind == InputEvent::kButtonDown || e.kind == InputEvent::kButtonUp)
     pointer_ = e.point;
   events_.push_back(std::move(e));
   stalled_ = false;
