@@ -1,4 +1,5 @@
 // Message order: what the window manager sends on its own, in Windows' order.
+#include "frame_metrics.h"
 #include "user_test_util.h"
 #include "platform/kernel/code_pages.h"
 
@@ -124,7 +125,7 @@ TEST_F(UserMessages, CreationParametersAndGeometry) {
     if (m == WM_MOVE) move = lp;
     return false;
   };
-  HWND p = Make("p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 300, 200);
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE, 100, 50, 300, 200);  // no frame: client = window
   HWND c = Make("c", WS_CHILD | WS_BORDER | WS_VISIBLE, 10, 20, 100, 50, p);
   EXPECT_EQ(size, MAKELPARAM(98, 48));  // the border takes one pixel on each side
   EXPECT_EQ(move, MAKELPARAM(11, 21));
@@ -517,6 +518,37 @@ TEST_F(UserMessages, MetricsColoursAndTheUserModule) {
   EXPECT_EQ(GetProcAddress(user32, "ExitWindowsEx"), nullptr);
   EXPECT_EQ(LoadLibraryA("ZRV0900.DLL"), nullptr);  // not shipped: no error, no code loaded
   EXPECT_TRUE(FreeLibrary(user32));
+}
+
+// The headless display frames top-level windows as the classic Windows desktop does; the
+// metrics are read off those frames, and the layer's own frames of child windows take them too.
+TEST_F(UserMessages, FrameMetricsAgreeWithTheFramesOfEachKind) {
+  struct Case {
+    const char* what;
+    bool child;
+    DWORD style, ex_style;
+  };
+  const Case cases[] = {
+      {"captioned popup (dialog)", false, WS_POPUP | WS_CAPTION, 0},
+      {"sizing overlapped", false, WS_OVERLAPPEDWINDOW, 0},
+      {"sizing popup without caption", false, WS_POPUP | WS_THICKFRAME, 0},
+      {"tool window", false, WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW},
+      {"dialog-framed child", true, WS_CHILD | WS_DLGFRAME, 0},
+      {"captioned child", true, WS_CHILD | WS_CAPTION, 0},
+      {"sizing child", true, WS_CHILD | WS_OVERLAPPEDWINDOW, 0},
+  };
+  HWND parent = Make("p", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND h = Make("w", c.style | WS_VISIBLE, 20, 30, 300, 200, c.child ? parent : nullptr, c.ex_style);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(frame_metrics::Measured(h), frame_metrics::FromMetrics(c.style, c.ex_style));
+  }
+  // The classic sizes; the caption buttons fill the caption but its bottom line.
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSIZE), 18);
+  EXPECT_EQ(GetSystemMetrics(SM_CXDLGFRAME), 3);
+  EXPECT_EQ(GetSystemMetrics(SM_CYFRAME), 4);
 }
 
 TEST_F(UserMessages, FrameChangeRecomputesTheClientArea) {

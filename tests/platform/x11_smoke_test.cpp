@@ -25,6 +25,7 @@
 #include "platform/user/drop_hook.h"
 #include "platform/user/resources.h"
 #include "platform/win32.h"
+#include "frame_metrics.h"
 #include "xvfb_server.h"
 
 // After gtest and our headers: Xlib's macros (None, Bool, Status) would clash with them.
@@ -364,6 +365,32 @@ TEST_F(X11Smoke, HoverByCaptureEndsWhenThePointerLeavesTheWindow) {
   ASSERT_TRUE(last);
   EXPECT_EQ(GET_X_LPARAM(last->lp), 2 - c.x);
   EXPECT_EQ(GET_Y_LPARAM(last->lp), 2 - c.y);
+}
+
+// A window manager (here the second client) frames the program's window; the frame metrics are
+// read off that frame, and a dialog made afterwards shows the same frame.
+TEST_F(X11Smoke, FrameMetricsAgreeWithTheWindowManagersFrame) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  const Window native = NativeByTitle("Smoke");
+  ASSERT_NE(native, 0u);
+  const long extents[4] = {3, 3, 26, 4};  // left, right, top, bottom
+  XChangeProperty(other_, native, XInternAtom(other_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(extents), 4);
+  XFlush(other_);
+  const std::vector<int> framed = {3, 26, 3, 4};
+  ASSERT_TRUE(PumpUntil([&] { return frame_metrics::Measured(top) == framed; }));
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 22);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSIZE), 21);
+  EXPECT_EQ(GetSystemMetrics(SM_CXFRAME), 3);
+  EXPECT_EQ(GetSystemMetrics(SM_CYDLGFRAME), 4);
+  EXPECT_EQ(frame_metrics::Measured(top), frame_metrics::FromMetrics(WS_OVERLAPPEDWINDOW, 0));
+  HWND dialog = CreateWindowExW(0, WTEXT("SmokeFrame"), WTEXT("Dialog"), WS_POPUP | WS_CAPTION, 60, 60,
+                                200, 100, top, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(dialog);
+  windows_.push_back(dialog);
+  EXPECT_EQ(frame_metrics::Measured(dialog), frame_metrics::FromMetrics(WS_POPUP | WS_CAPTION, 0));
 }
 
 // Copy in the program, paste in another client; then the other way round, large enough that
