@@ -551,6 +551,61 @@ TEST_F(UserMessages, FrameMetricsAgreeWithTheFramesOfEachKind) {
   EXPECT_EQ(GetSystemMetrics(SM_CYFRAME), 4);
 }
 
+// A call that fails says why in the thread's last error, as Windows does.
+TEST_F(UserMessages, FailingCallsSetTheDocumentedLastError) {
+  HWND live = Make("w", WS_POPUP, 0, 0, 10, 10);
+  HWND gone = Make("gone", WS_POPUP, 0, 0, 10, 10);
+  DestroyWindow(gone);
+  WNDCLASSEXW again{};
+  again.cbSize = sizeof again;
+  again.lpfnWndProc = LoggingProc;
+  again.lpszClassName = WTEXT("Log");
+  HDC dead_dc = CreateCompatibleDC(nullptr);
+  DeleteDC(dead_dc);
+  struct Case {
+    const char* what;
+    std::function<bool()> fails;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"class registered twice", [&] { return RegisterClassExW(&again) == 0; }, ERROR_CLASS_ALREADY_EXISTS},
+      {"class unregistered while in use", [&] { return !UnregisterClassW(WTEXT("Log"), nullptr); },
+       ERROR_CLASS_HAS_WINDOWS},
+      {"unknown class unregistered", [&] { return !UnregisterClassW(WTEXT("NoSuch"), nullptr); },
+       ERROR_CLASS_DOES_NOT_EXIST},
+      {"window of an unknown class",
+       [&] { return !CreateWindowExW(0, WTEXT("NoSuch"), nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr); },
+       ERROR_CANNOT_FIND_WND_CLASS},
+      {"child without a parent",
+       [&] { return !CreateWindowExW(0, WTEXT("Log"), nullptr, WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr); },
+       ERROR_TLW_WITH_WSCHILD},
+      {"destroyed window shown", [&] { return !ShowWindow(gone, SW_SHOW); }, ERROR_INVALID_WINDOW_HANDLE},
+      {"destroyed window's rectangle", [&] {
+         RECT r;
+         return !GetWindowRect(gone, &r);
+       },
+       ERROR_INVALID_WINDOW_HANDLE},
+      {"message posted to a destroyed window", [&] { return !PostMessageW(gone, WM_USER, 0, 0); },
+       ERROR_INVALID_WINDOW_HANDLE},
+      {"window long past the extra bytes", [&] { return GetWindowLongPtrW(live, 4096) == 0; }, ERROR_INVALID_INDEX},
+      {"unknown hook removed", [&] { return !UnhookWindowsHookEx(reinterpret_cast<HHOOK>(0x1234)); },
+       ERROR_INVALID_HOOK_HANDLE},
+      {"clipboard read while closed", [&] { return GetClipboardData(CF_TEXT) == nullptr; }, ERROR_CLIPBOARD_NOT_OPEN},
+      {"deleted DC drawn on", [&] { return !Rectangle(dead_dc, 0, 0, 5, 5); }, ERROR_INVALID_HANDLE},
+      {"a pen where a brush belongs", [&] {
+         RECT r{0, 0, 1, 1};
+         return FillRect(GetDC(live), &r, static_cast<HBRUSH>(GetStockObject(BLACK_PEN))) == 0;
+       },
+       ERROR_INVALID_HANDLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLastError(0);
+    EXPECT_TRUE(c.fails());
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+}
+
 TEST_F(UserMessages, FrameChangeRecomputesTheClientArea) {
   HWND p = Make("p", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
   HWND c = Make("c", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 100, p);

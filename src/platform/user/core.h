@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "platform/display/backend.h"
+#include "platform/kernel/errors.h"
 #include "platform/region.h"
 #include "platform/surface.h"
 #include "platform/win32.h"
 
 namespace tavelo::platform::user {
+
+// Failing calls set the documented last error in one line: return FailWith(ERROR_..., FALSE).
+using tavelo::platform::FailWith;
 
 struct WindowClass {
   std::u16string name;
@@ -67,8 +71,11 @@ struct Window {
   HIMC imc = nullptr;
 };
 
-// Reads the window of a handle; null for a stale or foreign handle.
+// Reads the window of a handle; null for a stale or foreign handle. The layer's own checks
+// ("is it still there") use this; a call that names a window uses WindowOrError, which also
+// sets the last error ERROR_INVALID_WINDOW_HANDLE, as Windows does.
 Window* FromHandle(HWND hwnd);
+Window* WindowOrError(HWND hwnd);
 Window* Desktop();
 bool IsTopLevel(const Window* w);
 Window* TopLevelOf(Window* w);

@@ -587,7 +587,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
     SetFocusInternal(nullptr);
     return old;
   }
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || w == Desktop()) return nullptr;
   for (Window* c = w; c && c != Desktop(); c = c->parent)
     if ((c->style & WS_DISABLED) || (c->style & WS_MINIMIZE)) return nullptr;
@@ -606,7 +606,7 @@ HWND WINAPI GetFocus() { return S().focus ? S().focus->hwnd : nullptr; }
 HWND WINAPI SetActiveWindow(HWND hwnd) {
   State& s = S();
   HWND old = s.active ? s.active->hwnd : nullptr;
-  Window* w = hwnd ? FromHandle(hwnd) : nullptr;
+  Window* w = hwnd ? WindowOrError(hwnd) : nullptr;
   if (hwnd && !w) return nullptr;
   if (w) w = TopLevelOf(w);
   if (w && (w->style & WS_DISABLED)) return nullptr;
@@ -617,7 +617,7 @@ HWND WINAPI SetActiveWindow(HWND hwnd) {
 HWND WINAPI GetActiveWindow() { return S().active ? S().active->hwnd : nullptr; }
 
 BOOL WINAPI SetForegroundWindow(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return FALSE;
   ActivateWindow(TopLevelOf(w), WA_ACTIVE);
   return TRUE;
@@ -628,7 +628,7 @@ HWND WINAPI GetForegroundWindow() { return GetActiveWindow(); }
 HWND WINAPI SetCapture(HWND hwnd) {
   State& s = S();
   HWND old = s.capture ? s.capture->hwnd : nullptr;
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return nullptr;
   ReleaseCaptureInternal(w);
   // Only a held button makes capture a pointer grab; otherwise it is a routing rule.
@@ -666,7 +666,9 @@ HWND WINAPI WindowFromPoint(POINT pt) {
 }
 
 HHOOK WINAPI SetWindowsHookExW(int id, HOOKPROC proc, HINSTANCE, DWORD) {
-  if (!proc || id != WH_MOUSE) return nullptr;  // the mouse hook is the one the layer carries
+  // The mouse hook is the one the layer carries.
+  if (!proc) return FailWith(ERROR_INVALID_PARAMETER, HHOOK{nullptr});
+  if (id != WH_MOUSE) return FailWith(ERROR_INVALID_HOOK_FILTER, HHOOK{nullptr});
   State& s = S();
   auto h = std::make_unique<Hook>();
   s.next_hook += 4;
@@ -686,7 +688,7 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
       else s.hooks.erase(it);
       return TRUE;
     }
-  return FALSE;
+  return FailWith(ERROR_INVALID_HOOK_HANDLE, FALSE);
 }
 
 LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
