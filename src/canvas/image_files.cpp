@@ -278,7 +278,7 @@ int32_t ReadImageBytes(const ZStr& path, std::vector<uint8_t>* out) {
 int32_t WriteImageFile(const ZStr& path, const std::function<bool(ZFile& file)>& fill) {
   ZFile file(kFileBufferedWrite);
   ZStr temp;
-  if (!CreateSiblingFile(path, file, temp)) return kImageIoCannotOpen;
+  if (!CreateSiblingFile(path, file, temp, false)) return kImageIoCannotOpen;
   bool ok = fill(file);
   if (!file.Close()) ok = false;
   if (ok && ReplaceFileWith(temp, path)) return kImageIoDone;

@@ -449,14 +449,14 @@ bool ZTempFile::Create() {
   return false;
 }
 
-bool CreateSiblingFile(const ZStr& path, ZFile& file, ZStr& temp) {
+bool CreateSiblingFile(const ZStr& path, ZFile& file, ZStr& temp, bool privateFile) {
   for (int attempt = 0; attempt < 30; ++attempt) {
     path.CopyTo(temp);
     temp.PutText(".new", 1);
     temp.AppendFormatted(MakePrintfUIntFormatter("%X", GetCurrentProcessId()));
     temp.AppendChar('_', kCodeAnsi);
     temp.AppendFormatted(MakeIntFormatter(attempt));
-    if (file.Open(temp, "x", "r")) return true;
+    if (file.Open(temp, privateFile ? "x" : "n", "r")) return true;
     if (file.LastError() != ERROR_FILE_EXISTS && file.LastError() != ERROR_ALREADY_EXISTS) break;
   }
   temp.Clear();

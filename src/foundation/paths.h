@@ -97,8 +97,9 @@ enum : int32_t {
 // Writing a file whole without ever leaving a half-written one under its name: the new content
 // goes to a file of its own beside it (created exclusively, open for writing in `file`, its
 // name in `temp`), which then takes the name in one step. False: nothing was created (temp
-// emptied) or nothing was replaced (both files as they were).
-bool CreateSiblingFile(const ZStr& path, ZFile& file, ZStr& temp);
+// emptied) or nothing was replaced (both files as they were). A private file (the settings)
+// is readable by its owner only; any other gets the permissions of an ordinary document.
+bool CreateSiblingFile(const ZStr& path, ZFile& file, ZStr& temp, bool privateFile);
 bool ReplaceFileWith(const ZStr& temp, const ZStr& path);
 
 // Makes a new file of a unique name in the temporary folder, created exclusively and left open

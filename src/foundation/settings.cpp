@@ -376,7 +376,7 @@ bool ZIniFile::Save() {
   // The new text goes to a file of its own in the same folder, which then replaces the old one
   // in one step: a failed write leaves the old settings whole.
   ZStr temp;
-  if (!CreateSiblingFile(path, *this, temp)) return false;
+  if (!CreateSiblingFile(path, *this, temp, true)) return false;
   bool ok = true;
   std::vector<std::string> lines = SplitLines(text);
   ZStr line;

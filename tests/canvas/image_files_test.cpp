@@ -6,6 +6,8 @@
 
 #include <jpeglib.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "image_files_test_util.h"
@@ -289,6 +291,10 @@ TEST_F(ImageFiles, AFailedSaveLeavesTheOldFileAndNothingElse) {
   MakeBitmap(&small, 8, 8, 8);
   ASSERT_TRUE(SaveImageFile(&small, Path(path), 0, &status));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  // An ordinary document: the permissions the user's mask gives, not a private temporary's.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(path).permissions()), 0666 & ~mask);
   ZDIB back;
   ASSERT_TRUE(LoadImageFile(&back, Path(path), 0, nullptr));
   ExpectSameBitmap(small, back);
