@@ -300,6 +300,39 @@ TEST_F(ImageFiles, AFailedSaveLeavesTheOldFileAndNothingElse) {
   ExpectSameBitmap(small, back);
 }
 
+TEST_F(ImageFiles, FilesOtherProgramsWriteAgreeWithThem) {
+  // ImageMagick writes each variant from the showcase picture; both decoders must see the same.
+  struct Case { const char* options; const char* name; int tolerance; };
+  const Case cases[] = {
+      {"-interlace PNG -depth 16", "interlaced16.png", 0},
+      {"-colorspace Gray -depth 2", "grey2.png", 0},
+      {"-compress RLE", "rle8.bmp", 0},
+      {"-type TrueColor", "true.bmp", 0},
+      {"-interlace JPEG -quality 80", "progressive.jpg", 1},
+      {"-colorspace Gray", "grey.jpg", 1},
+      {"-interlace GIF", "interlaced.gif", 0},
+      {"-define tiff:tile-geometry=16x16 -compress zip", "tiled.tif", 0},
+      {"-colorspace CMYK", "cmyk.tif", 1},
+      {"-compress RLE", "rle.tga", 0},
+      {"-colorspace Gray", "grey.pcx", 0},
+      {"-type TrueColor", "true.pcx", 0},
+      {"", "codestream.j2k", 0},
+      {"-colorspace Gray", "grey.jp2", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = ScratchFolder() + "/other_" + c.name;
+    const std::string command = "convert '" + Fixture("showcase.png") + "' " + c.options + " '" + path + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // A raw codestream has no extension of its own: it is read as JPEG-2000.
+    const int32_t type = std::string(c.name).ends_with(".j2k") ? kImageTypeJpeg2000 : kImageTypeNone;
+    ZDIB ours;
+    int32_t status = 0;
+    ASSERT_TRUE(LoadImageFile(&ours, Path(path), type, &status)) << status;
+    kit_test::ExpectSameColours(ColoursOf(ours), kit_test::DecodeWithConvert(path), c.tolerance);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fixtures: written by the code below with TAVELO_WRITE_FIXTURES=1, read as committed otherwise.
 
