@@ -29,6 +29,7 @@ static HeadlessBackend& H() {
 }
 
 void Reset() {
+  SetProgramStart(std::string(), {});
   user::ResetAll();
   display::Install(std::make_unique<HeadlessBackend>());
 }
@@ -69,6 +70,13 @@ void Wheel(int x, int y, int delta, bool horizontal) {
   e.point = POINT{x, y};
   e.wheel_delta = delta;
   e.horizontal = horizontal;
+  Push(e);
+}
+
+void LeavePointer(int x, int y) {
+  InputEvent e;
+  e.kind = InputEvent::kPointerLeave;
+  e.point = POINT{x, y};
   Push(e);
 }
 
@@ -144,6 +152,17 @@ void RequestClose(HWND hwnd) {
   InputEvent e;
   e.kind = InputEvent::kCloseRequest;
   e.window = w->native;
+  e.point = H().PointerPos();
+  Push(e);
+}
+
+void ConfigureWindow(HWND hwnd, const RECT& window_rect) {
+  user::Window* w = user::FromHandle(hwnd);
+  if (!w || !w->native) return;
+  InputEvent e;
+  e.kind = InputEvent::kConfigure;
+  e.window = w->native;
+  e.rect = window_rect;
   e.point = H().PointerPos();
   Push(e);
 }
