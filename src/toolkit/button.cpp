@@ -147,10 +147,7 @@ void ZButton::DrawButton(ZDC* dc, const ZRect& rect, ZPoint) {
   }
   switch (FaceKind()) {
     case kFace3D: DrawFace(dc, r); break;
-    case kFaceFlat:
-      if (ZBrush* brush = GetUiBrush(22)) dc->SelectObject(brush);
-      dc->FillRect(r);
-      break;
+    case kFaceFlat: FillWithSlot(dc, 22, r); break;
     default: break;
   }
   if (HasFocus()) DrawFocusedFrame(dc, r.left, r.top, r.right, r.bottom);
@@ -279,8 +276,7 @@ void ZStatic::OnMouseDown(ZMouseEvent e) {
 }
 
 void ZStatic::DrawButton(ZDC* dc, const ZRect& rect, ZPoint) {
-  if (ZBrush* brush = GetUiBrush(22)) dc->SelectObject(brush);
-  dc->FillRect(rect);
+  FillWithSlot(dc, 22, rect);
   DrawCaption(dc, rect, 0, 0);
 }
 

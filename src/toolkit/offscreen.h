@@ -1,15 +1,17 @@
-// The off-screen image of the owner-drawn controls: a control paints into a 24-bit image of its
-// size and copies it to the window in one transfer, so repeated repaints (auto-repeat, hover)
-// never flicker.
+// The off-screen image of the owner-drawn controls: a control paints into an image of its size
+// and copies it to the window in one transfer, so repeated repaints (auto-repeat, hover) never
+// flicker. The image holds 32 bits a pixel: the same colours as 24 bits, on the raster's fast
+// paths for fills and the copy.
 #pragma once
 
 #include "graphics/device_context.h"
 #include "graphics/dib.h"
+#include "foundation/geometry.h"
 #include "graphics/memory_dc.h"
 
 class ZOffscreen {
  public:
-  // A 24-bit image of width x height on a memory DC compatible with `target`; false when either
+  // An image of width x height on a memory DC compatible with `target`; false when either
   // cannot be made (nothing is drawn then).
   bool Begin(ZDC* target, int width, int height);
   ZDC* Dc() { return &m_mem; }
@@ -22,6 +24,12 @@ class ZOffscreen {
   int m_width = 0;
   int m_height = 0;
 };
+
+// Fills the inclusive rectangle with a UI colour slot's brush. On a DC without GDI+ this is one
+// brush fill of the rectangle (the pixels ZDC::FillRect gives in the copy mode the controls
+// paint in, at a fraction of the cost for the tall, narrow areas of bars); with GDI+ attached
+// it is ZDC::FillRect.
+void FillWithSlot(ZDC* dc, int slot, const ZRect& r);
 
 // A GDI+ attachment whose pen and brush are set for a while and owned here when made from a
 // colour; the previous pen and brush come back, and the attachment goes, with the scope.

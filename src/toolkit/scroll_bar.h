@@ -178,6 +178,7 @@ class ZScrollBar : public ZWidget {
   void RunPressedPart();
   void SetHoverCursor(int part, bool leftDown);
   void PaintArrow(ZDC* dc, int part, bool canScroll);
+  void PaintArrowGlyph(ZDC* dc, int part);
   void DrawThumbGrip(ZDC* dc, const ZRect& r);
   ZRect AlongRect(int32_t from, int32_t to) const;
   int32_t Length() const;

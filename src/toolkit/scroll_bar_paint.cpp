@@ -1,5 +1,6 @@
 // ZScrollBar painting: arrows, track, page areas and thumb in index order into one off-screen
-// image, copied 1:1.
+// image, copied 1:1. The arrow glyphs, drawn with GDI+, come last in one attachment: they lie
+// inside the arrow buttons, which nothing else overlaps.
 #include "graphics/device_context.h"
 #include "graphics/ui_colors.h"
 #include "toolkit/offscreen.h"
@@ -8,11 +9,6 @@
 namespace {
 
 bool IsEmptyRect(const ZRect& r) { return r.right < r.left || r.bottom < r.top; }
-
-void FillSlot(ZDC* dc, int slot, const ZRect& r) {
-  if (ZBrush* brush = GetUiBrush(slot)) dc->SelectObject(brush);
-  dc->FillRect(r);
-}
 
 void LineInColour(ZDC* dc, COLORREF colour, int x1, int y1, int x2, int y2) {
   ZPen pen(1, colour);
@@ -24,14 +20,18 @@ void LineInColour(ZDC* dc, COLORREF colour, int x1, int y1, int x2, int y2) {
 
 void ZScrollBar::PaintArrow(ZDC* dc, int part, bool canScroll) {
   const ZRect& r = m_parts[part];
-  if (canScroll) {
-    const int face = (m_widgetState & kHover) ? 36 : 30;
-    if (IsPressed() && m_pressedPart == part) dc->DrawSunkenBox(r, face, 1, 1);
-    else if (m_widgetState & kHover) dc->DrawSunkenBox(r, face, 0, 1);
-    else FillSlot(dc, 30, r);
-  } else {
-    FillSlot(dc, 24, r);
+  if (!canScroll) {
+    FillWithSlot(dc, 24, r);
+    return;
   }
+  const int face = (m_widgetState & kHover) ? 36 : 30;
+  if (IsPressed() && m_pressedPart == part) dc->DrawSunkenBox(r, face, 1, 1);
+  else if (m_widgetState & kHover) dc->DrawSunkenBox(r, face, 0, 1);
+  else FillWithSlot(dc, 30, r);
+}
+
+void ZScrollBar::PaintArrowGlyph(ZDC* dc, int part) {
+  const ZRect& r = m_parts[part];
   const int gx = r.left + (r.Width() - 6) / 2;
   const int gy = r.top + (r.Height() - 6) / 2;
   const bool back = part < 3;
@@ -39,8 +39,6 @@ void ZScrollBar::PaintArrow(ZDC* dc, int part, bool canScroll) {
   const int pair = part % 3;
   if (pair == 1) flags |= 0x200;  // page arrows: double
   if (pair == 2) flags |= 0x100;  // start and end arrows: with a bar
-  ZGdiplusScope gdiplus(dc);
-  gdiplus.UseSlots(canScroll ? 54 : 63, canScroll ? 60 : 63);
   dc->DrawArrowGlyph(flags, gx, gy, gx + 5, gy + 5);
 }
 
@@ -76,21 +74,27 @@ void ZScrollBar::Paint(ZDC* target) {
     const ZRect& r = m_parts[part];
     if (IsEmptyRect(r)) continue;
     switch (part) {
-      case kPartTrack: FillSlot(dc, canScroll ? 30 : 24, r); break;
+      case kPartTrack: FillWithSlot(dc, canScroll ? 30 : 24, r); break;
       case kPartPageBackArea:
       case kPartPageForwardArea:
-        if (IsPressed() && m_pressedPart == part) FillSlot(dc, 62, r);
+        if (IsPressed() && m_pressedPart == part) FillWithSlot(dc, 62, r);
         break;
       case kPartThumb:
         if (canScroll) {
-          FillSlot(dc, (m_widgetState & kHover) ? 36 : 32, ZRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+          FillWithSlot(dc, (m_widgetState & kHover) ? 36 : 32, ZRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
           DrawThumbGrip(dc, r);
         } else {
-          FillSlot(dc, 24, r);
+          FillWithSlot(dc, 24, r);
         }
         break;
       default: PaintArrow(dc, part, canScroll); break;
     }
+  }
+  {
+    ZGdiplusScope gdiplus(dc);
+    gdiplus.UseSlots(canScroll ? 54 : 63, canScroll ? 60 : 63);
+    for (int part = 0; part < kPartTrack; ++part)
+      if (!IsEmptyRect(m_parts[part])) PaintArrowGlyph(dc, part);
   }
   image.CopyTo(target, 0, 0);
 }
