@@ -134,7 +134,7 @@ TEST_F(DialogTest, SizePlacementAndLook) {
     height = where.bottom - where.top;
     const ZRect c = box->GetClientArea();
     frame = T::PixelAt(box->m_hwnd, c.right, c.bottom / 2);
-    background = T::PixelAt(box->m_hwnd, 40, c.bottom / 2);
+    background = T::PixelAt(box->m_hwnd, c.right - 20, 10);
     // The "-" line is a rule across the body.
     const ZRect body = box->GetBodyRect();
     for (int y = body.top + 4; y < body.top + 40 && rule != 0x808080u; ++y) rule = T::PixelAt(box->m_hwnd, body.left + 30, y);

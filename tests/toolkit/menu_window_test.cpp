@@ -20,6 +20,12 @@ void ClickScreen(POINT p) {
   T::Click(p.x, p.y);
   T::RunUntilIdle();
 }
+// The screen point of a client point of a window.
+POINT OnScreen(ZWin0* w, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(w->m_hwnd, &p);
+  return p;
+}
 void MovePointerTo(POINT p) {
   T::MovePointer(p.x, p.y);
   T::RunUntilIdle();
@@ -64,7 +70,7 @@ class MenuTest : public controls_test::ControlTest {
   POINT BarPoint(int index) {
     ZRect r;
     EXPECT_TRUE(bar.GetItemRect(index, &r));
-    return POINT{100 + (r.left + r.right) / 2, 100 + (r.top + r.bottom) / 2};
+    return OnScreen(&bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
 
   // The screen point of a row's middle in an open popup level.
@@ -195,7 +201,7 @@ TEST_F(MenuTest, AChoiceThreeLevelsDeep) {
   T::RunUntilIdle();
   ZRect cell;
   deep.GetItemRect(2, &cell);
-  ClickScreen(POINT{100 + cell.left + 10, 100 + 40});
+  ClickScreen(OnScreen(&deep, cell.left + 10, 10));
   ZMenu* level = deep.OpenChild();
   for (int n = 1; n <= 2; ++n) {
     const POINT p = RowPoint(level, 2);
@@ -222,7 +228,7 @@ TEST_F(MenuTest, AFifthLevelIsRefused) {
   frame.LayoutChildren();
   ZRect cell;
   deep.GetItemRect(2, &cell);
-  ClickScreen(POINT{100 + cell.left + 10, 100 + 40});
+  ClickScreen(OnScreen(&deep, cell.left + 10, 10));
   ZMenu* level = deep.OpenChild();
   for (int n = 1; n <= 3; ++n) {
     const POINT p = RowPoint(level, 2);
@@ -278,9 +284,7 @@ TEST_F(MenuTest, APopupAtTheScreenEdgeMovesInside) {
   MoveWindow(frame.m_hwnd, 900, 700, 640, 480, TRUE);
   frame.LayoutChildren();
   T::RunUntilIdle();
-  ZRect r;
-  bar.GetItemRect(8, &r);  // Help
-  ClickScreen(POINT{900 + r.left + 10, 700 + 10});
+  ClickScreen(BarPoint(8));  // Help
   ZMenu* help = bar.OpenChild();
   ASSERT_NE(help, nullptr);
   RECT w;
