@@ -351,3 +351,37 @@ TEST_F(MenuTest, AContextMenuIsRefusedWhileAMenuTracks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, TheCloseButtonSitsAtTheRightEndAndReports413) {
+  ZMenu closable;
+  closable.ParseDescription(Str("@<`1;&Chart`600`2;Right`9`!R;>;@<`2;Info`601;>"));
+  closable.SetCloseButton(Str("Close the chart"));
+  closable.InitMenuBar();
+  frame.bar = &closable;
+  ASSERT_TRUE(closable.Create(ZRect{0, 30, 0, 51}, &frame, 21002));
+  frame.LayoutChildren();
+  T::RunUntilIdle();
+  ZDButton& close = closable.m_closeButton;
+  ASSERT_NE(close.m_hwnd, nullptr);
+  EXPECT_EQ(close.Id(), 1);
+  EXPECT_EQ(close.m_glyphKind, ZDButton::kGlyphClose);
+  EXPECT_EQ(StrToUtf8(*close.GetSubText()), "Close the chart");
+  const ZRect r = close.GetRectInParent();
+  const ZRect inner = closable.GetInnerRect();
+  EXPECT_EQ(r.right, inner.right - 3);
+  EXPECT_EQ(r.right - r.left, 15);
+  EXPECT_EQ(r.top, 2);
+  // A right-aligned item ends before it.
+  ZRect cell;
+  ASSERT_TRUE(closable.GetItemRect(3, &cell));
+  EXPECT_LT(cell.right, r.left);
+  Take();
+  const POINT p = OnScreen(&close, 8, 8);
+  ClickScreen(p);
+  EXPECT_EQ(Take(), (Strings{"21002:413"}));
+  frame.bar = &bar;
+}
+
+}  // namespace
