@@ -20,7 +20,11 @@ ZAppFrame_W::ZAppFrame_W() {
   m_autoSavePath.PutText(".tmp", 1);
 }
 
-ZAppFrame_W::~ZAppFrame_W() { m_autoSaveTimer.Stop(); }
+ZAppFrame_W::~ZAppFrame_W() {
+  m_autoSaveTimer.Stop();
+  // Alt+F4 of another frame must not reach a main frame that is gone.
+  ForgetMainFrameWindow(this);
+}
 
 bool ZAppFrame_W::OpenDocument(const ZStr&, int, int) { return true; }
 bool ZAppFrame_W::AutoSave(const ZStr&) { return true; }
