@@ -21,6 +21,7 @@
 
 class ZDC;
 class ZIconStrip;
+class ZTextContext;
 
 // The state word of a button.
 namespace ZToolItemState {
@@ -130,7 +131,7 @@ class ZToolBar : public ZWidget {
   void PressAt(const ZMouseEvent& event);
   void SetLook(int look) { m_lookBits = static_cast<uint16_t>((m_lookBits & ~kLookBitsMask) | look); }
   int Look() const { return m_lookBits & kLookBitsMask; }
-  void PaintButton(ZDC* dc, const ZButtonItem& item, int look);
+  void PaintButton(ZDC* dc, ZTextContext* text, const ZButtonItem& item, int look);
 
   HCURSOR m_arrowCursor = nullptr;
 };
