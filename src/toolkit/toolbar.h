@@ -17,6 +17,7 @@
 #include "foundation/containers.h"
 #include "foundation/geometry.h"
 #include "foundation/mixed_string.h"
+#include "toolkit/offscreen.h"
 #include "window/widget.h"
 
 class ZDC;
@@ -134,4 +135,6 @@ class ZToolBar : public ZWidget {
   void PaintButton(ZDC* dc, ZTextContext* text, const ZButtonItem& item, int look);
 
   HCURSOR m_arrowCursor = nullptr;
+  // The bar's off-screen image, kept from one repaint to the next.
+  ZOffscreen m_image;
 };

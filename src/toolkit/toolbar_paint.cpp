@@ -36,8 +36,8 @@ void ZToolBar::OnPaint(ZDC* dc, int, int, int, int, int, int, int, int) { PaintI
 
 void ZToolBar::PaintItems(ZDC* target, int position, int look) {
   const ZRect inner = GetInnerRect();
-  ZOffscreen image;
-  if (!image.Begin(target, inner.right + 1, inner.bottom + 1)) return;
+  ZOffscreen& image = m_image;
+  if (!image.Ensure(target, inner.right + 1, inner.bottom + 1)) return;
   ZDC* dc = image.Dc();
   Fill(dc, 22, inner);
   // One text context for every label: its fonts are made once per paint.
