@@ -7,6 +7,7 @@
 #include "app_descriptions.h"
 #include "controls_test_util.h"
 #include "fake_data_object.h"
+#include "menu_test_util.h"
 #include "message_box_answers.h"
 #include "platform/ole/testing.h"
 #include "toolkit/app_frame.h"
@@ -70,25 +71,10 @@ class AppFrameTest : public ControlTest {
     OleUninitialize();
     ControlTest::TearDown();
   }
-  POINT Screen(ZWin0* w, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(w->m_hwnd, &p);
-    return p;
-  }
   void ClickMenu(int barIndex, int row) {
-    ZRect r;
-    frame->m_menuBar.GetItemRect(barIndex, &r);
-    const POINT top = Screen(&frame->m_menuBar, r.left + 8, 8);
-    T::MovePointer(top.x, top.y);
-    T::Click(top.x, top.y);
-    T::RunUntilIdle();
-    ZMenu* level = frame->m_menuBar.OpenChild();
+    ZMenu* level = menu_test::OpenBarMenu(frame->m_menuBar, barIndex);
     ASSERT_NE(level, nullptr);
-    level->GetItemRect(row, &r);
-    const POINT item = Screen(level, 30, (r.top + r.bottom) / 2);
-    T::MovePointer(item.x, item.y);
-    T::Click(item.x, item.y);
-    T::RunUntilIdle();
+    menu_test::ClickScreen(menu_test::RowPoint(level, row));
   }
   bool Shown() { return frame->m_hwnd && IsWindowVisible(frame->m_hwnd); }
 
@@ -113,30 +99,15 @@ TEST_F(AppFrameTest, TheFrameIsTheMainFrameWithItsBarsAndIcon) {
 }
 
 TEST_F(AppFrameTest, MenuHelpShowsInTheStatusBar) {
-  ZRect r;
-  frame->m_menuBar.GetItemRect(2, &r);
-  const POINT file = Screen(&frame->m_menuBar, r.left + 8, 8);
-  T::MovePointer(file.x, file.y);
-  T::Click(file.x, file.y);
-  T::RunUntilIdle();
-  ZMenu* level = frame->m_menuBar.OpenChild();
+  ZMenu* level = menu_test::OpenBarMenu(frame->m_menuBar, 2);
   ASSERT_NE(level, nullptr);
-  level->GetItemRect(4, &r);  // Open...
-  const POINT open = Screen(level, 30, (r.top + r.bottom) / 2);
-  T::MovePointer(open.x, open.y);
-  T::RunUntilIdle();
+  menu_test::MovePointerTo(menu_test::RowPoint(level, 4));  // Open...
   EXPECT_EQ(frame->m_statusBar.m_paneGroup, 0);
   EXPECT_EQ(StrToUtf8(frame->m_statusBar.m_message), "Load a chart");
   // An item without a help text brings the panes back, and so does the end of the menu.
-  level->GetItemRect(11, &r);  // Import...
-  const POINT import = Screen(level, 30, (r.top + r.bottom) / 2);
-  T::MovePointer(import.x, import.y);
-  T::RunUntilIdle();
+  menu_test::MovePointerTo(menu_test::RowPoint(level, 11));  // Import...
   EXPECT_EQ(frame->m_statusBar.m_paneGroup, 1);
-  level->GetItemRect(3, &r);
-  const POINT fresh = Screen(level, 30, (r.top + r.bottom) / 2);
-  T::MovePointer(fresh.x, fresh.y);
-  T::RunUntilIdle();
+  menu_test::MovePointerTo(menu_test::RowPoint(level, 3));
   EXPECT_EQ(frame->m_statusBar.m_paneGroup, 0);
   Key(VK_ESCAPE);
   EXPECT_EQ(frame->m_statusBar.m_paneGroup, 1);
@@ -193,7 +164,7 @@ TEST_F(AppFrameTest, TheCommandLineFileOpensOnce) {
 }
 
 TEST_F(AppFrameTest, DroppedFilesOpenTogetherAfterTheSaveQuestion) {
-  const POINT inside = Screen(frame, 300, 200);
+  const POINT inside = menu_test::OnScreen(frame, 300, 200);
   EXPECT_EQ(O::DragEnterAt(inside.x, inside.y, {"/a/one.tvcht", "/a/two.tvcht", "/b/three.tvcht"}), DWORD{DROPEFFECT_COPY});
   EXPECT_EQ(O::DropAt(inside.x, inside.y), DWORD{DROPEFFECT_COPY});
   EXPECT_EQ(frame->log, (Strings{"save?", "open /a/one.tvcht\n/a/two.tvcht\n/b/three.tvcht 1,1"}));
@@ -236,12 +207,7 @@ TEST_F(AppFrameTest, ProgressNotifications) {
 }
 
 TEST_F(AppFrameTest, LosingTheActivationEndsATrackingMenu) {
-  ZRect r;
-  frame->m_menuBar.GetItemRect(2, &r);
-  const POINT file = Screen(&frame->m_menuBar, r.left + 8, 8);
-  T::MovePointer(file.x, file.y);
-  T::Click(file.x, file.y);
-  T::RunUntilIdle();
+  menu_test::OpenBarMenu(frame->m_menuBar, 2);
   ASSERT_TRUE(frame->m_menuBar.IsTracking());
   Host other;
   other.SetLayoutRect(600, 500, 799, 699);

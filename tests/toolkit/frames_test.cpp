@@ -7,6 +7,7 @@
 
 #include "app_descriptions.h"
 #include "controls_test_util.h"
+#include "menu_test_util.h"
 #include "message_box_answers.h"
 #include "toolkit/app_frame.h"
 #include "toolkit/check_box.h"
@@ -66,11 +67,6 @@ class FramesTest : public ControlTest {
     const ZRect c = w->GetClientArea();
     return Grab(w->m_hwnd, 0, 0, c.right + 1, c.bottom + 1);
   }
-  static POINT Screen(ZWin0* w, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(w->m_hwnd, &p);
-    return p;
-  }
 };
 
 TEST_F(FramesTest, TheEditorFrameWithItsMenuToolbarAndStatusBar) {
@@ -86,18 +82,9 @@ TEST_F(FramesTest, TheEditorFrameWithItsMenuToolbarAndStatusBar) {
   EXPECT_EQ(outer.bottom - outer.top, 600);
 
   // The File menu, the pointer on "Open...": its help text in the status bar.
-  ZRect r;
-  frame->m_menuBar.GetItemRect(2, &r);
-  const POINT file = Screen(&frame->m_menuBar, r.left + 8, 8);
-  T::MovePointer(file.x, file.y);
-  T::Click(file.x, file.y);
-  T::RunUntilIdle();
-  ZMenu* menu = frame->m_menuBar.OpenChild();
+  ZMenu* menu = menu_test::OpenBarMenu(frame->m_menuBar, 2);
   ASSERT_NE(menu, nullptr);
-  menu->GetItemRect(4, &r);
-  const POINT open = Screen(menu, 30, (r.top + r.bottom) / 2);
-  T::MovePointer(open.x, open.y);
-  T::RunUntilIdle();
+  menu_test::MovePointerTo(menu_test::RowPoint(menu, 4));
   ExpectMatchesFixture(Client(frame), "frame_file_menu", "frames");
   ExpectMatchesFixture(Client(menu), "file_menu", "frames");
 
