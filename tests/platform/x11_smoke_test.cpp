@@ -30,6 +30,7 @@
 
 // After gtest and our headers: Xlib's macros (None, Bool, Status) would clash with them.
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 
 #include "xdnd_source.h"
@@ -391,6 +392,29 @@ TEST_F(X11Smoke, FrameMetricsAgreeWithTheWindowManagersFrame) {
   ASSERT_TRUE(dialog);
   windows_.push_back(dialog);
   EXPECT_EQ(frame_metrics::Measured(dialog), frame_metrics::FromMetrics(WS_POPUP | WS_CAPTION, 0));
+}
+
+// The user switches the keyboard to its second layout (Russian): the keyboard layout the program
+// sees follows the active XKB group.
+TEST_F(X11Smoke, KeyboardLayoutFollowsTheActiveGroup) {
+  const std::string display = server_.display();
+  const char* argv[] = {"setxkbmap", "-display", display.c_str(), "-layout", "us,ru", nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "setxkbmap", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    GTEST_SKIP() << "skipped: setxkbmap is missing";
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  auto language = [] { return LOWORD(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0))); };
+  XkbLockGroup(other_, XkbUseCoreKbd, 1);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return language() == 0x0419; })) << std::hex << language();
+  XkbLockGroup(other_, XkbUseCoreKbd, 0);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return language() == 0x0409; })) << std::hex << language();
 }
 
 // Copy in the program, paste in another client; then the other way round, large enough that

@@ -146,6 +146,9 @@ class Backend {
 
   // Input method: where the pre-edit goes (client point of the focus window, on the screen).
   virtual void SetImeSpot(NativeId id, POINT screen_pt) = 0;
+  // The language id of the keyboard layout in use; 0 when the display does not know (the locale
+  // decides then). A change later arrives as a kInputLanguage event.
+  virtual WORD KeyboardLanguage() { return 0; }
 
   // File drags: the effect the program answered to the last enter, over or drop.
   virtual void AnswerDrop(DWORD /*effect*/) {}

@@ -164,6 +164,9 @@ struct State {
   int hook_depth = 0;
   uintptr_t next_hook = 0x4000;
 
+  // The keyboard layout's language the user switched to (0: none yet).
+  WORD input_language = 0;
+
   // Input method.
   std::u16string ime_comp;
   std::u16string ime_result;

@@ -186,6 +186,7 @@ void ResetAll() {
   s.last_click_hwnd = nullptr;
   s.ime_comp.clear();
   s.ime_result.clear();
+  s.input_language = 0;
 }
 
 }  // namespace tavelo::platform::user

@@ -958,6 +958,8 @@ UINT WINAPI GetDoubleClickTime();
 SHORT WINAPI GetKeyState(int vk);
 SHORT WINAPI GetAsyncKeyState(int vk);
 BOOL WINAPI GetKeyboardState(PBYTE state);
+// The keyboard layout in use: its language id in both words.
+HKL WINAPI GetKeyboardLayout(DWORD idThread);
 UINT WINAPI MapVirtualKeyA(UINT code, UINT map_type);
 UINT WINAPI MapVirtualKeyW(UINT code, UINT map_type);
 HWND WINAPI SetFocus(HWND hwnd);

@@ -694,15 +694,31 @@ void X11Backend::OnKey(XKeyEvent& k, bool press) {
   }
 }
 
-void X11Backend::OnKeyboardGroup(int group) {
+InputLanguage X11Backend::LanguageOfGroup(int group) {
   Display* d = c_->display();
   XkbDescPtr kb = XkbAllocKeyboard();
-  if (!kb) return;
+  if (!kb) return InputLanguage{};
   std::string symbols;
   if (XkbGetNames(d, XkbSymbolsNameMask, kb) == Success && kb->names && kb->names->symbols)
     symbols = c_->AtomName(kb->names->symbols);
   XkbFreeKeyboard(kb, 0, True);
-  const InputLanguage language = LanguageOfLayout(symbols, group);
+  return LanguageOfLayout(symbols, group);
+}
+
+WORD X11Backend::KeyboardLanguage() {
+  if (!keyboard_language_known_ && xkb_event_base_ >= 0) {
+    XkbStateRec state{};
+    if (XkbGetState(c_->display(), XkbUseCoreKbd, &state) == Success)
+      keyboard_language_ = LanguageOfGroup(state.group).lang;
+    keyboard_language_known_ = true;
+  }
+  return keyboard_language_;
+}
+
+void X11Backend::OnKeyboardGroup(int group) {
+  const InputLanguage language = LanguageOfGroup(group);
+  keyboard_language_ = language.lang;
+  keyboard_language_known_ = true;
   if (!language.lang) return;
   InputEvent e;
   e.kind = InputEvent::kInputLanguage;

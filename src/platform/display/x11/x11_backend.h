@@ -16,6 +16,7 @@
 #include "platform/display/x11/clipboard_transport.h"
 #include "platform/display/x11/connection.h"
 #include "platform/display/x11/input_method.h"
+#include "platform/display/x11/keymap.h"
 #include "platform/display/x11/presenter.h"
 #include "platform/display/x11/xdnd.h"
 
@@ -56,6 +57,7 @@ class X11Backend : public Backend {
   bool ClipboardIsOurs() override { return clipboard_->Owns(); }
 
   void SetImeSpot(NativeId id, POINT screen_pt) override;
+  WORD KeyboardLanguage() override;  // the active XKB group's layout
 
   std::vector<ClipboardItem> ClipboardFormats() override;
 
@@ -114,9 +116,12 @@ class X11Backend : public Backend {
   RECT FrameOf(const Native& n) const;
 
   void OnKeyboardGroup(int group);
+  InputLanguage LanguageOfGroup(int group);
 
   std::unique_ptr<Connection> c_;
   int xkb_event_base_ = -1;
+  WORD keyboard_language_ = 0;  // 0: a layout not in the table
+  bool keyboard_language_known_ = false;
   std::unique_ptr<ClipboardTransport> clipboard_;
   std::unique_ptr<InputMethod> ime_;
   XdndTarget xdnd_;
