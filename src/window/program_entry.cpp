@@ -211,6 +211,8 @@ void ZSignalRcvThread::Run() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int showCommand) {
   if (!ChooseDisplay()) return 1;
+  // The program's own icons, cursors and bitmaps, before any window or bitmap asks for one.
+  RegisterEmbeddedResources();
   const int32_t version = GetOsVersionCode();
   if (version < kOldestOsVersionCode) {
     char english[128], japanese[192];

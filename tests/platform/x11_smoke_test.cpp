@@ -23,7 +23,7 @@
 #include "platform/display/x11/x11_backend.h"
 #include "platform/user/core.h"
 #include "platform/user/drop_hook.h"
-#include "platform/user/resources.h"
+#include "platform/embedded_resources.h"
 #include "platform/win32.h"
 #include "frame_metrics.h"
 #include "xvfb_server.h"
@@ -748,7 +748,7 @@ TEST_F(X11Smoke, ResourceCursorIsShown) {
   for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(size >> (8 * i)));
   for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(offset >> (8 * i)));
   cur.insert(cur.end(), dib.begin(), dib.end());
-  tavelo::platform::user::AddEmbeddedResource(IMAGE_CURSOR, "SMOKE", cur.data(), cur.size());
+  tavelo::platform::RegisterEmbeddedResource(IMAGE_CURSOR, "SMOKE", cur.data(), cur.size());
   HCURSOR cursor = static_cast<HCURSOR>(
       LoadImageA(GetModuleHandleW(nullptr), "SMOKE", IMAGE_CURSOR, 0, 0, 0));
   ASSERT_TRUE(cursor);
@@ -790,7 +790,7 @@ TEST_F(X11Smoke, WindowManagerSeesIconHintsPropertyAndSizeStates) {
   for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(size >> (8 * i)));
   for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(offset >> (8 * i)));
   ico.insert(ico.end(), dib.begin(), dib.end());
-  tavelo::platform::user::AddEmbeddedResource(IMAGE_ICON, "SMOKEICON", ico.data(), ico.size());
+  tavelo::platform::RegisterEmbeddedResource(IMAGE_ICON, "SMOKEICON", ico.data(), ico.size());
   HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleW(nullptr), "SMOKEICON", IMAGE_ICON, 0, 0, 0));
   ASSERT_TRUE(icon);
 

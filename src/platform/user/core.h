@@ -69,6 +69,7 @@ struct Window {
   POINT min_pos{-1, -1};
   bool restore_to_maximized = false;
   HIMC imc = nullptr;
+  HICON icon_big = nullptr, icon_small = nullptr;  // WM_SETICON: the window's own icons
 };
 
 // Reads the window of a handle; null for a stale or foreign handle. The layer's own checks
@@ -233,6 +234,11 @@ void ReleaseWindowDCs(Window* w);
 void RefreshWindowDCs();
 Window* WindowOfDC(HDC dc);
 void FillWithBrush(HDC dc, const RECT& client_rect, HBRUSH brush);
+
+// The icon a top-level window shows: its own (WM_SETICON), else its class's; and telling the
+// display about it.
+HICON WindowIcon(const Window* w);
+void ShowWindowIcon(Window* w);
 
 // Text of the A calls: bytes in the ANSI code page, as UTF-16.
 std::u16string WidenAnsi(LPCSTR text);

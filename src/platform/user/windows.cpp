@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/user/core.h"
+#include "platform/user/resources.h"
 
 namespace tavelo::platform::user {
 
@@ -347,6 +348,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     desc.popup = (style & WS_POPUP) && !HasDisplayFrame(style);
     desc.framed = HasDisplayFrame(style);
     desc.icon = reinterpret_cast<uintptr_t>(cls->wc.hIcon);
+    desc.icon_picture = CursorPictureOf(cls->wc.hIcon);
     desc.tool_window = (ex_style & WS_EX_TOOLWINDOW) != 0;
     desc.topmost = (ex_style & WS_EX_TOPMOST) != 0;
     desc.owner = owner ? owner->native : 0;

@@ -18,7 +18,6 @@
 #include "platform/display/x11/keymap.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/utf.h"
-#include "platform/user/resources.h"
 #include "platform/win32.h"
 
 namespace tavelo::platform::display::x11 {
@@ -250,7 +249,7 @@ NativeId X11Backend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) 
   n.presenter = std::make_unique<Presenter>(*c_, win);
   natives_.emplace(win, std::move(n));
   SetTitle(static_cast<NativeId>(win), desc.title);
-  if (desc.icon) SetIcon(static_cast<NativeId>(win), desc.icon);
+  if (desc.icon) SetIcon(static_cast<NativeId>(win), desc.icon, desc.icon_picture);
   XFlush(d);
   return static_cast<NativeId>(win);
 }
@@ -833,7 +832,7 @@ void X11Backend::ApplyDrop(Native* n, const XdndTarget::Reply& r) {
   }
 }
 
-Cursor X11Backend::CursorFor(uintptr_t shape) {
+Cursor X11Backend::CursorFor(uintptr_t shape, const CursorPicture* picture) {
   auto it = cursors_.find(shape);
   if (it != cursors_.end()) return it->second;
   Display* d = c_->display();
@@ -847,17 +846,12 @@ Cursor X11Backend::CursorFor(uintptr_t shape) {
     XFreePixmap(d, p);
   } else if (shape > 0xFFFF) {
     // A cursor from the program's resources: its own picture with its hot spot.
-    const HCURSOR handle = reinterpret_cast<HCURSOR>(shape);
-    POINT hot{0, 0};
-    SIZE size{0, 0};
-    const std::vector<uint8_t>* data =
-        user::CursorImageInfo(handle, &hot, &size) ? user::CursorImageData(handle) : nullptr;
     int w = 0, h = 0;
     std::vector<uint32_t> argb;
-    if (data && CursorPixels(*data, &w, &h, &argb)) {
+    if (picture && CursorPixels(picture->image, &w, &h, &argb)) {
       if (XcursorImage* image = XcursorImageCreate(w, h)) {
-        image->xhot = static_cast<XcursorDim>(std::clamp<LONG>(hot.x, 0, w - 1));
-        image->yhot = static_cast<XcursorDim>(std::clamp<LONG>(hot.y, 0, h - 1));
+        image->xhot = static_cast<XcursorDim>(std::clamp<LONG>(picture->hot_spot.x, 0, w - 1));
+        image->yhot = static_cast<XcursorDim>(std::clamp<LONG>(picture->hot_spot.y, 0, h - 1));
         std::copy(argb.begin(), argb.end(), image->pixels);
         cursor = XcursorImageLoadCursor(d, image);
         XcursorImageDestroy(image);
@@ -888,10 +882,10 @@ Cursor X11Backend::CursorFor(uintptr_t shape) {
   return cursor;
 }
 
-void X11Backend::SetCursorShape(uintptr_t cursor) {
+void X11Backend::SetCursorShape(uintptr_t cursor, const CursorPicture* picture) {
   if (cursor == cursor_shape_) return;
   cursor_shape_ = cursor;
-  const Cursor c = CursorFor(cursor);
+  const Cursor c = CursorFor(cursor, picture);
   for (auto& [w, n] : natives_) XDefineCursor(c_->display(), w, c);
   XFlush(c_->display());
 }
@@ -956,13 +950,12 @@ void X11Backend::SetIcon(NativeId id, const Surface& icon) {
   SetIconPixels(id, icon.Width(), icon.Height(), argb);
 }
 
-void X11Backend::SetIcon(NativeId id, uintptr_t icon) {
+void X11Backend::SetIcon(NativeId id, uintptr_t icon, const CursorPicture* picture) {
   Native* n = Find(id);
   if (!n) return;
-  const std::vector<uint8_t>* data = icon ? user::CursorImageData(reinterpret_cast<HCURSOR>(icon)) : nullptr;
   int w = 0, h = 0;
   std::vector<uint32_t> argb;
-  if (!data || !CursorPixels(*data, &w, &h, &argb)) {
+  if (!icon || !picture || !CursorPixels(picture->image, &w, &h, &argb)) {
     // No picture we can read (a system icon, or none): the window manager's own icon.
     XDeleteProperty(c_->display(), n->window, c_->atoms().net_wm_icon);
     XFlush(c_->display());

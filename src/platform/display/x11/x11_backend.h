@@ -46,7 +46,7 @@ class X11Backend : public Backend {
   bool Wait(int timeout_ms) override;
   void Wake() override;
 
-  void SetCursorShape(uintptr_t cursor) override;
+  void SetCursorShape(uintptr_t cursor, const CursorPicture* picture) override;
   POINT PointerPos() override;
   void WarpPointer(POINT pt) override;
   void GrabPointer(NativeId id) override;
@@ -66,7 +66,7 @@ class X11Backend : public Backend {
   // The class icon as _NET_WM_ICON, min/max tracking sizes as size hints, the size state
   // (iconified, _NET_WM_STATE maximised), activation, and a window property mirrored as an X11
   // property of the same name (a CARDINAL) so that another process can find the window.
-  void SetIcon(NativeId id, uintptr_t icon) override;
+  void SetIcon(NativeId id, uintptr_t icon, const CursorPicture* picture) override;
   void SetSizeHints(NativeId id, SIZE min_size, SIZE max_size) override;
   void SetSizeState(NativeId id, int state) override;
   void ActivateTopLevel(NativeId id) override;
@@ -112,7 +112,7 @@ class X11Backend : public Backend {
   void SetActive(NativeId id);
   void ApplyDrop(Native* n, const XdndTarget::Reply& reply);
   void RequestFocus(Native& n);
-  Cursor CursorFor(uintptr_t shape);
+  Cursor CursorFor(uintptr_t shape, const CursorPicture* picture = nullptr);
   RECT FrameOf(const Native& n) const;
 
   void OnKeyboardGroup(int group);
