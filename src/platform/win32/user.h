@@ -1045,14 +1045,6 @@ LONG WINAPI ImmGetCompositionStringW(HIMC imc, DWORD index, LPVOID buffer, DWORD
 BOOL WINAPI ImmSetCompositionWindow(HIMC imc, LPCOMPOSITIONFORM form);
 BOOL WINAPI ImmSetCompositionFontA(HIMC imc, struct tagLOGFONTA* font);
 
-// Modules. No code is ever loaded: "User32.dll" is the layer itself (for the calls the program
-// looks up by name), and any other name is a resource-only module: the embedded resources or a
-// resource file of that name in the program folder.
-typedef INT_PTR(WINAPI* FARPROC)();
-HMODULE WINAPI LoadLibraryA(LPCSTR name);
-BOOL WINAPI FreeLibrary(HMODULE module);
-FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
-
 #define GR_GDIOBJECTS 0
 #define GR_USEROBJECTS 1
 DWORD WINAPI GetGuiResources(HANDLE process, DWORD flags);
