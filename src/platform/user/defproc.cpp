@@ -6,13 +6,8 @@
 
 namespace tavelo::platform::user {
 
-MINMAXINFO QueryMinMax(Window* w);
 
-constexpr UINT kNoClientSize = 0x0800;
-constexpr UINT kNoClientMove = 0x1000;
 
-static int Width(const RECT& r) { return r.right - r.left; }
-static int Height(const RECT& r) { return r.bottom - r.top; }
 
 static HBRUSH SysBrush(int color) { return reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(color + 1)); }
 
