@@ -16,11 +16,9 @@ const char* const kHandCursorNames[3] = {"IDC_HAND_OPEN", "IDC_HAND_GRASP", "IDC
 
 bool LoadResourceLibrary() {
   if (g_library) return true;
-  static bool registered = false;
-  if (!registered) {
-    RegisterEmbeddedResources();
-    registered = true;
-  }
+  // The program entry has registered them; a library loaded without it (a test) registers them
+  // again, which replaces nothing but copies.
+  RegisterEmbeddedResources();
   g_library = LoadLibraryA("ZRV0900.DLL");
   if (!g_library) return false;
   if (!g_installed) {
