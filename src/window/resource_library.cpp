@@ -43,13 +43,15 @@ void ReleaseResourceLibrary(ZApp* app) {
 
 HMODULE GetResourceLibrary() { return g_library; }
 
+HCURSOR LoadResourceCursor(const char* name) {
+  HANDLE h = g_library && name ? LoadImageA(reinterpret_cast<HINSTANCE>(g_library), name, IMAGE_CURSOR, 0, 0,
+                                            LR_DEFAULTSIZE | LR_SHARED)
+                               : nullptr;
+  return h ? static_cast<HCURSOR>(h) : LoadCursorW(nullptr, IDC_ARROW);
+}
+
 void LoadHandCursors() {
-  for (int i = 0; i < 3; ++i) {
-    HANDLE h = g_library ? LoadImageA(reinterpret_cast<HINSTANCE>(g_library), kHandCursorNames[i], IMAGE_CURSOR, 0, 0,
-                                      LR_DEFAULTSIZE | LR_SHARED)
-                         : nullptr;
-    g_handCursors[i] = h ? static_cast<HCURSOR>(h) : LoadCursorW(nullptr, IDC_ARROW);
-  }
+  for (int i = 0; i < 3; ++i) g_handCursors[i] = LoadResourceCursor(kHandCursorNames[i]);
 }
 
 HCURSOR GetHandCursor(int which) {
