@@ -332,18 +332,6 @@ UINT WINAPI GetACP(void) {
   return acp;
 }
 
-namespace {
-std::atomic<LANGID> g_switchedLayout{0};
-}  // namespace
-
-void tavelo::platform::SetKeyboardLayoutId(LANGID id) { g_switchedLayout.store(id, std::memory_order_relaxed); }
-
-HKL WINAPI GetKeyboardLayout(DWORD /*idThread*/) {
-  LANGID id = g_switchedLayout.load(std::memory_order_relaxed);
-  if (id == 0) id = LangIdFromLocale(CurrentLocaleName());
-  return reinterpret_cast<HKL>(static_cast<ULONG_PTR>(static_cast<DWORD>(MAKELONG(id, id))));
-}
-
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
                                int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar) {
   if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||

@@ -23,10 +23,6 @@ bool IsSupportedCodePage(UINT code_page);
 // True when the byte is a lead byte of a double-byte code page.
 bool IsLeadByteOf(UINT code_page, BYTE byte);
 
-// The keyboard layout the user switched to (its language id), which GetKeyboardLayout answers
-// from then on; 0 goes back to the layout of the locale.
-void SetKeyboardLayoutId(LANGID id);
-
 // GetACP keeps its answer for the life of the process, as Windows does; tests that change the
 // environment call this first.
 void ResetAcpForTesting();

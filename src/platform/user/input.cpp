@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/kernel/code_pages.h"
 #include "platform/user/core.h"
 #include "platform/user/drop_hook.h"
 
@@ -347,10 +346,10 @@ static bool ConvertOther(const InputEvent& e, MSG* out) {
   }
   if (e.kind == InputEvent::kInputLanguage) {
     // Told to the active window, which passes it on to its children.
+    const WORD lang = static_cast<WORD>(e.vk);
+    s.input_language = lang;
     Window* top = s.active;
     if (!top) return false;
-    WORD lang = static_cast<WORD>(e.vk);
-    SetKeyboardLayoutId(lang);
     HKL hkl = reinterpret_cast<HKL>(static_cast<ULONG_PTR>(static_cast<DWORD>(MAKELONG(lang, lang))));
     *out = MSG{top->hwnd, WM_INPUTLANGCHANGE, e.scan, reinterpret_cast<LPARAM>(hkl), e.time, s.pointer};
     return true;

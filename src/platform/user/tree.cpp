@@ -3,8 +3,8 @@
 #include <iterator>
 #include "platform/display/backend.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/kernel/code_pages.h"
 #include "platform/user/core.h"
+#include "platform/user/resources.h"
 
 namespace tavelo::platform::user {
 
@@ -155,12 +155,10 @@ RECT NonClientInsets(DWORD style, DWORD ex_style) {
 namespace tavelo::platform::user {
 
 void ResetClipboard();
-void ResetResources();
 void ResetMessageBoxes();
 
 void ResetAll() {
   State& s = S();
-  SetKeyboardLayoutId(0);
   ResetClipboard();
   ResetResources();
   ResetMessageBoxes();
@@ -188,6 +186,7 @@ void ResetAll() {
   s.last_click_hwnd = nullptr;
   s.ime_comp.clear();
   s.ime_result.clear();
+  s.input_language = 0;
 }
 
 }  // namespace tavelo::platform::user
