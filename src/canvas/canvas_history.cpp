@@ -116,12 +116,10 @@ void ZDBase::SaveBackup() {
     m_undoBackup.FreePlanes();
     return;
   }
-  const ZImageHolder& h = *m_holder;
-  const int32_t mask = h.m_mask;
-  if (!m_undoBackup.Create(h.m_colourDepth, (mask & kPlane1) ? h.m_plane1Depth : 0,
-                           (mask & kPlane2) ? h.m_plane2Depth : 0, size.w, size.h))
-    return;
-  m_undoBackup.CopyFrom(*image);
+  // The copy makes each plane at the image's size and depth, so the planes start empty; the
+  // backup stays plain DIBs.
+  m_undoBackup.AllocPlanes(m_holder->m_mask);
+  m_undoBackup.CopyFrom(*image, true);
 }
 
 bool ZDBase::RecordUndoFromBackupRect(int x0, int y0, int x1, int y1) {

@@ -3,6 +3,8 @@
 // and copies it to the window in one blit; only the area outside the image is drawn directly.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/canvas_grid.h"
@@ -22,6 +24,68 @@ void FillWithSlot(ZDC* dc, int slot, int left, int top, int right, int bottom) {
 }
 
 int Trunc(double v) { return static_cast<int>(v); }
+
+// A 32-bit pixel as the bitmap stores it (0x00RRGGBB) from a COLORREF.
+uint32_t Stored32(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+// The inclusive rectangle of a 32-bit buffer in one colour, a row at a time.
+void FillBuffer32(ZDIB* buffer, const ZRect& r, COLORREF colour) {
+  const int x0 = std::max(r.left, 0), x1 = std::min(r.right, buffer->m_width - 1);
+  const int y0 = std::max(r.top, 0), y1 = std::min(r.bottom, buffer->m_height - 1);
+  if (x1 < x0 || y1 < y0) return;
+  const uint32_t v = Stored32(colour);
+  auto* first = reinterpret_cast<uint32_t*>(buffer->Row(y0)) + x0;
+  std::fill(first, first + (x1 - x0 + 1), v);
+  for (int y = y0 + 1; y <= y1; ++y)
+    std::memcpy(reinterpret_cast<uint32_t*>(buffer->Row(y)) + x0, first, static_cast<size_t>(x1 - x0 + 1) * 4);
+}
+
+// The source rectangle of a plane enlarged (or copied) into the destination rectangle of a
+// 32-bit buffer, each destination pixel taking the source pixel a GDI stretch picks: the same
+// pixels as ZDIB::StretchDraw without a round trip through the device context for every pixel.
+// False (nothing drawn) when it does not apply: a shrinking copy, or a rectangle that leaves
+// either bitmap.
+bool EnlargeInto32(ZDIB* target, const ZRect& d, const ZDIB* plane, const ZRect& s) {
+  const int dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
+  if (target->m_bits != 32 || !plane->HasPixels() || sw <= 0 || sh <= 0 || sw > dw || sh > dh) return false;
+  if (d.left < 0 || d.top < 0 || d.right >= target->m_width || d.bottom >= target->m_height) return false;
+  if (s.left < 0 || s.top < 0 || s.right >= plane->m_width || s.bottom >= plane->m_height) return false;
+  auto pick = [](int i, int src, int dst) { return static_cast<int>((2LL * i + 1) * src / (2LL * dst)); };
+  std::vector<int> columns(static_cast<size_t>(dw));
+  for (int i = 0; i < dw; ++i) columns[i] = pick(i, sw, dw);
+  std::vector<uint32_t> source(static_cast<size_t>(sw));
+  int lastRow = -1;
+  uint32_t* previous = nullptr;
+  for (int j = 0; j < dh; ++j) {
+    const int row = pick(j, sh, dh);
+    auto* out = reinterpret_cast<uint32_t*>(target->Row(d.top + j)) + d.left;
+    if (row == lastRow) {
+      std::memcpy(out, previous, static_cast<size_t>(dw) * 4);
+      continue;
+    }
+    const int y = s.top + row;
+    // One to one, the source row is converted straight into the buffer.
+    uint32_t* converted = sw == dw ? out : source.data();
+    if (plane->m_bits == 24) {
+      // Blue, green, red in memory read as one little-endian word are the 32-bit form; the
+      // last pixel is read bytewise, as its word would reach past the row.
+      const uint8_t* p = plane->Row(y) + 3 * s.left;
+      for (int i = 0; i + 1 < sw; ++i, p += 3) {
+        uint32_t word;
+        std::memcpy(&word, p, 4);
+        converted[i] = word & 0xFFFFFF;
+      }
+      converted[sw - 1] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    } else {
+      for (int i = 0; i < sw; ++i) converted[i] = Stored32(plane->GetColor(s.left + i, y));
+    }
+    if (sw != dw)
+      for (int i = 0; i < dw; ++i) out[i] = source[columns[i]];
+    lastRow = row;
+    previous = out;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -43,10 +107,10 @@ void ZDBase::RedrawCorners() { RedrawImageRect(m_corner0.x, m_corner0.y, m_corne
 
 void ZDBase::ResizeBackBuffer() {
   const ZRect inner = GetInnerRect();
-  const int depth = m_holder ? m_holder->m_colourDepth : 24;
-  // The grid and marquee write colours into the buffer's pixels: it is true colour even under
-  // a palette image.
-  const int bits = depth >= 24 ? depth : 24;
+  // The grid and marquee write colours into the buffer's pixels, so it is true colour even under
+  // a palette image; 32 bits, the display's own form, so that the copy to the window is a copy
+  // of rows.
+  const int bits = 32;
   m_backDC.KeepBitmap(nullptr);
   m_backBuffer.Release();
   if (inner.Width() <= 0 || inner.Height() <= 0) return;
@@ -105,8 +169,10 @@ bool ZDBase::RenderView(ZDC* dc, int x0, int y0, int x1, int y1, bool offScreen)
   const int atX = offScreen ? 0 : m_imageArea.left + Trunc((x0 - origin.x) * zx);
   const int atY = offScreen ? 0 : m_imageArea.top + Trunc((y0 - origin.y) * zy);
 
-  m_backBuffer.Fill(m_values[0].secondary);
   const ZRect dest{0, 0, wb - 1, hb - 1};
+  // Only the composed rectangle is copied out, and a colour plane's background covers all of
+  // it: the fill matters only without one.
+  if (!image->HasColourPixels()) FillBuffer32(&m_backBuffer, dest, m_values[0].secondary);
   // The selection box Q and, one cell further with exclusive edges, the floating box F.
   const ZRect span = GetSelectionSpan();
   const int sx0 = span.left, sy0 = span.top, sx1 = span.right - (s - 1), sy1 = span.bottom - (s - 1);
@@ -156,7 +222,8 @@ void ZDBase::DrawVectors(ZDC*, const ZRect&, const ZRect&, const ZRect&, const Z
 void ZDBase::DrawBackground(ZDC* dc, const ZRect& dest, const ZRect& source) {
   const ZADIB* image = GetImage();
   if (ZDIB* colours = image ? image->PixelPlane(0) : nullptr) {
-    colours->StretchDraw(dc, dest, source);
+    if (dc != &m_backDC || !EnlargeInto32(&m_backBuffer, dest, colours, source))
+      colours->StretchDraw(dc, dest, source);
     return;
   }
   ZBrush brush(m_values[0].secondary);
