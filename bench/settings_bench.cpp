@@ -89,6 +89,24 @@ void BM_WriteSetting(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSetting)->Unit(benchmark::kMicrosecond);
 
+// One line of 16 MiB: the line is read in 16 KiB chunks, so its buffer must grow geometrically
+// for the load to stay linear.
+void BM_LoadOneLongLine(benchmark::State& state) {
+  Data();
+  std::string file = (Data().dir / "long.ini").string();
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "[A]\r\nk=" << std::string(16 << 20, 'v') << "\r\n";
+  }
+  for (auto _ : state) {
+    ZIniFile ini;
+    ini.path.SetText(file.c_str());
+    ini.Load();
+    if (!ini.loaded) state.SkipWithError("not loaded");
+  }
+}
+BENCHMARK(BM_LoadOneLongLine)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

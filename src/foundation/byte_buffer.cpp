@@ -86,7 +86,11 @@ int32_t ZMem::MakeRoom(int32_t n) {
   if (free >= n) return n;
   if (m_flags & kMemOwned) {
     if (n > kMaxNeed - m_length) return 0;
-    Reserve(m_length + n, true);
+    // Growing by at least half of what is there keeps a string built by many appends (a long
+    // line read chunk by chunk) linear; Reserve itself still sizes from the exact need.
+    int32_t need = m_length + n;
+    int32_t grown = m_capacity > kMaxNeed - m_capacity / 2 ? kMaxNeed : m_capacity + m_capacity / 2;
+    if (Reserve(std::max(need, grown), true) - m_length < n) Reserve(need, true);
     return std::min(n, m_capacity - m_length);
   }
   return std::max(free, 0);

@@ -15,8 +15,8 @@ enum : uint8_t {
   kMemFixed = 0x04,     // works over a caller's or inline buffer, never grown or freed
 };
 
-// A byte buffer that either owns a heap block grown in 32-byte steps, works over a fixed buffer,
-// or views bytes it does not own. Every owned block carries two zero bytes past the capacity so
+// A byte buffer that either owns a heap block grown in 32-byte steps (appends grow it by at least
+// half its size), works over a fixed buffer, or views bytes it does not own. Every owned block carries two zero bytes past the capacity so
 // that a one- or two-byte terminator always fits at the length. Positions are 1-based bytes.
 class ZMem {
  public:
@@ -36,7 +36,8 @@ class ZMem {
   // Grows an owned buffer to (needed / 32 + 1) * 32 bytes; keep copies the old bytes, else the
   // length becomes 0. Returns the capacity (unchanged without an owned buffer or on failure).
   int32_t Reserve(int32_t needed, bool keep);
-  // Room for n more bytes: n, the part of it that fits, or 0 when read-only or n <= 0.
+  // Room for n more bytes: n, the part of it that fits, or 0 when read-only or n <= 0. An owned
+  // buffer grows by at least half its capacity, so that appending stays linear.
   int32_t MakeRoom(int32_t n);
   // Appends n bytes (a null source only extends the length); returns the bytes added.
   int32_t AppendBytes(int32_t n, const void* source);

@@ -30,6 +30,9 @@ UINT CurrentAnsiCodePage();
 // Forgets the cached user-interface language, so that it follows GetACP again (for tests that
 // switch the code page within one process).
 void ResetUiLanguageCache();
+// Presets the cached user-interface language (kUiJapanese or kUiEnglish; other values change
+// nothing), as the program's language option does before anything reads it.
+void PresetUiLanguage(int language);
 
 // The text of a user-visible pair in the user-interface language: the English text as plain
 // ANSI, the Japanese one from its UTF-8 source form.

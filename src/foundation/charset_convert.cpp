@@ -59,6 +59,10 @@ UINT CurrentAnsiCodePage() { return GetACP(); }
 
 void ResetUiLanguageCache() { g_uiLanguage.store(0, std::memory_order_relaxed); }
 
+void PresetUiLanguage(int language) {
+  if (language == kUiJapanese || language == kUiEnglish) g_uiLanguage.store(language, std::memory_order_relaxed);
+}
+
 int GetTextLanguage() {
   switch (CurrentAnsiCodePage()) {
     case 932: return kLangJapanese;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "foundation/file.h"
+#include "foundation/file_replacement.h"
 #include "foundation/paths.h"
 
 namespace {
@@ -88,15 +89,15 @@ bool DeflateInto(ZFileClass& in, uint64_t budget, ZFileClass& out, uint64_t* rea
   return ok;
 }
 
-enum class Inflated { kOk, kFailed, kTooLarge };
+enum class Inflated { kOk, kDamaged, kWriteFailed, kTooLarge };
 
 // Expands at most `available` bytes of gzip data from `in` into `out`, refusing to write more
 // than `limit` bytes. A stream that ends early or does not check out is a failure.
 Inflated InflateInto(ZFileClass& in, uint64_t available, ZFileClass& out, uint64_t limit) {
   Buffers b;
-  if (!b.ok()) return Inflated::kFailed;
+  if (!b.ok()) return Inflated::kWriteFailed;
   z_stream z{};
-  if (inflateInit2(&z, 15 + 16) != Z_OK) return Inflated::kFailed;
+  if (inflateInit2(&z, 15 + 16) != Z_OK) return Inflated::kWriteFailed;
   Inflated result = Inflated::kOk;
   uint64_t produced = 0;
   bool ended = false, inputDone = false, outputFull = false;
@@ -131,7 +132,7 @@ Inflated InflateInto(ZFileClass& in, uint64_t available, ZFileClass& out, uint64
     z.avail_out = kOutChunk;
     int r = inflate(&z, Z_NO_FLUSH);
     if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
-      result = Inflated::kFailed;
+      result = Inflated::kDamaged;
       break;
     }
     int32_t have = kOutChunk - static_cast<int32_t>(z.avail_out);
@@ -141,7 +142,7 @@ Inflated InflateInto(ZFileClass& in, uint64_t available, ZFileClass& out, uint64
       break;
     }
     if (!WriteAll(out, b.out.get(), have)) {
-      result = Inflated::kFailed;
+      result = Inflated::kWriteFailed;
       break;
     }
     outputFull = z.avail_out == 0;
@@ -150,21 +151,59 @@ Inflated InflateInto(ZFileClass& in, uint64_t available, ZFileClass& out, uint64
       outputFull = false;
     }
   }
-  if (result == Inflated::kOk && !ended) result = Inflated::kFailed;
+  if (result == Inflated::kOk && !ended) result = Inflated::kDamaged;
   inflateEnd(&z);
   return result;
 }
 
-// Opens the extraction target: a new file when none exists (so that a failure may delete it),
-// else the caller's file, truncated.
-bool OpenTarget(ZFileB& file, const ZStr& target, bool* created) {
-  *created = false;
-  if (file.Open(target, "x", "r")) {
-    *created = true;
-    return true;
+// The size fields of an entry while its data is still being written: no container of the
+// format's 2 GiB reaches that far, so an append cut short is seen as one.
+constexpr uint32_t kUnfinishedSize = 0xFFFFFFFF;
+
+struct Entry {
+  uint32_t flags = 0, user = 0, stored = 0;
+  int32_t nameLength = 0;
+  const uint8_t* name = nullptr;
+  int64_t dataOffset = 0;
+};
+
+enum class Walk { kStopped, kEnd, kDamaged };
+
+// Walks the entries from offset 48 of a container of `size` bytes. `stop` sees each entry (the
+// file then stands at its data) and ends the walk by returning true. kEnd: the last entry ends
+// exactly at the end of the file; kDamaged: a header, a name or data runs past it.
+template <class Stop>
+Walk WalkEntries(ZFileB& pack, uint64_t size, int64_t* end, Stop&& stop) {
+  std::unique_ptr<uint8_t[]> name(new (std::nothrow) uint8_t[0x10000]);
+  if (!name) return Walk::kDamaged;
+  int64_t offset = 48;
+  for (;;) {
+    *end = offset;
+    if (static_cast<uint64_t>(offset) == size) return Walk::kEnd;
+    if (static_cast<uint64_t>(offset) + 26 > size || offset > INT32_MAX ||
+        pack.Seek(static_cast<int32_t>(offset), FILE_BEGIN) != offset)
+      return Walk::kDamaged;
+    uint8_t e[26];
+    if (ReadFull(pack, e, 26) != 26) return Walk::kDamaged;
+    Entry entry;
+    entry.flags = GetLE16(e);
+    entry.user = GetLE16(e + 2);
+    entry.stored = GetLE32(e + 4);
+    entry.nameLength = static_cast<int32_t>(GetLE16(e + 24));
+    entry.dataOffset = offset + 26 + entry.nameLength;
+    if (static_cast<uint64_t>(entry.dataOffset) + entry.stored > size) return Walk::kDamaged;
+    if (ReadFull(pack, name.get(), entry.nameLength) != entry.nameLength) return Walk::kDamaged;
+    entry.name = name.get();
+    if (stop(entry)) return Walk::kStopped;
+    offset = entry.dataOffset + entry.stored;
   }
-  if (file.LastError() != ERROR_FILE_EXISTS && file.LastError() != ERROR_ALREADY_EXISTS) return false;
-  return file.Open(target, "c", "r");
+}
+
+uint64_t SizeOf(ZFileClass& f) {
+  DWORD high = 0;
+  DWORD low = GetFileSize(f.Handle(), &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return UINT64_MAX;
+  return (static_cast<uint64_t>(high) << 32) | low;
 }
 
 }  // namespace
@@ -213,20 +252,35 @@ bool IsDocPack(const ZStr& path, const ZStr& typeId, int32_t* code) {
 bool AppendDocPackEntry(const ZStr& container, const ZStr& name, const ZStr& source, uint16_t flags,
                         uint16_t userValue, int32_t* code) {
   if (code) *code = kDocPackOk;
+  auto fail = [&](int32_t result) {
+    if (code) *code = result;
+    return false;
+  };
   if (!PathExists(container)) return false;
   int32_t nameLength = name.Length();
   if (nameLength > 0xFFFF) return false;
   ZFileB data, pack;
   if (!data.Open(source, "r", "r")) return false;
   if (!pack.Open(container, "a", "r")) return false;
-  int32_t start = pack.Tell();
-  if (start < 48) return false;
+  // The new entry goes after the last whole one, and only when the entries reach the end of the
+  // file: after an append cut short (a crash, a full disk) nothing written later could be found.
+  uint8_t head[48];
+  if (pack.Seek(0, FILE_BEGIN) != 0 || ReadFull(pack, head, 48) != 48 || CompareDocPackMagic(head) != 0)
+    return fail(kDocPackNotAPack);
+  int64_t end = 0;
+  if (WalkEntries(pack, SizeOf(pack), &end, [](const Entry&) { return false; }) != Walk::kEnd)
+    return fail(kDocPackDamaged);
+  if (end > INT32_MAX) return false;
+  const int32_t start = static_cast<int32_t>(end);
+  if (pack.Seek(start, FILE_BEGIN) != start) return false;
 
-  // The header goes first with the sizes still open; they are filled in once the data is down,
-  // so the sizes always describe the bytes that were really written.
+  // The header goes first with the sizes marked unfinished; they are filled in once the data is
+  // down, so the sizes always describe the bytes that were really written.
   uint8_t header[26] = {};
   PutLE16(header, flags);
   PutLE16(header + 2, userValue);
+  PutLE32(header + 4, kUnfinishedSize);
+  PutLE32(header + 8, kUnfinishedSize);
   PutLE16(header + 24, static_cast<uint32_t>(nameLength));
   // The source is taken at the size it has now: a source that grows while it is copied (the
   // container itself, say) cannot make the entry run on, and one too large for the format fails.
@@ -272,7 +326,6 @@ bool AppendDocPackEntry(const ZStr& container, const ZStr& name, const ZStr& sou
 bool ExtractDocPackEntry(const ZStr& target, uint16_t* userValue, const ZStr& container,
                          const ZStr& name, int32_t* code) {
   int32_t result = kDocPackOk;
-  bool ok = false;
   ZFileB pack;
   auto finish = [&](bool value) {
     if (code) *code = result;
@@ -287,63 +340,68 @@ bool ExtractDocPackEntry(const ZStr& target, uint16_t* userValue, const ZStr& co
     result = kDocPackNotAPack;
     return finish(false);
   }
-  if (ReadFull(pack, header + 24, 24) != 24) return finish(false);
-
-  std::unique_ptr<uint8_t[]> entryName(new (std::nothrow) uint8_t[0x10000]);
-  if (!entryName) return finish(false);
-  int64_t offset = 48;
-  for (;;) {
-    uint8_t e[26];
-    if (ReadFull(pack, e, 26) != 26) return finish(false);
-    uint32_t flags = GetLE16(e), user = GetLE16(e + 2), stored = GetLE32(e + 4);
-    int32_t nameLength = static_cast<int32_t>(GetLE16(e + 24));
-    if (ReadFull(pack, entryName.get(), nameLength) != nameLength) return finish(false);
-    offset += 26 + nameLength;
-    bool match = nameLength == name.Length() &&
-                 (nameLength == 0 || std::memcmp(entryName.get(), name.Buffer(), nameLength) == 0);
-    if (!match) {
-      offset += stored;
-      if (offset > INT32_MAX || pack.Seek(static_cast<int32_t>(offset), FILE_BEGIN) < 0)
-        return finish(false);
-      continue;
-    }
-    // The user value belongs to the entry that matched, never to one walked past.
-    if (userValue) *userValue = static_cast<uint16_t>(user);
-    uint64_t limit = g_entryLimit.load();
-    if (!(flags & kDocPackCompressed) && stored > limit) {
-      result = kDocPackTooLarge;
-      return finish(false);
-    }
-    ZFileB out;
-    bool created = false;
-    if (!OpenTarget(out, target, &created)) {
+  if (ReadFull(pack, header + 24, 24) != 24) {
+    result = kDocPackDamaged;
+    return finish(false);
+  }
+  Entry found;
+  int64_t end = 0;
+  Walk walk = WalkEntries(pack, SizeOf(pack), &end, [&](const Entry& e) {
+    if (e.nameLength != name.Length() ||
+        (e.nameLength > 0 && std::memcmp(e.name, name.Buffer(), static_cast<size_t>(e.nameLength)) != 0))
+      return false;
+    found = e;
+    return true;
+  });
+  if (walk != Walk::kStopped) {
+    if (walk == Walk::kDamaged) result = kDocPackDamaged;
+    return finish(false);
+  }
+  // The user value belongs to the entry that matched, never to one walked past.
+  if (userValue) *userValue = static_cast<uint16_t>(found.user);
+  uint64_t limit = g_entryLimit.load();
+  if (!(found.flags & kDocPackCompressed) && found.stored > limit) {
+    result = kDocPackTooLarge;
+    return finish(false);
+  }
+  // The data goes into a file beside the target, which takes the target's place only once it is
+  // whole: a failure leaves the caller's file as it was.
+  ZFileB out;
+  ZFileReplacement replacement;
+  if (!replacement.Begin(target, out)) {
+    result = kDocPackCannotCreate;
+    return finish(false);
+  }
+  bool ok = true;
+  if (found.flags & kDocPackCompressed) {
+    Inflated r = InflateInto(pack, found.stored, out, limit);
+    ok = r == Inflated::kOk;
+    if (r == Inflated::kTooLarge) result = kDocPackTooLarge;
+    if (r == Inflated::kDamaged) result = kDocPackDamaged;
+    if (r == Inflated::kWriteFailed) result = kDocPackCannotCreate;
+  } else {
+    std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[kCopyChunk]);
+    uint64_t left = found.stored;
+    if (!chunk) {
+      ok = false;
       result = kDocPackCannotCreate;
-      return finish(false);
     }
-    if (flags & kDocPackCompressed) {
-      Inflated r = InflateInto(pack, stored, out, limit);
-      ok = r == Inflated::kOk;
-      if (r == Inflated::kTooLarge) result = kDocPackTooLarge;
-    } else {
-      std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[kCopyChunk]);
-      ok = chunk != nullptr;
-      uint64_t left = stored;
-      while (ok && left > 0) {
-        int32_t want = left < kCopyChunk ? static_cast<int32_t>(left) : kCopyChunk;
-        int32_t n = pack.Read(chunk.get(), want);
-        if (n <= 0) {
-          ok = false;  // the data ends before its stored size
-          break;
-        }
-        ok = WriteAll(out, chunk.get(), n);
+    while (ok && left > 0) {
+      int32_t want = left < kCopyChunk ? static_cast<int32_t>(left) : kCopyChunk;
+      int32_t n = pack.Read(chunk.get(), want);
+      if (n <= 0) {
+        ok = false;  // the data ends before its stored size
+        result = kDocPackDamaged;
+      } else if (!WriteAll(out, chunk.get(), n)) {
+        ok = false;
+        result = kDocPackCannotCreate;
+      } else {
         left -= static_cast<uint64_t>(n);
       }
     }
-    if (!out.Close()) ok = false;
-    // Only a file this call made is removed again; a caller's file is left to the caller.
-    if (!ok && created) DeleteFilePath(target);
-    return finish(ok);
   }
+  if (!replacement.Finish(out, ok) && ok) result = kDocPackCannotCreate;
+  return finish(ok && result == kDocPackOk);
 }
 
 bool GzipFile(const ZStr& target, const ZStr& source, uint32_t* sourceSize, uint32_t* compressedSize) {
@@ -353,11 +411,13 @@ bool GzipFile(const ZStr& target, const ZStr& source, uint32_t* sourceSize, uint
   DWORD low = GetFileSize(in.Handle(), &high);
   if (sourceSize) *sourceSize = low;
   if (high != 0) return false;  // the format counts in 32 bits
-  if (!out.Open(target, "c", "r")) return false;
+  // As for GunzipFile: a failure leaves an existing target as it was.
+  ZFileReplacement replacement;
+  if (!replacement.Begin(target, out)) return false;
   uint64_t read = 0, written = 0;
   bool ok = DeflateInto(in, UINT32_MAX, out, &read, &written);
   // The stream's end only counts once the file holding it is closed without an error.
-  if (!out.Close()) ok = false;
+  ok = replacement.Finish(out, ok);
   if (compressedSize) *compressedSize = static_cast<uint32_t>(written);
   return ok;
 }
@@ -365,9 +425,8 @@ bool GzipFile(const ZStr& target, const ZStr& source, uint32_t* sourceSize, uint
 bool GunzipFile(const ZStr& target, const ZStr& source) {
   ZFileB in, out;
   if (!in.Open(source, "r", "r")) return false;
-  if (!out.Open(target, "c", "r")) return false;
+  ZFileReplacement replacement;
+  if (!replacement.Begin(target, out)) return false;
   Inflated r = InflateInto(in, UINT64_MAX, out, g_entryLimit.load());
-  bool ok = r == Inflated::kOk;
-  if (!out.Close()) ok = false;
-  return ok;
+  return replacement.Finish(out, r == Inflated::kOk);
 }

@@ -22,7 +22,11 @@ enum : int32_t {
   kDocPackCannotCreate = 50, // the target cannot be created
   kDocPackTempNotDeleted = 110,
   kDocPackTooLarge = 120,    // the entry would expand beyond the entry limit
+  kDocPackDamaged = 130,     // the entries run past the end, or the entry's data is cut or corrupt
 };
+// A failed extraction leaves the target as it was: the data is written beside it and takes its
+// place only once it is whole. Appending refuses (kDocPackNotAPack, kDocPackDamaged) a file whose
+// entries do not end exactly at its end, so what an append reports as written can be read back.
 
 // What one entry may expand to when extracted: far above any chart, low enough that a forged
 // size cannot fill the disk.

@@ -197,12 +197,15 @@ bool NormalizeStoredUnit(uint32_t* value, uint8_t* code) {
     }
     return true;
   }
-  // No byte of a stored unit may be 0 or ESC: readers walking backwards look for ESC three
-  // bytes before a unit, and C-string readers stop at 0.
-  for (int i = 0; i < width; ++i) {
-    auto b = static_cast<uint8_t>(*value >> (8 * i));
-    if (b == 0 || b == kEscape) return false;
-  }
+  return IsStorableMultiByteUnit(*value, width);
+}
+
+bool IsStorableMultiByteUnit(uint32_t unit, int width) {
+  // No byte of a multi-byte unit is a control byte: readers walking backwards look for ESC
+  // three bytes before a unit, C-string readers stop at 0, and line-based files split at CR and
+  // LF whatever unit holds them. No charset's pairs or packed forms use such bytes.
+  for (int i = 0; i < width; ++i)
+    if (static_cast<uint8_t>(unit >> (8 * i)) < 0x20) return false;
   return true;
 }
 
@@ -612,6 +615,11 @@ int32_t ZStr::Recount() {
       continue;
     }
     if (pos + width > m_length) break;  // a cut unit is no text
+    if (width > 1) {
+      uint32_t unit = 0;
+      for (int i = 0; i < width; ++i) unit = (unit << 8) | m_buffer[pos + i];
+      if (!IsStorableMultiByteUnit(unit, width)) break;  // no writer makes it: not text either
+    }
     trailStart = -1;
     if (code != kCodeMarkup) {
       ++units;

@@ -65,8 +65,10 @@ uint32_t PackUnit(uint32_t value, uint8_t code);
 
 // Makes a unit safe to store: a one-byte ESC becomes its control character (an ESC unit would
 // read back as the start of an escape). False for a unit that cannot be stored: 0, a one-byte
-// 0, or a multi-byte unit with a byte 0 or ESC in it.
+// 0, or a multi-byte unit with a byte below 0x20 in it.
 bool NormalizeStoredUnit(uint32_t* value, uint8_t* code);
+// Whether a unit of 2 or 4 bytes (big-endian in `unit`) holds no byte below 0x20.
+bool IsStorableMultiByteUnit(uint32_t unit, int width);
 
 // One character: the unit as stored (packed values included) and its charset code.
 struct ZCodedChar {
@@ -183,7 +185,8 @@ class ZStr : public ZStrData {
   int32_t SetRange(const ZStrRange& range, int append) { return StoreRange(range, append); }
   // The raw format (escapes included), zero-terminated at the length when writable.
   const char* CStr();
-  // Counts the units of bytes written straight into the buffer, closes an open charset.
+  // Counts the units of bytes written straight into the buffer, closes an open charset. The
+  // text ends at a zero byte, a cut unit or escape, or a multi-byte unit with a byte below 0x20.
   int32_t Recount();
   // Sum of the unit widths: the display width in half-width columns.
   int32_t ColumnCount() const;

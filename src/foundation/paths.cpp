@@ -448,3 +448,4 @@ bool ZTempFile::Create() {
   owned = 0;
   return false;
 }
+

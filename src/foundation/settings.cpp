@@ -7,6 +7,7 @@
 
 #include "foundation/byte_buffer.h"
 #include "foundation/charset.h"
+#include "foundation/file_replacement.h"
 #include "foundation/paths.h"
 
 namespace {
@@ -147,8 +148,11 @@ void JoinLines(const std::vector<std::string>& lines, ZStr& text) {
 }
 
 bool HoldsLineBreak(const ZStr& s) {
-  for (const Unit& u : Units(BytesOf(s))) {
-    if (u.code == kCodeAnsi && (u.value == '\n' || u.value == '\r')) return true;
+  // The file is split at CR and LF bytes whatever unit holds them (a byte of a pair, a half-width
+  // kana byte, a raw byte), so every stored byte counts, not only the ANSI characters.
+  const std::string bytes = BytesOf(s);
+  if (bytes.find_first_of("\r\n") != std::string::npos) return true;
+  for (const Unit& u : Units(bytes)) {
     if (u.code == kCodeControl &&
         (u.value == kControlLf || u.value == kControlCr || u.value == kControlCrLf))
       return true;
@@ -256,12 +260,41 @@ void ZIniFile::OpenDefault() {
 
 void ZIniFile::Load() {
   loaded = 0;
+  unreadable = 0;
   text.Clear();
-  if (path.IsEmpty() || !Open(path, "r", "r")) return;
-  // Every line is kept, however long the file.
+  if (path.IsEmpty()) return;
+  if (!Open(path, "r", "r")) {
+    // Only a file that is not there may be made anew; one that is there but closed to us is
+    // never written over with what little the edit knows.
+    if (LastError() != ERROR_FILE_NOT_FOUND && LastError() != ERROR_PATH_NOT_FOUND) unreadable = 1;
+    return;
+  }
+  DWORD high = 0;
+  DWORD low = GetFileSize(Handle(), &high);
+  const uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
+  // A device or a pipe in its place would never end; neither is a settings file.
+  if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || size > kSettingsFileLimit ||
+      GetFileType(Handle()) != FILE_TYPE_DISK) {
+    Close();
+    unreadable = 1;
+    return;
+  }
+  // Every line is kept, however long the file; the bytes taken must add up to the file.
   std::vector<std::string> lines;
-  while (ReadLine(workLine, true) >= 0) lines.push_back(BytesOf(workLine));
+  uint64_t taken = 0;
+  bool failed = false;
+  int lineEnd = 0;
+  while (ReadLineEx(workLine, &lineEnd, true) >= 0) {
+    lines.push_back(BytesOf(workLine));
+    taken += static_cast<uint64_t>(workLine.Length()) + (lineEnd == kLineEndCrLf ? 2 : (lineEnd ? 1 : 0));
+    if (HasError()) failed = true;
+  }
+  if (HasError()) failed = true;
   Close();
+  if (failed || taken != size) {
+    unreadable = 1;
+    return;
+  }
   JoinLines(lines, text);
   loaded = 1;
 }
@@ -372,23 +405,11 @@ bool ZIniFile::SetValue(const ZStr& section, const ZStr& key, const ZStr& value)
 }
 
 bool ZIniFile::Save() {
-  if (path.IsEmpty()) return false;
-  // The new text goes to a file of its own in the same folder, which then replaces the old one
-  // in one step: a failed write leaves the old settings whole.
-  ZStr folder;
-  folder.AppendFormatted(MakePathPartsFormatter(&path, kPathFolder));
-  ZStr temp;
-  bool opened = false;
-  for (int attempt = 0; attempt < 30 && !opened; ++attempt) {
-    path.CopyTo(temp);
-    temp.PutText(".new", 1);
-    temp.AppendFormatted(MakePrintfUIntFormatter("%X", GetCurrentProcessId()));
-    temp.AppendChar('_', kCodeAnsi);
-    temp.AppendFormatted(MakeIntFormatter(attempt));
-    opened = Open(temp, "x", "r");
-    if (!opened && LastError() != ERROR_FILE_EXISTS && LastError() != ERROR_ALREADY_EXISTS) break;
-  }
-  if (!opened) return false;
+  if (path.IsEmpty() || unreadable) return false;
+  // The new text replaces the old file in one step once it is whole: a failed write leaves the
+  // old settings as they were.
+  ZFileReplacement replacement;
+  if (!replacement.Begin(path, *this)) return false;
   bool ok = true;
   std::vector<std::string> lines = SplitLines(text);
   ZStr line;
@@ -400,16 +421,7 @@ bool ZIniFile::Save() {
     line.PutView(view, 0);
     if (WriteLine(line) < 0) ok = false;
   }
-  if (!Close()) ok = false;
-  ZUnicode from, to;
-  from.AssignStr(temp);
-  to.AssignStr(path);
-  // One step: the old file is there until the new one has taken its name.
-  if (ok && !MoveFileExW(from.WideText(), to.WideText(), MOVEFILE_REPLACE_EXISTING)) ok = false;
-  if (!ok) {
-    DeleteFilePath(temp);
-    return false;
-  }
+  if (!replacement.Finish(*this, ok)) return false;
   dirty = 0;
   return true;
 }

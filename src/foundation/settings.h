@@ -33,6 +33,9 @@ enum : int {
   kSettingsBadKey = 3,       // the key holds '=' or starts with '[' and could not be read back
 };
 
+// The largest settings file the loader takes; a larger one counts as unreadable.
+inline constexpr uint64_t kSettingsFileLimit = uint64_t{64} << 20;
+
 class ZIniFile : public ZFile {
  public:
   ZIniFile() : ZFile(kFileBufferedText) {}
@@ -42,7 +45,8 @@ class ZIniFile : public ZFile {
   void Load();
   bool GetValue(ZStr& out, const ZStr& section, const ZStr& key);
   bool SetValue(const ZStr& section, const ZStr& key, const ZStr& value);
-  // Replaces the file on disk with the text; false (still dirty) when it could not be written.
+  // Replaces the file on disk with the text (its mode kept, a link to it followed); false (still
+  // dirty) when it could not be written or the file was there but could not be read whole.
   bool Save();
   bool SaveIfDirty();
   void Destroy();
@@ -53,6 +57,9 @@ class ZIniFile : public ZFile {
   ZStr text;
   uint8_t loaded = 0;
   uint8_t dirty = 0;
+  // Set by Load when the file is there but could not be read whole (no permission, a read
+  // error, past kSettingsFileLimit): such a file is never rewritten.
+  uint8_t unreadable = 0;
   ZStr path;
   ZCodedChar lineSeparator{10, kCodeAnsi};
   ZStr workLine;

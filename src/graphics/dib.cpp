@@ -1,5 +1,6 @@
 #include "graphics/dib.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -452,13 +453,18 @@ bool ZDIB::ReadPacked(ZByteCursor* cursor) {
       h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight <= 0)
     return false;
   const int bits = h.biBitCount;
-  const int64_t count = bits < 16 ? 1 << bits : 0;
+  // The colour table holds biClrUsed entries when that is set: a palette image may use fewer than
+  // its depth allows (the rest keep the default colours), and 16, 24 and 32 bpp may carry an
+  // optimisation table, which lies between header and pixels and is skipped. More entries than a
+  // depth can index count as the full table, as the system reads them.
+  const int64_t full = bits < 16 ? int64_t{1} << bits : 0;
+  const int64_t table = h.biClrUsed == 0 ? full : (bits < 16 ? std::min<int64_t>(h.biClrUsed, full) : h.biClrUsed);
   const int64_t image = ImageBytes(bits, h.biWidth, h.biHeight);
-  if (static_cast<int64_t>(h.biSize) + 4 * count + image > available) return false;
+  if (static_cast<int64_t>(h.biSize) + 4 * table + image > available) return false;
   if (!AllocStorage(bits, h.biWidth, h.biHeight)) return false;
   cursor->at += h.biSize;
-  if (count) std::memcpy(m_palette, cursor->at, 4 * count);
-  cursor->at += 4 * count;
+  if (full) std::memcpy(m_palette, cursor->at, static_cast<size_t>(4 * table));
+  cursor->at += 4 * table;
   ZMemDC screen;
   screen.CreateCompatible(nullptr);
   if (!CreateSection(&screen)) {

@@ -86,7 +86,8 @@ class ZDIB : public ZGDIOBJ {
   // Reads a packed DIB into a DIB section. Refuses (false, the bitmap left empty) a header
   // whose size is below 40, whose planes are not 1, whose depth is not one of the six, whose
   // compression is not BI_RGB, whose width or height is not positive, or whose header, palette
-  // and pixels do not fit in the bytes between the cursor and its end.
+  // and pixels do not fit in the bytes between the cursor and its end. The colour table has
+  // biClrUsed entries when that is set (at most what the depth indexes).
   bool ReadPacked(ZByteCursor* cursor);
   // Convenience over a byte run of `size` bytes.
   bool ReadPacked(const uint8_t* bytes, size_t size);

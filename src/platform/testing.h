@@ -13,8 +13,12 @@
 namespace tavelo::platform::testing {
 
 // Starts from nothing: no windows, classes, timers, hooks or queued input; a fresh headless
-// display with the layer's clock on manual.
+// display with the layer's clock on manual; the program started as it really was.
 void Reset();
+
+// The program as if started from another file with other arguments (UTF-8, the program first):
+// GetModuleFileName and GetCommandLine answer them. Empty values give the real ones back.
+void SetProgramStart(const std::string& program_path, const std::vector<std::string>& args);
 
 // Pointer input in screen coordinates. Buttons are VK_LBUTTON, VK_RBUTTON, VK_MBUTTON.
 void MovePointer(int x, int y);

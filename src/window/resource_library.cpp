@@ -16,11 +16,8 @@ const char* const kHandCursorNames[3] = {"IDC_HAND_OPEN", "IDC_HAND_GRASP", "IDC
 
 bool LoadResourceLibrary() {
   if (g_library) return true;
-  static bool registered = false;
-  if (!registered) {
-    RegisterEmbeddedResources();
-    registered = true;
-  }
+  // Registered again on every load: a fresh display of the tests forgets them.
+  RegisterEmbeddedResources();
   g_library = LoadLibraryA("ZRV0900.DLL");
   if (!g_library) return false;
   if (!g_installed) {
@@ -45,13 +42,15 @@ void ReleaseResourceLibrary(ZApp* app) {
 
 HMODULE GetResourceLibrary() { return g_library; }
 
+HCURSOR LoadResourceCursor(const char* name) {
+  HANDLE h = g_library && name ? LoadImageA(reinterpret_cast<HINSTANCE>(g_library), name, IMAGE_CURSOR, 0, 0,
+                                            LR_DEFAULTSIZE | LR_SHARED)
+                               : nullptr;
+  return h ? static_cast<HCURSOR>(h) : LoadCursorW(nullptr, IDC_ARROW);
+}
+
 void LoadHandCursors() {
-  for (int i = 0; i < 3; ++i) {
-    HANDLE h = g_library ? LoadImageA(reinterpret_cast<HINSTANCE>(g_library), kHandCursorNames[i], IMAGE_CURSOR, 0, 0,
-                                      LR_DEFAULTSIZE | LR_SHARED)
-                         : nullptr;
-    g_handCursors[i] = h ? static_cast<HCURSOR>(h) : LoadCursorW(nullptr, IDC_ARROW);
-  }
+  for (int i = 0; i < 3; ++i) g_handCursors[i] = LoadResourceCursor(kHandCursorNames[i]);
 }
 
 HCURSOR GetHandCursor(int which) {

@@ -16,6 +16,10 @@ void ReleaseResourceLibrary(ZApp* app);
 // The module, null when it is not loaded (callers then take a system cursor).
 HMODULE GetResourceLibrary();
 
+// A named cursor of the library ("IDC_PENCIL", "IDC_RANGE_SEL", ...), shared and of the default
+// size; the system arrow when the library is not loaded or has no such cursor.
+HCURSOR LoadResourceCursor(const char* name);
+
 // The hand cursors: open hand, grasping hand, pointing hand. A cursor that could not be loaded,
 // and every one before the library is loaded, is the system arrow.
 enum : int { kHandOpen = 0, kHandGrasp = 1, kHandPoint = 2 };

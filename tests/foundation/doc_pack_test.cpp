@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <random>
 #include <string>
 
@@ -207,22 +209,85 @@ TEST(DocPack, ExtractionResults) {
   EXPECT_EQ(p.Get("A"), "first");
 }
 
-TEST(DocPack, FailedExtractionSparesTheCallersFile) {
+// A failed extraction leaves the caller's file byte for byte as it was and says why; a successful
+// one replaces it keeping its mode.
+TEST(DocPack, FailedExtractionLeavesTheCallersFileAsItWas) {
   Pack p;
-  ASSERT_TRUE(p.Add("A", "data", 0));
+  ASSERT_TRUE(p.Add("Z", Text(20000), kDocPackCompressed));
+  ASSERT_TRUE(p.Add("S", Text(3000), 0));
+  const std::string good = ReadRaw(p.path);
   std::string target = p.dir.Path("mine");
   WriteRaw(target, "precious");
-  int32_t code = -1;
-  EXPECT_FALSE(ExtractDocPackEntry(Str(target), nullptr, Str(p.path), Str("nope"), &code));
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(ReadRaw(target), "precious");  // not found: neither deleted nor touched
+  chmod(target.c_str(), 0640);
+  std::string flipped = good;
+  flipped[48 + 26 + 1 + 200] = static_cast<char>(flipped[48 + 26 + 1 + 200] ^ 0x01);  // inside Z's stream
+  struct Case {
+    const char* what;
+    std::string container;
+    const char* name;
+    int32_t code;
+  } cases[] = {
+      {"no such entry", good, "nope", kDocPackOk},
+      {"a flipped byte in a compressed entry", flipped, "Z", kDocPackDamaged},
+      {"a compressed entry cut short", good.substr(0, 48 + 26 + 1 + 300), "Z", kDocPackDamaged},
+      {"a stored entry cut short", good.substr(0, good.size() - 2), "S", kDocPackDamaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRaw(p.path, c.container);
+    int32_t code = -1;
+    EXPECT_FALSE(ExtractDocPackEntry(Str(target), nullptr, Str(p.path), Str(c.name), &code));
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(ReadRaw(target), "precious");
+  }
+  std::string gz = p.dir.Path("s.gz");
+  WriteRaw(gz, flipped.substr(48 + 26 + 1, 400));
+  EXPECT_FALSE(GunzipFile(Str(target), Str(gz)));
+  EXPECT_EQ(ReadRaw(target), "precious");
 
-  // A damaged entry fails; the caller's file is still there to be dealt with by the caller.
-  std::string f = ReadRaw(p.path);
-  f.resize(f.size() - 2);
-  WriteRaw(p.path, f);
-  EXPECT_FALSE(ExtractDocPackEntry(Str(target), nullptr, Str(p.path), Str("A"), &code));
-  EXPECT_TRUE(std::filesystem::exists(target));
+  WriteRaw(p.path, good);
+  int32_t code = -1;
+  ASSERT_TRUE(ExtractDocPackEntry(Str(target), nullptr, Str(p.path), Str("S"), &code));
+  EXPECT_EQ(ReadRaw(target), Text(3000));
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(p.dir.Path())) files += e.path().filename().string()[0] == 'm';
+  EXPECT_EQ(files, 1);  // nothing left beside it
+}
+
+// An append cut short (a crash, a full disk) leaves an entry that runs past the end of the file:
+// later appends refuse to write where they could never be found.
+TEST(DocPack, AppendAfterAnEntryCutShortIsRefused) {
+  Pack p;
+  ASSERT_TRUE(p.Add("A", "alpha", 0));
+  const std::string one = ReadRaw(p.path);
+  ASSERT_TRUE(p.Add("B", Text(5000), kDocPackCompressed));
+  std::string cut = ReadRaw(p.path);
+  cut.resize(one.size() + 26 + 1 + 40);  // in the middle of B's data
+  // ... or killed before its sizes were written: they still say the entry is unfinished.
+  std::string unfinished = one + std::string("\0\0\0\0\xff\xff\xff\xff\xff\xff\xff\xff", 12) +
+                           std::string(12, '\0') + std::string("\x01\0B", 3) + "partial data";
+  for (const std::string& container : {cut, unfinished}) {
+    WriteRaw(p.path, container);
+    std::string src = p.dir.Path("c");
+    WriteRaw(src, "gamma");
+    int32_t code = -1;
+    EXPECT_FALSE(AppendDocPackEntry(Str(p.path), Str("C"), Str(src), 0, 0, &code));
+    EXPECT_EQ(code, kDocPackDamaged);
+    EXPECT_EQ(ReadRaw(p.path), container);
+    EXPECT_EQ(p.Get("A"), "alpha");  // what lies before the cut is still there
+    EXPECT_EQ(p.Get("C", &code), "<failed>");
+    EXPECT_EQ(code, kDocPackDamaged);
+  }
+  // A file that is no container is not appended to either.
+  WriteRaw(p.path, std::string(100, 'x'));
+  int32_t code = -1;
+  std::string src = p.dir.Path("c");
+  EXPECT_FALSE(AppendDocPackEntry(Str(p.path), Str("C"), Str(src), 0, 0, &code));
+  EXPECT_EQ(code, kDocPackNotAPack);
+  EXPECT_EQ(ReadRaw(p.path), std::string(100, 'x'));
 }
 
 TEST(DocPack, DamagedContainersFailClearly) {

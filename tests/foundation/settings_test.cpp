@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -153,6 +154,24 @@ TEST(ZIniFile, RefusesLineBreaksAndUnreadableKeys) {
   EXPECT_FALSE(t.ini.SetValue(Str("[A]"), Str("x"), value));
   EXPECT_EQ(t.ini.dirty, 0);
   EXPECT_EQ(t.Get("[A]", "x"), "1");
+
+  // Bytes that reach the file as CR or LF inside other units (a foreign clipboard block, say):
+  // a Shift-JIS pair 82 0A, a half-width kana byte 0A, a raw CR.
+  const std::string forged[] = {
+      "1\x1b" "5 \x82\x0a[Evil]\x1b 5",
+      "1\x1b" "6 \x0a[Evil]\x1b 6",
+      "1\r[Evil]",
+  };
+  for (const std::string& bytes : forged) {
+    ZStr s;
+    s.AppendBytes(static_cast<int32_t>(bytes.size()), bytes.data());
+    s.SetCharCount(static_cast<int32_t>(bytes.size()));
+    EXPECT_FALSE(t.ini.SetValue(Str("[A]"), Str("x"), s));
+    EXPECT_EQ(t.ini.lastRefusal, kSettingsLineBreak);
+    EXPECT_FALSE(t.ini.SetValue(s, Str("x"), Str("1")));
+    EXPECT_FALSE(t.ini.SetValue(Str("[A]"), s, Str("1")));
+  }
+  EXPECT_EQ(t.ini.dirty, 0);
 }
 
 TEST(ZIniFile, ReplacesTheFileInOneStep) {
@@ -190,6 +209,91 @@ TEST(ZIniFile, ReplacesTheFileInOneStep) {
   EXPECT_EQ(files, 1);
   reader.Close();
   t.ini.dirty = 0;
+}
+
+// A settings file that is there but cannot be read whole is never rewritten from what little an
+// edit knows: the save fails and the file, or the link in its place, stays as it was.
+TEST(ZIniFile, NeverRewritesAFileItCouldNotRead) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.Path("folder"));
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a link to a folder", [&](const std::string& p) { std::filesystem::create_symlink(dir.Path("folder"), p); }},
+      {"a link loop", [&](const std::string& p) { std::filesystem::create_symlink(p, p); }},
+      {"a link to a device", [&](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"past the size the loader takes",
+       [&](const std::string& p) {
+         WriteRaw(p, "[A]\r\nx=1\r\n");
+         std::filesystem::resize_file(p, kSettingsFileLimit + 1);
+       }},
+      {"no read permission",
+       [&](const std::string& p) {
+         WriteRaw(p, "[A]\r\nx=1\r\n");
+         chmod(p.c_str(), 0200);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "no read permission" && geteuid() == 0) continue;  // root reads anyway
+    std::string path = dir.Path("s.ini");
+    std::filesystem::remove(path);
+    c.make(path);
+    const auto before = std::filesystem::symlink_status(path);
+    const auto size = before.type() == std::filesystem::file_type::regular ? std::filesystem::file_size(path) : 0;
+    {
+      Ini t(path);
+      EXPECT_EQ(t.ini.loaded, 0);
+      EXPECT_EQ(t.ini.unreadable, 1);
+      ASSERT_TRUE(t.Set("[A]", "x", "2"));
+      EXPECT_FALSE(t.ini.Save());
+      EXPECT_EQ(t.ini.dirty, 1);
+    }  // the destructor's save is refused too
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), before.type());
+    if (size) {
+      EXPECT_EQ(std::filesystem::file_size(path), size);
+    }
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.path().filename() != "folder";
+    EXPECT_EQ(files, 1);  // no new file left beside it
+  }
+}
+
+// A settings file that is a link is written where the link leads, and keeps its mode.
+TEST(ZIniFile, WritesThroughALinkAndKeepsTheMode) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.Path("dotfiles"));
+  std::string real = dir.Path("dotfiles/tavelo.ini"), link = dir.Path("tavelo.ini");
+  WriteRaw(real, "[A]\r\nx=1\r\n");
+  chmod(real.c_str(), 0640);
+  std::filesystem::create_symlink(real, link);
+  {
+    Ini t(link);
+    ASSERT_TRUE(t.Set("[A]", "x", "2"));
+    ASSERT_TRUE(t.ini.Save());
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadRaw(real), "[A]\r\nx=2\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("dotfiles")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// An escape that a read chunk of 16,384 bytes cuts off at its end stays where it was.
+TEST(ZIniFile, LoadsLinesByteForByteAcrossReadChunks) {
+  ScratchDir dir;
+  std::string path = dir.Path("l.ini");
+  std::string text = "[A]\r\nx=" + std::string(16384 - 7 - 3, 'v') + "\x1b" "5 \x82\xa0\x1b 5\r\n";
+  WriteRaw(path, text);
+  Ini t(path);
+  ASSERT_EQ(t.ini.loaded, 1);
+  ASSERT_TRUE(t.Set("[A]", "y", "1"));
+  ASSERT_TRUE(t.ini.Save());
+  EXPECT_EQ(ReadRaw(path), text + "y=1\r\n\r\n");
 }
 
 TEST(ZIniFile, SurvivesRandomBytes) {

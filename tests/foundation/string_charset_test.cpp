@@ -52,6 +52,20 @@ TEST_F(Charset, LocaleFollowsTheCodePage) {
   }
 }
 
+TEST_F(Charset, PresetUiLanguageWinsOverTheCodePage) {
+  RunAsCodePage(932);
+  PresetUiLanguage(kUiEnglish);
+  EXPECT_EQ(GetUiLanguage(), kUiEnglish);
+  EXPECT_STREQ(ChooseUiText("Yes", "はい").CStr(), "Yes");
+  PresetUiLanguage(3);  // no language: the preset stays
+  EXPECT_EQ(GetUiLanguage(), kUiEnglish);
+  RunAsCodePage(1252);
+  PresetUiLanguage(kUiJapanese);
+  EXPECT_EQ(GetUiLanguage(), kUiJapanese);
+  RunAsCodePage(1252);
+  EXPECT_EQ(GetUiLanguage(), kUiEnglish);
+}
+
 TEST_F(Charset, Tables) {
   ZStr name;
   GetLanguageName(0x0411, name);

@@ -23,6 +23,25 @@ TEST(ZMem, GrowsInStepsOf32AboveTheNeed) {
   EXPECT_EQ(m.Capacity(), 64);
 }
 
+// A long line read in chunks must not copy everything read so far at every chunk.
+TEST(ZMem, AppendingGrowsTheRoomGeometrically) {
+  ZMem m;
+  const char chunk[100] = {};
+  int growths = 0;
+  int32_t capacity = m.Capacity();
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_EQ(m.AppendBytes(sizeof chunk, chunk), 100);
+    if (m.Capacity() != capacity) ++growths;
+    capacity = m.Capacity();
+  }
+  EXPECT_EQ(m.Length(), 2000000);
+  EXPECT_LT(growths, 40);
+  // Strings appended within 32 bytes keep their small first steps.
+  ZMem small;
+  small.AppendBytes(3, "abc");
+  EXPECT_EQ(small.Capacity(), 32);
+}
+
 TEST(ZMem, FixedBufferKeepsItsBoundsAndDropsWhatPassesThem) {
   uint8_t block[10];
   ZMem m(block, sizeof block);  // two bytes kept back for the terminator
@@ -194,6 +213,9 @@ TEST(ZStrStorage, RecountFollowsEscapesAndClosesOpenCodes) {
       {"61 1B 35", "61", 1},              // neither is a cut escape
       {"61 00 62", "61", 1},              // a zero ends the text
       {"61 1B 35 20", "61", 1},           // an escape with nothing after it opens nothing
+      // a pair with a control byte in it is no text: it could hold a line break or an escape
+      {"61 1B 35 20 82 0A 1B 20 35 62", "61", 1},
+      {"61 1B 35 20 82 A0 82 1B 1B 20 35", "61 1B 35 20 82 A0 1B 20 35", 2},
       // ... and dropping it leaves the code before it open, which is then closed
       {"61 1B 22 20 82 A0 1B 26 22 C0", "61 1B 22 20 82 A0 1B 20 22", 2},
   };
@@ -202,6 +224,15 @@ TEST(ZStrStorage, RecountFollowsEscapesAndClosesOpenCodes) {
     EXPECT_EQ(HexOf(s), c.after) << c.hex;
     EXPECT_EQ(s.CharCount(), c.count) << c.hex;
   }
+}
+
+TEST(ZStrStorage, WritersRefuseMultiByteUnitsWithControlBytes) {
+  ZStr s;
+  s.SetText("a");
+  EXPECT_EQ(s.AppendChar(0x820A, kCodeShiftJis), 0);
+  EXPECT_EQ(s.AppendChar(0x0D82, kCodeShiftJis), 0);
+  EXPECT_EQ(s.AppendChar(0x82A0, kCodeShiftJis), 2);
+  EXPECT_EQ(HexOf(s), "61 1B 35 20 82 A0 1B 20 35");
 }
 
 TEST(ZStrStorage, ReadOnlyViewsAreNeverWritten) {

@@ -291,6 +291,53 @@ TEST(Dib, HostilePackedHeadersAreRefused) {
   EXPECT_EQ(dib.m_width, 2);
 }
 
+// Another program's CF_DIB may carry a colour table of biClrUsed entries: shorter than the depth
+// allows for a palette image, or an optimisation table before the pixels of a true-colour one.
+TEST(Dib, PackedColourTablesFollowBiClrUsed) {
+  auto block = [](int bits, uint32_t used, const std::vector<uint32_t>& colours, const std::vector<uint8_t>& row) {
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = 2;
+    h.biHeight = 1;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bits);
+    h.biCompression = BI_RGB;
+    h.biClrUsed = used;
+    std::vector<uint8_t> v(40);
+    std::memcpy(v.data(), &h, 40);
+    for (uint32_t c : colours)  // RGBQUAD: blue, green, red, 0
+      v.insert(v.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16), 0});
+    v.insert(v.end(), row.begin(), row.end());
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    COLORREF left, right;
+  } cases[] = {
+      {"8 bits, two colours", block(8, 2, {0x102030, 0xA0B0C0}, {1, 0, 0, 0}), RGB(0xA0, 0xB0, 0xC0),
+       RGB(0x10, 0x20, 0x30)},
+      {"4 bits, three colours", block(4, 3, {0, 0x0000FF, 0xFF0000}, {0x21, 0, 0, 0}), RGB(0xFF, 0, 0),
+       RGB(0, 0, 0xFF)},
+      {"more than the depth indexes", block(1, 300, {0xFFFFFF, 0}, {0x80, 0, 0, 0}), RGB(0, 0, 0),
+       RGB(0xFF, 0xFF, 0xFF)},
+      {"24 bits after a table of one", block(24, 1, {0x777777}, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0, 0}),
+       RGB(0x03, 0x02, 0x01), RGB(0x06, 0x05, 0x04)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZDIB dib;
+    ZByteCursor in{const_cast<uint8_t*>(c.bytes.data()), c.bytes.data() + c.bytes.size()};
+    ASSERT_TRUE(dib.ReadPacked(&in));
+    EXPECT_EQ(in.at, c.bytes.data() + c.bytes.size());
+    EXPECT_EQ(dib.GetColor(0, 0), c.left);
+    EXPECT_EQ(dib.GetColor(1, 0), c.right);
+  }
+  // A table the block does not hold is refused.
+  std::vector<uint8_t> cut = block(8, 200, {0x102030}, {1, 0, 0, 0});
+  EXPECT_FALSE(ZDIB().ReadPacked(cut.data(), cut.size()));
+}
+
 TEST(Dib, SizesBeyondTheHeaderAreRefused) {
   ZDIB dib;
   EXPECT_FALSE(dib.AllocStorage(32, 0x7FFFFFFF, 0x7FFFFFFF));

@@ -8,6 +8,7 @@
 
 #include "kernel_test_util.h"
 #include "platform/kernel/utf.h"
+#include "platform/testing.h"
 #include "platform/win32.h"
 
 using kernel_test::ChildRole;
@@ -287,6 +288,50 @@ TEST_F(KernelFiles, CopyAndMove) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// A replacement takes the replaced file's place and mode; through a link it replaces the file
+// the link leads to, and the link stays.
+TEST_F(KernelFiles, ReplaceFileKeepsTheLinkAndTheMode) {
+  ASSERT_EQ(mkdir(Path("real").c_str(), 0755), 0);
+  WriteText("real/settings", "old");
+  ASSERT_EQ(chmod(Path("real/settings").c_str(), 0640), 0);
+  ASSERT_EQ(symlink(Path("real/settings").c_str(), Path("link").c_str()), 0);
+
+  HANDLE h = Open(WPath("link"), 0, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  WCHAR final_path[MAX_PATH];
+  DWORD n = GetFinalPathNameByHandleW(h, final_path, MAX_PATH, FILE_NAME_NORMALIZED);
+  EXPECT_EQ(std::u16string(final_path, n), WPath("real/settings"));
+  EXPECT_EQ(GetFinalPathNameByHandleW(h, final_path, 3, FILE_NAME_NORMALIZED), n + 1);  // the size needed
+  EXPECT_EQ(GetFileType(h), static_cast<DWORD>(FILE_TYPE_DISK));
+  CloseHandle(h);
+  HANDLE device = Open(u"/dev/null", GENERIC_WRITE, FILE_SHARE_WRITE, OPEN_EXISTING);
+  EXPECT_EQ(GetFileType(device), static_cast<DWORD>(FILE_TYPE_CHAR));
+  CloseHandle(device);
+
+  WriteText("real/new", "new");
+  ASSERT_TRUE(ReplaceFileW(WPath("link").c_str(), WPath("real/new").c_str(), nullptr, 0, nullptr, nullptr));
+  struct stat st;
+  ASSERT_EQ(lstat(Path("link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(Path("real/settings").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadText("real/settings"), "new");
+  EXPECT_EQ(ReadText("real/new"), "<missing>");
+
+  // Nothing to replace, a folder, a replaced file open without sharing deletion.
+  WriteText("other", "x");
+  EXPECT_FALSE(ReplaceFileW(WPath("none").c_str(), WPath("other").c_str(), nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(ReplaceFileW(WPath("real").c_str(), WPath("other").c_str(), nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  HANDLE held = Open(WPath("real/settings"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  EXPECT_FALSE(ReplaceFileW(WPath("link").c_str(), WPath("other").c_str(), nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(held);
+  EXPECT_EQ(ReadText("real/settings"), "new");
+  EXPECT_EQ(ReadText("other"), "x");
+}
+
 std::vector<std::string> FindAll(const std::u16string& pattern, DWORD* error = nullptr) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data;
@@ -471,6 +516,21 @@ TEST(KernelModule, ModulePathAndCommandLine) {
   // The command line quotes arguments so that the Windows rules read them back.
   EXPECT_EQ(RunChild("KernelModule.CommandLineChild", "cmdline", {},
                      {"plain", "two words", "say \"hi\"", "trail\\", ""}), kernel_test::kChildPassed);
+}
+
+TEST(KernelModule, ProgramStartOfATest) {
+  WCHAR buf[4096];
+  const DWORD real = GetModuleFileNameW(nullptr, buf, 4096);
+  const std::u16string realLine = GetCommandLineW();
+  tavelo::platform::testing::SetProgramStart("/opt/elsewhere/tavelo", {"tavelo", "-Leng", "two words"});
+  DWORD n = GetModuleFileNameW(nullptr, buf, 4096);
+  EXPECT_EQ(tavelo::platform::Utf16ToUtf8(std::u16string(buf, n)), "/opt/elsewhere/tavelo");
+  EXPECT_EQ(GetModuleHandleW(u"TAVELO"), GetModuleHandleW(nullptr));
+  EXPECT_EQ(std::u16string(GetCommandLineW()), u"tavelo -Leng \"two words\"");
+  EXPECT_STREQ(GetCommandLineA(), "tavelo -Leng \"two words\"");
+  tavelo::platform::testing::Reset();
+  EXPECT_EQ(GetModuleFileNameW(nullptr, buf, 4096), real);
+  EXPECT_EQ(std::u16string(GetCommandLineW()), realLine);
 }
 
 TEST(KernelModule, CommandLineChild) {

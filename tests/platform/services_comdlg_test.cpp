@@ -313,6 +313,34 @@ TEST_F(FileDialog, DesktopChooserIsStartedWithAnArgumentVector) {
                                       "--separate-output"}));
 }
 
+// The chooser prints one path a line, so a file named "a.txt\n<folder>/b.png" reads as two lines:
+// a single selection fails rather than open the first, and paths the flags want are checked.
+TEST_F(FileDialog, DesktopChooserAnswersAreCheckedAgainstTheRequest) {
+  CT::AllowDesktopChooser(true);
+  const std::string a = Path("charts/a.txt"), b = Path("charts/b.png"), none = Path("charts/none.txt");
+  struct Case {
+    const char* what;
+    DWORD flags;
+    std::string output;
+    bool chosen;
+  } cases[] = {
+      {"a name with a line break, one file allowed", 0, a + "\n" + b + "\n", false},
+      {"the same with several allowed", OFN_ALLOWMULTISELECT, a + "\n" + b + "\n", true},
+      {"a missing file that must exist", OFN_FILEMUSTEXIST, none + "\n", false},
+      {"one of several missing", OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, a + "\n" + none + "\n", false},
+      {"a missing file that may be new", 0, none + "\n", true},
+      {"a missing folder", 0, Path("gone/x.txt") + "\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeProgram("zenity", "zenity.args", c.output);
+    ofn_.Flags = OFN_EXPLORER | c.flags;
+    std::fill(std::begin(file_), std::end(file_), 0);
+    EXPECT_EQ(GetOpenFileNameW(&ofn_) != FALSE, c.chosen);
+    EXPECT_EQ(CommDlgExtendedError(), c.chosen ? 0u : static_cast<DWORD>(CDERR_DIALOGFAILURE));
+  }
+}
+
 TEST(FileDialogPatterns, Matching) {
   struct Case {
     const char* name;

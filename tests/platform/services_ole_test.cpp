@@ -228,6 +228,47 @@ TEST(OleDropFiles, DamagedBlocksAreReadWithinTheirSize) {
   }
 }
 
+// A drop of many files is read name by name, each asked twice (size, then text): the list is
+// walked once, not once a call, and a later block in the same place is read afresh.
+TEST(OleDropFiles, ManyNamesAreReadInOneWalk) {
+  auto block_of = [](const std::string& prefix, int count) {
+    std::vector<uint8_t> b(sizeof(DROPFILES));
+    DROPFILES d{sizeof(DROPFILES), {0, 0}, FALSE, TRUE};
+    std::memcpy(b.data(), &d, sizeof d);
+    for (int i = 0; i < count; ++i) {
+      for (char c : prefix + std::to_string(1000000 + i)) b.insert(b.end(), {static_cast<uint8_t>(c), 0});
+      b.insert(b.end(), {0, 0});
+    }
+    b.insert(b.end(), {0, 0});
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, b.size());
+    std::memcpy(GlobalLock(h), b.data(), b.size());
+    GlobalUnlock(h);
+    return reinterpret_cast<HDROP>(h);
+  };
+  const int kNames = 100000;
+  HDROP drop = block_of("/beads/", kNames);
+  ASSERT_EQ(DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0), static_cast<UINT>(kNames));
+  size_t total = 0;
+  for (int i = 0; i < kNames; ++i) {
+    UINT n = DragQueryFileW(drop, static_cast<UINT>(i), nullptr, 0);
+    WCHAR name[32];
+    ASSERT_EQ(DragQueryFileW(drop, static_cast<UINT>(i), name, n + 1), n);
+    total += n;
+    if (i == kNames - 1) {
+      EXPECT_EQ(std::u16string(name, n), u"/beads/1099999");
+    }
+  }
+  EXPECT_EQ(total, static_cast<size_t>(kNames) * 14);
+  DragFinish(drop);
+  for (const char* prefix : {"/chart/", "/other/"}) {  // same size: may well come back in the same place
+    HDROP again = block_of(prefix, 2);
+    WCHAR name[32];
+    ASSERT_EQ(DragQueryFileW(again, 1, name, 32), 14u);
+    EXPECT_EQ(std::u16string(name, 14), tavelo::platform::Utf8ToUtf16(std::string(prefix) + "1000001"));
+    GlobalFree(reinterpret_cast<HGLOBAL>(again));
+  }
+}
+
 TEST(OleTaskAllocator, AnswersForBlocksItDidNotMake) {
   IMalloc* malloc = nullptr;
   ASSERT_EQ(CoGetMalloc(MEMCTX_TASK, &malloc), S_OK);

@@ -257,6 +257,71 @@ TEST_F(Registry, AssociationInstallsMimeTypeDesktopEntryAndDefault) {
             "[Default Applications]\ntext/plain=editor.desktop;\n\n[Added Associations]\n");
 }
 
+namespace {
+
+// ".ext" -> "<ext>File" -> an open command running `program`, as the toolkit writes it.
+void Associate(const std::string& ext, const std::string& program) {
+  const std::string type = ext.substr(1) + "File";
+  const std::pair<std::string, std::string> values[] = {
+      {ext, type}, {type, "Bead chart"}, {type + "\\shell\\open\\command", "\"" + program + "\" \"%L\""}};
+  for (const auto& [key_name, value] : values) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key_name.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    SetString(key, "", value);
+    RegCloseKey(key);
+  }
+}
+
+}  // namespace
+
+// A mimeapps.list that is there but cannot be read holds the user's other default applications:
+// it is left alone, the rest of the association is installed, and the report says so.
+TEST_F(Registry, AnUnreadableMimeappsListIsLeftAlone) {
+  mkdir(Path("home/config").c_str(), 0700);
+  mkdir(Path("elsewhere").c_str(), 0700);
+  FakeProgram("tavelo", "tavelo.args");
+  // A folder where the file should be read: as good as unreadable, whoever runs the test.
+  ASSERT_EQ(symlink(Path("elsewhere").c_str(), Path("home/config/mimeapps.list").c_str()), 0);
+  Associate(".tvcht", Path("bin/tavelo"));
+  EXPECT_NE(ReadText("home/data/applications/tavelo-tvcht.desktop"), "<missing>");
+  struct stat st;
+  ASSERT_EQ(lstat(Path("home/config/mimeapps.list").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  R::Store store;
+  ASSERT_EQ(R::LoadStore(&store), ERROR_SUCCESS);
+  R::InstallReport report = R::InstallAssociations(store);
+  EXPECT_EQ(report.installed, std::vector<std::string>{"tvcht"});
+  EXPECT_TRUE(report.defaults_left_alone);
+  if (geteuid() != 0) {  // without read permission, where permissions count
+    unlink(Path("home/config/mimeapps.list").c_str());
+    WriteText("home/config/mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop;\n");
+    chmod(Path("home/config/mimeapps.list").c_str(), 0200);
+    EXPECT_TRUE(R::InstallAssociations(store).defaults_left_alone);
+    chmod(Path("home/config/mimeapps.list").c_str(), 0600);
+    EXPECT_EQ(ReadText("home/config/mimeapps.list"), "[Default Applications]\ntext/plain=editor.desktop;\n");
+  }
+}
+
+// A mimeapps.list kept elsewhere behind a link is written where the link leads, keeping its mode.
+TEST_F(Registry, AssociationFilesAreWrittenThroughLinksKeepingTheirMode) {
+  mkdir(Path("home/config").c_str(), 0700);
+  mkdir(Path("dotfiles").c_str(), 0700);
+  WriteText("dotfiles/mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop;\n");
+  chmod(Path("dotfiles/mimeapps.list").c_str(), 0640);
+  ASSERT_EQ(symlink(Path("dotfiles/mimeapps.list").c_str(), Path("home/config/mimeapps.list").c_str()), 0);
+  FakeProgram("tavelo", "tavelo.args");
+  Associate(".tvcht", Path("bin/tavelo"));
+  struct stat st;
+  ASSERT_EQ(lstat(Path("home/config/mimeapps.list").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadText("dotfiles/mimeapps.list"),
+            "[Default Applications]\napplication/x-tvcht=tavelo-tvcht.desktop;\ntext/plain=editor.desktop;\n\n"
+            "[Added Associations]\napplication/x-tvcht=tavelo-tvcht.desktop;\n");
+  ASSERT_EQ(stat(Path("dotfiles/mimeapps.list").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST_F(Registry, UnquotedProgramPathsTakeTheLongestProgram) {
   mkdir(Path("opt").c_str(), 0700);
   mkdir(Path("opt/my apps").c_str(), 0700);

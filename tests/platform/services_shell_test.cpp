@@ -149,3 +149,40 @@ TEST(ShellObjects, DesktopFolderAndAllocatorCountReferences) {
   malloc->Free(block);
   EXPECT_GE(malloc->Release(), 1u);
 }
+
+// An empty or relative PATH entry names the current folder: a helper planted there is never run.
+TEST_F(Shell, TheDocumentsHelperIsNeverTakenFromTheCurrentFolder) {
+  mkdir(Path("planted").c_str(), 0700);
+  mkdir(Path("rel").c_str(), 0700);
+  const std::string script = "#!/bin/sh\n: > '" + Path("ran") + "'\necho '" + Path("planted") + "'\n";
+  for (const char* place : {"xdg-user-dir", "rel/xdg-user-dir"}) {
+    WriteText(place, script);
+    chmod(Path(place).c_str(), 0755);
+  }
+  for (const std::string& path : {":" + Path("bin"), Path("bin") + "::", std::string("rel"), std::string(".")}) {
+    SCOPED_TRACE(path);
+    setenv("PATH", path.c_str(), 1);
+    char folder[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, FALSE));
+    EXPECT_EQ(std::string(folder), Path("home"));
+    EXPECT_EQ(ReadText("ran"), "<missing>");
+  }
+}
+
+// A helper's answer has one time limit in all, however it spends it.
+TEST(ShellPrograms, AnAnswerHasOneTimeLimit) {
+  namespace S = tavelo::platform::shell;
+  const std::vector<std::string> slow[] = {
+      {"/bin/sh", "-c", "while :; do printf a; sleep 0.05; done"},  // trickles, one byte at a time
+      {"/bin/sh", "-c", "exec >/dev/null; sleep 5"},                // closes its output and stays
+      {"/bin/sh", "-c", "sleep 5; :"},                               // says nothing
+  };
+  for (const auto& argv : slow) {
+    SCOPED_TRACE(argv[2]);
+    std::string out;
+    EXPECT_EQ(S::RunAndCapture(argv, &out, 1 << 20, 200), -1);
+  }
+  std::string out;
+  EXPECT_EQ(S::RunAndCapture({"/bin/sh", "-c", "printf ok; exit 3"}, &out, 1 << 20, 5000), 3);
+  EXPECT_EQ(out, "ok");
+}

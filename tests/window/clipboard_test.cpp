@@ -145,6 +145,8 @@ TEST_F(Clipboard, HostilePrivateBlocksAreRefused) {
       {"count the bytes do not make", block(3, 2, abc)},
       {"cut escape", block(4, 2, {'a', 'b', kEscape, 0xFA})},
       {"zero inside", block(3, 3, {'a', 0, 'c'})},
+      // A pair no writer makes: its 0A would become a line of its own in a line-based file.
+      {"pair holding a line feed", block(9, 2, {'a', kEscape, '5', ' ', 0x82, 0x0A, kEscape, ' ', '5'})},
   };
   const UINT format = GetStringClipboardFormat();
   for (const Case& c : cases) {

@@ -41,14 +41,6 @@ Dialog* g_dialog = nullptr;
 
 bool Multi(const Dialog& d) { return !d.request->save && (d.request->flags & OFN_ALLOWMULTISELECT); }
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
 std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
@@ -178,7 +170,7 @@ void Accept(Dialog& d) {
   }
   for (std::string& n : names) {
     std::string full = Join(folder, n);
-    if (!r.save && (r.flags & OFN_FILEMUSTEXIST) && !Exists(full)) {
+    if (!r.save && (r.flags & OFN_FILEMUSTEXIST) && !PathExists(full)) {
       std::u16string w = PathToWide(n);
       Ask(d, w + u"\nFile not found.\nCheck the file name and try again.",
           w + u"\n\u30d5\u30a1\u30a4\u30eb\u304c\u898b\u3064\u304b\u308a\u307e\u305b\u3093\u3002\n\u30d5\u30a1\u30a4"
@@ -190,7 +182,7 @@ void Accept(Dialog& d) {
     if (r.save && (r.flags & OFN_OVERWRITEPROMPT)) {
       std::string checked = n;
       if (!r.default_extension.empty() && checked.find('.') == std::string::npos) checked += "." + r.default_extension;
-      if (Exists(Join(folder, checked))) {
+      if (PathExists(Join(folder, checked))) {
         std::u16string w = PathToWide(checked);
         if (Ask(d, w + u" already exists.\nDo you want to replace it?",
                 w + u" \u306f\u65e2\u306b\u5b58\u5728\u3057\u307e\u3059\u3002\n\u4e0a\u66f8\u304d\u3057\u307e\u3059"

@@ -117,7 +117,16 @@ bool ParseChooserOutput(const std::string& output, const DialogRequest& r, Selec
     s->names.push_back(name);
   }
   if (s->names.empty()) return false;
-  if (!(r.flags & OFN_ALLOWMULTISELECT) && s->names.size() > 1) s->names.resize(1);
+  // A name with a line break in it reads as several lines: more than the selection allows is no
+  // answer at all, never the first line (which may name another, existing file).
+  if (!(r.flags & OFN_ALLOWMULTISELECT) && s->names.size() > 1) return false;
+  // And the answer must be one the dialog would take: its folder is there, and with
+  // OFN_FILEMUSTEXIST each file is.
+  if (!IsFolder(s->folder)) return false;
+  for (const std::string& name : s->names) {
+    std::string full = s->folder == "/" ? "/" + name : s->folder + "/" + name;
+    if (!r.save && (r.flags & OFN_FILEMUSTEXIST) && !PathExists(full)) return false;
+  }
   // The choosers do not say which filter was in use: the current one when the file matches it,
   // else the first that does.
   const std::string& first = s->names[0];

@@ -28,11 +28,6 @@ std::vector<testing::FileDialogRecord>& Records() {
   return *v;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string CurrentFolder() {
   char buf[4096];
   return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
@@ -201,6 +196,16 @@ BOOL Run(OPENFILENAMEW* ofn, bool save) {
 }
 
 }  // namespace
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
 
 bool JapaneseUi() { return PRIMARYLANGID(LangIdFromLocale(CurrentLocaleName())) == 0x11; }
 

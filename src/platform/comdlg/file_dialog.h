@@ -42,6 +42,9 @@ std::vector<Filter> ParseFilters(const WCHAR* filter);
 // "*.*" and "*" match every name, as they do on Windows.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
 bool MatchesFilter(const std::string& name, const Filter& filter);
+// File-system tests of the dialogs (links followed).
+bool IsFolder(const std::string& path);
+bool PathExists(const std::string& path);
 
 // The built-in modal dialog.
 Outcome RunBuiltinDialog(const DialogRequest& request, Selection* selection);

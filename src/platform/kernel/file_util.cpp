@@ -1,9 +1,12 @@
 #include "platform/kernel/file_util.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/kernel/errors.h"
@@ -58,6 +61,61 @@ bool CopyDescriptor(int in, int out) {
     DWORD written = 0;
     if (!WriteAll(out, buffer, static_cast<DWORD>(n), &written, false)) return false;
   }
+}
+
+bool ReplacementTarget(const std::string& path, std::string* target, struct stat* existing, bool* exists) {
+  *exists = false;
+  struct stat link;
+  if (lstat(path.c_str(), &link) != 0) {
+    if (errno != ENOENT) {
+      SetLastError(PathError(errno, path));
+      return false;
+    }
+    *target = path;
+    return true;
+  }
+  if (!S_ISLNK(link.st_mode)) {
+    *target = path;
+    *existing = link;
+    *exists = true;
+    return true;
+  }
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) {
+    // A link to nothing: the new file takes the link's place, as it would have before.
+    if (errno != ENOENT) {
+      SetLastError(PathError(errno, path));
+      return false;
+    }
+    *target = path;
+    return true;
+  }
+  *target = resolved;
+  std::free(resolved);
+  if (stat(target->c_str(), existing) != 0) {
+    SetLastError(PathError(errno, *target));
+    return false;
+  }
+  *exists = true;
+  return true;
+}
+
+bool TakeIdentity(int fd, const struct stat& replaced) {
+  struct stat own;
+  if (fstat(fd, &own) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  // Owner first: changing it may clear the set-id bits, which the mode then restores. Only a
+  // privileged process may give a file away; everyone else keeps being its owner.
+  if ((own.st_uid != replaced.st_uid || own.st_gid != replaced.st_gid) &&
+      fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+    fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+  if (fchmod(fd, replaced.st_mode & 07777) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  return true;
 }
 
 std::string NarrowForAnsi(std::u16string_view text) {

@@ -25,6 +25,18 @@ bool WriteAll(int fd, const char* data, DWORD size, DWORD* written, bool is_pipe
 // Copies the rest of `in` to `out`; sets the last error on failure.
 bool CopyDescriptor(int in, int out);
 
+// Where a file that replaces `path` must be put so that the user's arrangement survives: the
+// file a symbolic link leads to (the link stays a link), else `path` itself (also for a link
+// that leads nowhere). `*exists` tells
+// whether a file is there, with its record in `*existing`. False, with the last error set, when
+// something is there that cannot be resolved (a link loop, a folder that cannot be searched).
+bool ReplacementTarget(const std::string& path, std::string* target, struct stat* existing, bool* exists);
+
+// Gives the replacement open on `fd` the permission bits of the file it replaces, and its owner
+// and group where the process may set them. False, with the last error set, when the bits
+// cannot be set.
+bool TakeIdentity(int fd, const struct stat& replaced);
+
 // The text in the ANSI code page, or empty when a character has no mapping there.
 std::string NarrowForAnsi(std::u16string_view text);
 

@@ -362,6 +362,18 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistance
   return static_cast<DWORD>(target & 0xFFFFFFFFLL);
 }
 
+DWORD WINAPI GetFileType(HANDLE hFile) {
+  auto file = LookupFile(hFile);
+  if (!file) return FILE_TYPE_UNKNOWN;
+  struct stat st;
+  if (fstat(file->fd(), &st) != 0) return FailWithErrno(static_cast<DWORD>(FILE_TYPE_UNKNOWN));
+  SetLastError(NO_ERROR);
+  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_UNKNOWN;
+}
+
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
   auto file = LookupFile(hFile);
   if (!file) return INVALID_FILE_SIZE;
@@ -507,6 +519,51 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
   if (error) return FailWith(PathError(error, to), FALSE);
   if (dwFlags & MOVEFILE_WRITE_THROUGH) SyncFolderOf(to);
   return TRUE;
+}
+
+BOOL WINAPI ReplaceFileW(LPCWSTR lpReplacedFileName, LPCWSTR lpReplacementFileName, LPCWSTR lpBackupFileName,
+                         DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved) {
+  if (!lpReplacedFileName || !lpReplacementFileName || lpBackupFileName || lpExclude || lpReserved ||
+      (dwReplaceFlags & ~static_cast<DWORD>(REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS |
+                                            REPLACEFILE_IGNORE_ACL_ERRORS)))
+    return FailWith(ERROR_INVALID_PARAMETER, FALSE);
+  std::string replaced, replacement = PathFromWide(lpReplacementFileName);
+  struct stat old_file, new_file;
+  bool exists = false;
+  if (!ReplacementTarget(PathFromWide(lpReplacedFileName), &replaced, &old_file, &exists)) return FALSE;
+  if (!exists) return FailWith(ERROR_FILE_NOT_FOUND, FALSE);
+  if (!S_ISREG(old_file.st_mode)) return FailWith(ERROR_ACCESS_DENIED, FALSE);
+  if (lstat(replacement.c_str(), &new_file) != 0) return FailWith(PathError(errno, replacement), FALSE);
+  if (!S_ISREG(new_file.st_mode)) return FailWith(ERROR_ACCESS_DENIED, FALSE);
+  if (DeletionDenied(replaced) || DeletionDenied(replacement)) return FailWith(ERROR_SHARING_VIOLATION, FALSE);
+  int fd = open(replacement.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return FailWith(PathError(errno, replacement), FALSE);
+  bool ok = TakeIdentity(fd, old_file);
+  close(fd);
+  if (!ok && !(dwReplaceFlags & REPLACEFILE_IGNORE_ACL_ERRORS)) return FALSE;
+  // One rename: until it happens the replaced file is whole, afterwards the replacement is.
+  if (rename(replacement.c_str(), replaced.c_str()) != 0) return FailWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT, FALSE);
+  if (dwReplaceFlags & REPLACEFILE_WRITE_THROUGH) SyncFolderOf(replaced);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE hFile, LPWSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags) {
+  auto file = LookupFile(hFile);
+  if (!file) return 0;
+  if (dwFlags & ~static_cast<DWORD>(FILE_NAME_OPENED)) return FailWith(ERROR_INVALID_PARAMETER, 0u);
+  if (file->type() == FileObject::Type::kPipe) return FailWith(ERROR_INVALID_FUNCTION, 0u);
+  std::string link = "/proc/self/fd/" + std::to_string(file->fd());
+  std::string path(PATH_MAX + 1, '\0');
+  ssize_t n = readlink(link.c_str(), path.data(), path.size());
+  if (n <= 0 || static_cast<size_t>(n) > PATH_MAX) return FailWith(ERROR_PATH_NOT_FOUND, 0u);
+  path.resize(static_cast<size_t>(n));
+  // A file deleted since it was opened has no name left.
+  struct stat st;
+  if (path[0] != '/' || fstat(file->fd(), &st) != 0 || st.st_nlink == 0) return FailWith(ERROR_FILE_NOT_FOUND, 0u);
+  DWORD result = CopyOutWide(PathToWide(path), lpszFilePath, cchFilePath);
+  SetLastError(ERROR_SUCCESS);
+  return result;
 }
 
 BOOL WINAPI MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/errors.h"
+#include "platform/kernel/global_memory.h"
 
 namespace {
 
@@ -13,10 +14,12 @@ struct Block {
   void* data;
   SIZE_T size;
   bool moveable;
+  uint64_t serial;
   unsigned locks = 0;
 };
 
 std::mutex g_mutex;
+uint64_t g_serial = 0;  // under g_mutex
 std::unordered_map<const void*, Block*>& Blocks() {
   static auto* blocks = new std::unordered_map<const void*, Block*>;
   return *blocks;
@@ -37,9 +40,10 @@ HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
   void* data = (uFlags & GMEM_ZEROINIT) ? std::calloc(1, dwBytes ? dwBytes : 1)
                                        : std::malloc(dwBytes ? dwBytes : 1);
   if (!data) return FailWith<HGLOBAL>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
-  auto* block = new Block{data, dwBytes, (uFlags & GMEM_MOVEABLE) != 0};
+  auto* block = new Block{data, dwBytes, (uFlags & GMEM_MOVEABLE) != 0, 0};
   HGLOBAL handle = block->moveable ? static_cast<HGLOBAL>(block) : data;
   std::lock_guard lock(g_mutex);
+  block->serial = ++g_serial;
   Blocks()[handle] = block;
   return handle;
 }
@@ -80,4 +84,10 @@ SIZE_T WINAPI GlobalSize(HGLOBAL hMem) {
   Block* block = Find(hMem);
   if (!block) return FailWith<SIZE_T>(ERROR_INVALID_HANDLE, 0);
   return block->size;
+}
+
+uint64_t tavelo::platform::GlobalBlockSerial(HGLOBAL hMem) {
+  std::lock_guard lock(g_mutex);
+  Block* block = Find(hMem);
+  return block ? block->serial : 0;
 }

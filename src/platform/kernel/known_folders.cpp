@@ -1,27 +1,18 @@
 // Special folders: application data and documents as the XDG base directories define them.
 #include "platform/kernel/known_folders.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <pwd.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/kernel/errors.h"
 #include "platform/kernel/file_util.h"
-#include "platform/kernel/handles.h"
 #include "platform/kernel/utf.h"
-
-extern char** environ;
+#include "platform/shell/spawn.h"
 
 namespace tavelo::platform {
 namespace {
@@ -36,43 +27,14 @@ std::string Trimmed(std::string path) {
   return path;
 }
 
-// Runs `xdg-user-dir DOCUMENTS` without a shell and returns what it prints, or empty.
+// Runs `xdg-user-dir DOCUMENTS` and returns what it prints, or empty. The helper is found as
+// every other one is (absolute PATH entries only, never the current folder) and started with an
+// argument vector; it has five seconds in all to answer.
 std::string AskXdgUserDir() {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {};
-  TakeInheritedDescriptor(out[0]);  // these numbers are ours now, never an inherited pipe
-  TakeInheritedDescriptor(out[1]);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  char program[] = "xdg-user-dir";
-  char argument[] = "DOCUMENTS";
-  char* argv[] = {program, argument, nullptr};
-  pid_t pid = -1;
-  int error = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
+  std::string program = shell::FindOnPath("xdg-user-dir");
+  if (program.empty()) return {};
   std::string text;
-  if (error == 0) {
-    // A helper that hangs must not hang us: five seconds, then it is stopped.
-    pollfd p = {out[0], POLLIN, 0};
-    char buffer[1024];
-    while (text.size() < 4096 && poll(&p, 1, 5000) > 0) {
-      ssize_t n = read(out[0], buffer, sizeof(buffer));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      text.append(buffer, static_cast<size_t>(n));
-    }
-    kill(pid, SIGKILL);  // harmless when it has ended; the pid stays ours until it is reaped
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text.clear();
-  }
-  close(out[0]);
+  if (shell::RunAndCapture({program, "DOCUMENTS"}, &text, 4096, 5000) != 0) return {};
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (text.find('\n') != std::string::npos || text.empty() || text[0] != '/') return {};
   return text;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/errors.h"
 #include "platform/kernel/file_util.h"
@@ -17,7 +18,11 @@ namespace {
 // The module handle of the executable: the classic image base, never a real address.
 const HMODULE kExecutableModule = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x400000));
 
+// What a test says the program was started as (testing.h); empty: the process's own.
+std::string g_programPathForTesting;
+
 std::string ExecutablePath() {
+  if (!g_programPathForTesting.empty()) return g_programPathForTesting;
   std::string path(256, '\0');
   for (;;) {
     ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
@@ -59,9 +64,26 @@ struct CommandLines {
   std::string narrow;
 };
 
+// The quoted line of the arguments (UTF-8), and its ANSI form.
+CommandLines MakeCommandLines(const std::vector<std::string>& args) {
+  CommandLines l;
+  for (const std::string& arg : args) AppendArgument(l.wide, Utf8ToUtf16(arg));
+  int size = l.wide.empty() ? 0
+                            : WideCharToMultiByte(CP_ACP, 0, l.wide.data(), static_cast<int>(l.wide.size()),
+                                                  nullptr, 0, nullptr, nullptr);
+  if (size > 0) {
+    l.narrow.resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_ACP, 0, l.wide.data(), static_cast<int>(l.wide.size()), l.narrow.data(), size,
+                        nullptr, nullptr);
+  }
+  return l;
+}
+
+CommandLines* g_commandLinesForTesting = nullptr;
+
 CommandLines& GetCommandLines() {
+  if (g_commandLinesForTesting) return *g_commandLinesForTesting;
   static CommandLines* lines = [] {
-    auto* l = new CommandLines;
     std::string raw;
     int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
@@ -70,23 +92,15 @@ CommandLines& GetCommandLines() {
       while ((n = read(fd, buffer, sizeof(buffer))) > 0) raw.append(buffer, static_cast<size_t>(n));
       close(fd);
     }
+    std::vector<std::string> args;
     size_t start = 0;
     while (start < raw.size()) {
       size_t end = raw.find('\0', start);
       if (end == std::string::npos) end = raw.size();
-      AppendArgument(l->wide, Utf8ToUtf16(std::string_view(raw).substr(start, end - start)));
+      args.push_back(raw.substr(start, end - start));
       start = end + 1;
     }
-    int size = l->wide.empty() ? 0
-                               : WideCharToMultiByte(CP_ACP, 0, l->wide.data(),
-                                                     static_cast<int>(l->wide.size()), nullptr, 0,
-                                                     nullptr, nullptr);
-    if (size > 0) {
-      l->narrow.resize(static_cast<size_t>(size));
-      WideCharToMultiByte(CP_ACP, 0, l->wide.data(), static_cast<int>(l->wide.size()),
-                          l->narrow.data(), size, nullptr, nullptr);
-    }
-    return l;
+    return new CommandLines(MakeCommandLines(args));
   }();
   return *lines;
 }
@@ -120,6 +134,16 @@ DWORD CopyTruncated(std::basic_string_view<C> text, C* buffer, DWORD size) {
 }
 
 }  // namespace
+
+namespace testing {
+
+void SetProgramStart(const std::string& program_path, const std::vector<std::string>& args) {
+  g_programPathForTesting = program_path;
+  delete g_commandLinesForTesting;
+  g_commandLinesForTesting = args.empty() ? nullptr : new CommandLines(MakeCommandLines(args));
+}
+
+}  // namespace testing
 }  // namespace tavelo::platform
 
 using namespace tavelo::platform;

@@ -5,6 +5,7 @@
 
 #include "platform/display/backend.h"
 #include "platform/kernel/file_util.h"
+#include "platform/kernel/global_memory.h"
 #include "platform/kernel/utf.h"
 #include "platform/ole/testing.h"
 #include "platform/testing.h"
@@ -334,12 +335,40 @@ bool DropNames(HDROP drop, std::vector<std::u16string>* names) {
 }
 }  // namespace
 
-UINT WINAPI DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size) {
+namespace {
+// The names of the last block asked about on this thread, read once: a caller asks for every
+// index in turn (and for each twice, size first), and a list of many thousand names must not be
+// walked again for each. The block's serial tells a later block at the same address apart.
+struct DropIndex {
+  HGLOBAL block = nullptr;
+  uint64_t serial = 0;
+  SIZE_T size = 0;
+  bool ok = false;
   std::vector<std::u16string> names;
-  if (!DropNames(drop, &names)) return 0;
-  if (index == 0xFFFFFFFF) return static_cast<UINT>(names.size());
-  if (index >= names.size()) return 0;
-  const std::u16string& name = names[index];
+};
+thread_local DropIndex t_drop_index;
+
+const DropIndex& IndexOf(HDROP drop) {
+  DropIndex& index = t_drop_index;
+  HGLOBAL h = reinterpret_cast<HGLOBAL>(drop);
+  const uint64_t serial = tavelo::platform::GlobalBlockSerial(h);
+  const SIZE_T size = serial ? GlobalSize(h) : 0;
+  if (serial && index.block == h && index.serial == serial && index.size == size) return index;
+  index.block = h;
+  index.serial = serial;
+  index.size = size;
+  index.ok = serial && DropNames(drop, &index.names);
+  if (!index.ok) index.names.clear();
+  return index;
+}
+}  // namespace
+
+UINT WINAPI DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size) {
+  const DropIndex& names = IndexOf(drop);
+  if (!names.ok) return 0;
+  if (index == 0xFFFFFFFF) return static_cast<UINT>(names.names.size());
+  if (index >= names.names.size()) return 0;
+  const std::u16string& name = names.names[index];
   if (!file) return static_cast<UINT>(name.size());
   if (!size) return 0;
   // Cut to the buffer, always terminated; the answer is what was copied.
@@ -350,11 +379,11 @@ UINT WINAPI DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size) {
 }
 
 UINT WINAPI DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size) {
-  std::vector<std::u16string> names;
-  if (!DropNames(drop, &names)) return 0;
-  if (index == 0xFFFFFFFF) return static_cast<UINT>(names.size());
-  if (index >= names.size()) return 0;
-  std::string narrow = NarrowForAnsi(names[index]);
+  const DropIndex& names = IndexOf(drop);
+  if (!names.ok) return 0;
+  if (index == 0xFFFFFFFF) return static_cast<UINT>(names.names.size());
+  if (index >= names.names.size()) return 0;
+  std::string narrow = NarrowForAnsi(names.names[index]);
   if (!file) return static_cast<UINT>(narrow.size());
   if (!size) return 0;
   size_t n = std::min<size_t>(narrow.size(), size - 1);
@@ -375,4 +404,7 @@ BOOL WINAPI DragQueryPoint(HDROP drop, POINT* point) {
   return !header.fNC;
 }
 
-void WINAPI DragFinish(HDROP drop) { GlobalFree(reinterpret_cast<HGLOBAL>(drop)); }
+void WINAPI DragFinish(HDROP drop) {
+  if (t_drop_index.block == reinterpret_cast<HGLOBAL>(drop)) t_drop_index = DropIndex();
+  GlobalFree(reinterpret_cast<HGLOBAL>(drop));
+}

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <set>
 
+#include "platform/kernel/file_util.h"
 #include "platform/kernel/known_folders.h"
 #include "platform/kernel/utf.h"
 #include "platform/win32/kernel.h"
@@ -89,27 +91,41 @@ std::string EntryString(const std::string& s) {
   return out;
 }
 
-bool ReadFile(const std::string& path, std::string* text) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+enum class Read { kWhole, kMissing, kUnreadable };
+
+// A file whole, or whether it is missing or there but closed to us (no permission, a read
+// error, not a file).
+Read ReadWhole(const std::string& path, std::string* text) {
   text->clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Read::kMissing : Read::kUnreadable;
   char buf[4096];
   ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
+  while ((n = read(fd, buf, sizeof buf)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text->append(buf, static_cast<size_t>(n));
+  }
   close(fd);
-  return n == 0;
+  return n == 0 ? Read::kWhole : Read::kUnreadable;
 }
 
-// Writes by atomic replacement, and only when the content differs.
+// Writes by atomic replacement, and only when the content differs. A link is written through
+// (the file it leads to is replaced and the link stays), and a replaced file keeps its mode.
 bool WriteFileAtomic(const std::string& path, const std::string& text) {
-  std::string old;
-  if (ReadFile(path, &old) && old == text) return true;
-  std::string tmp = path + ".new." + std::to_string(getpid());
+  std::string target, old;
+  struct stat old_stat;
+  bool exists = false;
+  if (!ReplacementTarget(path, &target, &old_stat, &exists)) return false;
+  if (exists && !S_ISREG(old_stat.st_mode)) return false;
+  if (exists && ReadWhole(target, &old) == Read::kWhole && old == text) return true;
+  std::string tmp = target + ".new." + std::to_string(getpid());
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
-  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+            (!exists || TakeIdentity(fd, old_stat)) && fsync(fd) == 0;
   close(fd);
-  if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
+  if (ok) ok = rename(tmp.c_str(), target.c_str()) == 0;
   if (!ok) unlink(tmp.c_str());
   return ok;
 }
@@ -265,9 +281,10 @@ std::string DesktopExec(const std::vector<std::string>& argv) {
   return exec;
 }
 
-void InstallAssociations(const Store& store) {
+InstallReport InstallAssociations(const Store& store) {
+  InstallReport report;
   std::string data = DataHome(), config = ConfigFolder();
-  if (data.empty() || config.empty()) return;
+  if (data.empty() || config.empty()) return report;
   std::set<std::string> complete;
   std::string base_folded = Fold(kClassesBase) + "\\.";
   for (const auto& [folded, key] : store.keys) {
@@ -317,15 +334,20 @@ void InstallAssociations(const Store& store) {
                         ";\n"
                         "NoDisplay=true\n"
                         "Terminal=false\n");
+    // The user's default applications live in mimeapps.list beside ours: one that is there but
+    // cannot be read is left alone rather than replaced by our lines only.
     std::string list_path = config + "/mimeapps.list", list;
-    ReadFile(list_path, &list);
-    WriteFileAtomic(list_path, MergeMimeApps(list, mime, desktop));
+    if (ReadWhole(list_path, &list) == Read::kUnreadable)
+      report.defaults_left_alone = true;
+    else
+      WriteFileAtomic(list_path, MergeMimeApps(list, mime, desktop));
     complete.insert(lower);
+    report.installed.push_back(lower);
   }
   // Associations of ours that are no longer complete (a key deleted) are taken away again.
   std::string app_dir = data + "/applications";
   DIR* dir = opendir(app_dir.c_str());
-  if (!dir) return;
+  if (!dir) return report;
   std::vector<std::string> gone;
   while (dirent* e = readdir(dir)) {
     std::string n = e->d_name;
@@ -341,9 +363,13 @@ void InstallAssociations(const Store& store) {
     unlink((app_dir + "/tavelo-" + ext + ".desktop").c_str());
     unlink((data + "/mime/packages/tavelo-" + ext + ".xml").c_str());
     std::string list_path = config + "/mimeapps.list", list;
-    if (ReadFile(list_path, &list))
+    Read read = ReadWhole(list_path, &list);
+    if (read == Read::kWhole)
       WriteFileAtomic(list_path, RemoveMimeApps(list, "application/x-" + ext + "=tavelo-" + ext + ".desktop;"));
+    else if (read == Read::kUnreadable)
+      report.defaults_left_alone = true;
   }
+  return report;
 }
 
 }  // namespace tavelo::platform::registry

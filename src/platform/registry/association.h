@@ -13,10 +13,19 @@ namespace tavelo::platform::registry {
 // Where the store keeps HKEY_CLASSES_ROOT (the per-user classes, as on Windows).
 constexpr const char* kClassesBase = "HKEY_CURRENT_USER\\Software\\Classes";
 
+// What InstallAssociations did.
+struct InstallReport {
+  std::vector<std::string> installed;  // the extensions (lower case) whose files are in place
+  // mimeapps.list is there but could not be read: it was left as it was, so the default
+  // application of an extension was neither set nor taken away.
+  bool defaults_left_alone = false;
+};
+
 // Installs the XDG files for every complete association in the store (".ext" -> type ->
-// shell\open\command); files are rewritten only when their content changes. The files of ours
-// whose association is no longer complete are removed, with their mimeapps.list lines.
-void InstallAssociations(const Store& store);
+// shell\open\command); files are rewritten only when their content changes, through a link to
+// the file it leads to, keeping their mode. The files of ours whose association is no longer
+// complete are removed, with their mimeapps.list lines.
+InstallReport InstallAssociations(const Store& store);
 
 // The pieces, for tests. The argument vector of a Windows command line (the documented parsing
 // rules: quotes group, backslashes before a quote escape it).

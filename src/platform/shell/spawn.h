@@ -19,8 +19,10 @@ bool StartDetached(const std::vector<std::string>& argv);
 void WaitForStartedPrograms();
 
 // Runs argv[0] (absolute) with argv, waits for it and collects its standard output (at most
-// `limit` bytes; more fails). Answers the exit status (0..255), or -1 when it could not be started,
-// was killed or wrote too much.
-int RunAndCapture(const std::vector<std::string>& argv, std::string* output, size_t limit = 1 << 20);
+// `limit` bytes; more fails). With a time limit (milliseconds, -1 none) the program must have
+// answered and ended by then, else it is killed. Answers the exit status (0..255), or -1 when it
+// could not be started, was killed, wrote too much or ran out of time.
+int RunAndCapture(const std::vector<std::string>& argv, std::string* output, size_t limit = 1 << 20,
+                  int timeout_ms = -1);
 
 }  // namespace tavelo::platform::shell

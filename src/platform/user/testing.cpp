@@ -29,6 +29,7 @@ static HeadlessBackend& H() {
 }
 
 void Reset() {
+  SetProgramStart(std::string(), {});
   user::ResetAll();
   display::Install(std::make_unique<HeadlessBackend>());
 }
