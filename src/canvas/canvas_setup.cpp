@@ -114,12 +114,12 @@ bool ZDBase::Setup(int rulerMode) {
   ZImageHolder* holder = EnsureHolder();
   // The tools set the cursor themselves.
   m_cursor = nullptr;
+  // Each falls back to the system arrow when the resource library or the cursor is missing.
   LoadResourceLibrary();
-  m_cursors[kCursorHandOpen] = GetHandCursor(kHandOpen);
-  m_cursors[kCursorHandGrasp] = GetHandCursor(kHandGrasp);
-  // The range and picker cursors come with the program's resources; the arrow stands in.
-  m_cursors[kCursorPicker] = LoadCursorW(nullptr, IDC_ARROW);
-  m_cursors[kCursorRange] = LoadCursorW(nullptr, IDC_ARROW);
+  m_cursors[kCursorHandOpen] = LoadResourceCursor("IDC_HAND_OPEN");
+  m_cursors[kCursorHandGrasp] = LoadResourceCursor("IDC_HAND_GRASP");
+  m_cursors[kCursorRange] = LoadResourceCursor("IDC_RANGE_SEL");
+  m_cursors[kCursorPicker] = LoadResourceCursor("IDC_PICKPIXEL");
   m_displayFlags &= static_cast<uint16_t>(~kDisplayModified);
   SetRulerMode(rulerMode);
   if (holder && holder->m_image.Plane(0)) holder->m_image.AllocPlanes(holder->m_mask);
