@@ -281,6 +281,16 @@ TEST_F(CanvasScrollTest, HandDragsWithTheRightAndTheMiddleButton) {
   EXPECT_EQ(canvas->GetScrollOrigin().x, 20);
 }
 
+TEST_F(CanvasScrollTest, TheHandFollowsThePointerWithCellsOfTwoPixels) {
+  MakeCanvas(400, 300, 2, 200, 150, 4, 2);
+  canvas->SetTool(kToolHand, 0);
+  canvas->SetScrollPositions(20, 20);
+  // 16 screen pixels at zoom 4 are 4 image pixels: two cells.
+  Run({{'d', L, 60, 80, 0, true}, {'m', L, 44, 64, 0, true}, {'u', L, 44, 64, 0, true}});
+  EXPECT_EQ(canvas->GetScrollOrigin().x, 44);
+  EXPECT_EQ(canvas->GetScrollOrigin().y, 44);
+}
+
 TEST_F(CanvasScrollTest, AutoScrollWhileARectangleIsDragged) {
   Run({{'d', L, 10, 10}, {'m', L, 20, 20}});
   // The pointer 10 pixels right of the view's image area: the slow rate.
