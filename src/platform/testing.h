@@ -15,6 +15,9 @@ namespace tavelo::platform::testing {
 // Starts from nothing: no windows, classes, timers, hooks or queued input; a fresh headless
 // display with the layer's clock on manual.
 void Reset();
+// Installs the headless display unless a display is installed (the program's start-up does
+// this for TAVELO_DISPLAY=headless).
+void InstallHeadlessDisplay();
 
 // Pointer input in screen coordinates. Buttons are VK_LBUTTON, VK_RBUTTON, VK_MBUTTON.
 void MovePointer(int x, int y);
