@@ -108,6 +108,17 @@ TEST_F(UserDisplay, NativeWindowsCarryFrameIconHintsAndProperties) {
   EXPECT_EQ(Native(frame).properties, (std::map<std::string, uintptr_t>{{"TaveloMainFrame", 0x1234}}));
   RemovePropA(frame, "TaveloMainFrame");
   EXPECT_TRUE(Native(frame).properties.empty());
+  // Names are text: one written by the W call (a pair of surrogates in it) is mirrored as UTF-8
+  // and found again by the A call in the ANSI code page.
+  const std::u16string wide = u"b\u00e9ad\U0001F600";
+  EXPECT_TRUE(SetPropW(frame, reinterpret_cast<LPCWSTR>(wide.c_str()), reinterpret_cast<HANDLE>(5)));
+  EXPECT_EQ(Native(frame).properties,
+            (std::map<std::string, uintptr_t>{{"b\xC3\xA9" "ad\xF0\x9F\x98\x80", 5}}));
+  const std::u16string latin = u"b\u00e9ad";
+  SetPropW(frame, reinterpret_cast<LPCWSTR>(latin.c_str()), reinterpret_cast<HANDLE>(6));
+  char ansi[8] = {};
+  WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(latin.c_str()), -1, ansi, sizeof ansi, nullptr, nullptr);
+  EXPECT_EQ(GetPropA(frame, ansi), reinterpret_cast<HANDLE>(6));
 }
 
 TEST_F(UserDisplay, SizeStatesTravelBothWays) {
