@@ -26,6 +26,7 @@
 #include "platform/user/drop_hook.h"
 #include "platform/embedded_resources.h"
 #include "platform/win32.h"
+#include "cursor_files.h"
 #include "frame_metrics.h"
 #include "xvfb_server.h"
 
@@ -206,6 +207,17 @@ class X11Smoke : public ::testing::Test {
     EXPECT_TRUE(PumpUntil([&] {
       return ScreenPixel(c.x + 50, c.y + 25) == red && ScreenPixel(f.x + 5, f.y + 150) == blue;
     })) << std::hex << ScreenPixel(c.x + 50, c.y + 25) << " " << ScreenPixel(f.x + 5, f.y + 150);
+  }
+
+  // Puts text on the clipboard as the program copies it.
+  static void CopyText(HWND owner, const std::u16string& text) {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
+    std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * 2);
+    GlobalUnlock(h);
+    SetClipboardData(CF_UNICODETEXT, h);
+    CloseClipboard();
   }
 
   // A keycode without symbols, given this one keysym; 0 if there is none.
@@ -540,14 +552,7 @@ TEST_F(X11Smoke, AForgedSelectionRequestForOneOfOurWindowsIsRefused) {
   const Window native = NativeByTitle("Smoke");
   ASSERT_NE(native, 0u);
   backend_->clipboard().SetChunkSize(16);  // the text goes through INCR
-  const std::u16string text(200, u'z');
-  ASSERT_TRUE(OpenClipboard(top));
-  EmptyClipboard();
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
-  std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * 2);
-  GlobalUnlock(h);
-  SetClipboardData(CF_UNICODETEXT, h);
-  CloseClipboard();
+  CopyText(top, std::u16string(200, u'z'));
   const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
   const Window owner = XGetSelectionOwner(other_, clipboard);
   ASSERT_NE(owner, 0u);
@@ -586,14 +591,7 @@ TEST_F(X11Smoke, AForgedSelectionRequestForOneOfOurWindowsIsRefused) {
 TEST_F(X11Smoke, ClipboardTextTravelsBothWays) {
   HWND top = MakeFrame();
   ASSERT_TRUE(top);
-  const std::u16string text = u"h\u00e9llo\r\nworld";
-  ASSERT_TRUE(OpenClipboard(top));
-  EmptyClipboard();
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
-  std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * 2);
-  GlobalUnlock(h);
-  SetClipboardData(CF_UNICODETEXT, h);
-  CloseClipboard();
+  CopyText(top, u"h\u00e9llo\r\nworld");
 
   EXPECT_EQ(Paste("UTF8_STRING"), "h\xc3\xa9llo\nworld");
   EXPECT_EQ(Paste("text/plain;charset=utf-8"), "h\xc3\xa9llo\nworld");
@@ -779,14 +777,7 @@ TEST_F(X11Smoke, ClipboardManagerKeepsTheCopyAtExit) {
 
   HWND top = MakeFrame();
   ASSERT_TRUE(top);
-  const std::u16string text = u"kept";
-  ASSERT_TRUE(OpenClipboard(top));
-  EmptyClipboard();
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
-  std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * 2);
-  GlobalUnlock(h);
-  SetClipboardData(CF_UNICODETEXT, h);
-  CloseClipboard();
+  CopyText(top, u"kept");
   DestroyWindow(top);
   windows_.clear();
   Install(nullptr);  // the program ends its display
@@ -902,16 +893,8 @@ TEST_F(X11Smoke, AltGrIsCtrlAndRightAlt) {
 
 // A cursor from the program's resources is what the server shows over the window.
 TEST_F(X11Smoke, ResourceCursorIsShown) {
-  // A 4 x 4 .cur file, hot spot (1, 2): one 32-bit image of opaque red with its empty mask.
-  std::vector<uint8_t> cur = {0, 0, 2, 0, 1, 0, 4, 4, 0, 0, 1, 0, 2, 0};
-  std::vector<uint8_t> dib(40, 0);
-  dib[0] = 40, dib[4] = 4, dib[8] = 8, dib[12] = 1, dib[14] = 32;
-  for (int i = 0; i < 16; ++i) dib.insert(dib.end(), {0, 0, 255, 255});
-  dib.insert(dib.end(), 16, 0);
-  const uint32_t size = static_cast<uint32_t>(dib.size()), offset = 22;
-  for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(size >> (8 * i)));
-  for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(offset >> (8 * i)));
-  cur.insert(cur.end(), dib.begin(), dib.end());
+  // A 4 x 4 .cur file, hot spot (1, 2), of opaque red.
+  const std::vector<uint8_t> cur = cursor_files::SolidFile(true, 4, {0, 0, 255, 255}, 1, 2);
   tavelo::platform::RegisterEmbeddedResource(IMAGE_CURSOR, "SMOKE", cur.data(), cur.size());
   HCURSOR cursor = static_cast<HCURSOR>(
       LoadImageA(GetModuleHandleW(nullptr), "SMOKE", IMAGE_CURSOR, 0, 0, 0));
@@ -944,16 +927,8 @@ TEST_F(X11Smoke, ResourceCursorIsShown) {
 // class icon, the size hints of a sizable window, a mirrored property; and the window manager
 // iconifying and maximising it is heard as the program's own size state.
 TEST_F(X11Smoke, WindowManagerSeesIconHintsPropertyAndSizeStates) {
-  // A 4 x 4 .ico file: one 32-bit image of opaque red with its empty mask.
-  std::vector<uint8_t> ico = {0, 0, 1, 0, 1, 0, 4, 4, 0, 0, 1, 0, 32, 0};
-  std::vector<uint8_t> dib(40, 0);
-  dib[0] = 40, dib[4] = 4, dib[8] = 8, dib[12] = 1, dib[14] = 32;
-  for (int i = 0; i < 16; ++i) dib.insert(dib.end(), {0, 0, 255, 255});
-  dib.insert(dib.end(), 16, 0);
-  const uint32_t size = static_cast<uint32_t>(dib.size()), offset = 22;
-  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(size >> (8 * i)));
-  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(offset >> (8 * i)));
-  ico.insert(ico.end(), dib.begin(), dib.end());
+  // A 4 x 4 .ico file of opaque red.
+  const std::vector<uint8_t> ico = cursor_files::SolidFile(false, 4, {0, 0, 255, 255});
   tavelo::platform::RegisterEmbeddedResource(IMAGE_ICON, "SMOKEICON", ico.data(), ico.size());
   HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleW(nullptr), "SMOKEICON", IMAGE_ICON, 0, 0, 0));
   ASSERT_TRUE(icon);

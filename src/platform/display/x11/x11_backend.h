@@ -116,6 +116,7 @@ class X11Backend : public Backend {
   Cursor CursorFor(uintptr_t shape, const CursorPicture* picture = nullptr);
   RECT FrameOf(const Native& n) const;
   std::optional<FrameExtents> ReadFrameExtents(Window w);
+  void PushConfigure(const Native& n);
 
   void OnKeyboardGroup(int group);
   InputLanguage LanguageOfGroup(int group);

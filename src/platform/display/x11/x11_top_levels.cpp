@@ -308,6 +308,12 @@ void X11Backend::OnConfigure(Native& n) {
   const RECT client{x, y, x + wa.width, y + wa.height};
   if (SameRect(client, n.client)) return;
   n.client = client;
+  PushConfigure(n);
+}
+
+// The window manager moved or sized the window, or changed its frame: the program hears the
+// window rectangle it has now.
+void X11Backend::PushConfigure(const Native& n) {
   InputEvent e;
   e.kind = InputEvent::kConfigure;
   e.window = static_cast<NativeId>(n.window);
@@ -328,11 +334,7 @@ void X11Backend::OnFrameExtents(Native& n) {
     return;
   n.ext = f;
   // The window rectangle grows by the frame; the client area stays where it is.
-  InputEvent e;
-  e.kind = InputEvent::kConfigure;
-  e.window = static_cast<NativeId>(n.window);
-  e.rect = FrameOf(n);
-  Push(e);
+  PushConfigure(n);
 }
 
 void X11Backend::OnActiveWindow() {
