@@ -222,6 +222,13 @@ TEST_F(ButtonTest, HoverCapturesAndAsksForTheTooltip) {
   DragTo(&b, 120, 60);
   EXPECT_NE(GetCapture(), b.m_hwnd);
   EXPECT_FALSE(b.IsHovered());
+  // The pointer leaving every window of the program ends the hover too.
+  DragTo(&b, 20, 10);
+  ASSERT_TRUE(b.IsHovered());
+  T::LeavePointer(900, 700);
+  T::RunUntilIdle();
+  EXPECT_NE(GetCapture(), b.m_hwnd);
+  EXPECT_FALSE(b.IsHovered());
 }
 
 TEST_F(ButtonTest, AClickHandlerMayDeleteTheButton) {

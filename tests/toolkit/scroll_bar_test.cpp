@@ -333,8 +333,14 @@ TEST_F(ScrollBarTest, CursorsFollowThePartUnderThePointer) {
   EXPECT_EQ(T::CursorShape(), HandShape(kHandOpen));
   DragAlong(bar.get(), 100);
   EXPECT_EQ(T::CursorShape(), HandShape(kHandPoint));
-  // Leaving the bar gives up the capture.
+  // Leaving the bar gives up the capture, also when the pointer leaves the program's windows.
   DragTo(bar.get(), 60, 100);
+  EXPECT_NE(GetCapture(), bar->m_hwnd);
+  EXPECT_EQ(bar->m_widgetState & ZWidget::kHover, 0);
+  DragAlong(bar.get(), 100);
+  ASSERT_EQ(GetCapture(), bar->m_hwnd);
+  T::LeavePointer(5, 700);
+  T::RunUntilIdle();
   EXPECT_NE(GetCapture(), bar->m_hwnd);
   EXPECT_EQ(bar->m_widgetState & ZWidget::kHover, 0);
   // A press on an arrow leaves the cursor alone while held.

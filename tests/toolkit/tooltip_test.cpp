@@ -17,9 +17,13 @@ class TooltipTest : public ControlTest {
     ControlTest::SetUp();
     ASSERT_TRUE(MakeHost(host, 100, 100, 300, 200));
     target = std::make_unique<ZWidget>();
-    // Screen 110..209 x 110..159.
+    // 100 x 50 pixels; points below are relative to its top-left corner on the screen.
     ASSERT_TRUE(target->Create(ZRect{10, 10, 109, 59}, &host, 5));
-    T::MovePointer(130, 130);
+    origin = target->GetScreenOrigin();
+    PointAt(20, 20);
+  }
+  void PointAt(int dx, int dy) {
+    T::MovePointer(origin.x + dx, origin.y + dy);
     T::RunUntilIdle();
   }
   static ZPopupHelp* Tip() { return GetPopupHelp(); }
@@ -30,6 +34,7 @@ class TooltipTest : public ControlTest {
 
   Host host;
   std::unique_ptr<ZWidget> target;
+  ZPoint origin;
 };
 
 }  // namespace
@@ -49,18 +54,17 @@ TEST_F(TooltipTest, FirstRequestOnlyArmsThenTheTipShowsFollowsAndExpires) {
   EXPECT_FALSE(Shown());
   Tick(100);
   ASSERT_TRUE(Shown());
-  EXPECT_EQ(TipRect().left, 132);
-  EXPECT_EQ(TipRect().top, 150);
+  EXPECT_EQ(TipRect().left, origin.x + 20 + 2);
+  EXPECT_EQ(TipRect().top, origin.y + 20 + 20);
   EXPECT_EQ(Tip()->m_tickCount, 2);
   // Sized to the text: 8 and 4 pixels more than it measures.
   EXPECT_GT(TipRect().Width(), 8);
   EXPECT_GT(TipRect().Height(), 4);
   // It follows the pointer on the next tick.
-  T::MovePointer(150, 140);
-  T::RunUntilIdle();
+  PointAt(40, 30);
   Ticks(1);
-  EXPECT_EQ(TipRect().left, 152);
-  EXPECT_EQ(TipRect().top, 160);
+  EXPECT_EQ(TipRect().left, origin.x + 40 + 2);
+  EXPECT_EQ(TipRect().top, origin.y + 30 + 20);
   // Shown from tick count 2 to 10: nine ticks, then it expires.
   Ticks(7);
   EXPECT_TRUE(Shown());
@@ -82,17 +86,14 @@ TEST_F(TooltipTest, TheTipGoesOnTheFirstTickAfterThePointerLeft) {
   Ticks(2);
   ASSERT_TRUE(Shown());
   // Edges belong to the target.
-  T::MovePointer(209, 159);
-  T::RunUntilIdle();
+  PointAt(99, 49);
   Ticks(1);
   EXPECT_TRUE(Shown());
-  T::MovePointer(210, 130);
-  T::RunUntilIdle();
+  PointAt(100, 20);
   Ticks(1);
   EXPECT_FALSE(Shown());
   EXPECT_EQ(Tip()->m_tickCount, 1);  // armed: the next request is served at once
-  T::MovePointer(130, 130);
-  T::RunUntilIdle();
+  PointAt(20, 20);
   ShowPopupHelp(target.get(), Str("Tip"));
   Ticks(1);
   EXPECT_TRUE(Shown());
