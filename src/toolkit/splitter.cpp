@@ -3,6 +3,7 @@
 #include "graphics/device_context.h"
 #include "graphics/gdi_objects.h"
 #include "graphics/ui_colors.h"
+#include "toolkit/button.h"
 #include "window/commands.h"
 
 namespace {
@@ -175,7 +176,7 @@ void ZSepWin::OnPreCreate() {
 }
 
 void ZSepWin::OnMouseDown(ZMouseEvent event) {
-  if (event.EventButton() != ZMouseEvent::kLeftButton || m_drag.IsActive()) return;
+  if (!IsLeftPress(event) || m_drag.IsActive()) return;
   if (!m_drag.Begin(this, (m_sepStyle & kVerticalBar) != 0, 0, (m_sepStyle & kLiveTracking) != 0)) return;
   // The press only starts the drag: the first move arms it and draws nothing, so a click that
   // trembles moves no bar.
