@@ -42,6 +42,20 @@ ZStr MarkMnemonic(const ZStr& caption) {
   return out;
 }
 
+bool FollowHover(ZWidget* control, bool over) {
+  bool changed = false;
+  if (over && GetCapture() != control->m_hwnd) {
+    control->CaptureMouse();
+    changed = true;
+  } else if (!over && GetCapture() == control->m_hwnd) {
+    control->ReleaseMouse();
+    changed = true;
+  }
+  control->m_widgetState = static_cast<uint16_t>(over ? (control->m_widgetState | ZWidget::kHover)
+                                                      : (control->m_widgetState & ~ZWidget::kHover));
+  return changed;
+}
+
 void ForwardChildCommand(ZWin0* window, uint16_t id, uint16_t code) {
   SendCommandMessage(window->GetNotifyTarget(), code, window, id);
 }
@@ -217,17 +231,7 @@ void ZButton::OnMouseMove(ZMouseEvent e) {
     return;
   }
   if (e.buttons & ZMouseEvent::kRight) return;
-  // Hover: the capture shows when the pointer leaves.
-  bool changed = false;
-  if (inside && GetCapture() != m_hwnd) {
-    CaptureMouse();
-    changed = true;
-  } else if (!inside && GetCapture() == m_hwnd) {
-    ReleaseMouse();
-    changed = true;
-  }
-  m_widgetState = static_cast<uint16_t>(inside ? (m_widgetState | kHover) : (m_widgetState & ~kHover));
-  if (changed || (m_buttonStyle & kStyleRepaintOnMove)) RepaintNow(point);
+  if (FollowHover(this, inside) || (m_buttonStyle & kStyleRepaintOnMove)) RepaintNow(point);
   if (inside && (m_widgetState & kTooltipOn)) ShowPopupHelp(this, m_texts.subText);
 }
 

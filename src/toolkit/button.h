@@ -102,6 +102,10 @@ inline bool IsLeftPress(const ZMouseEvent& e) {
          (e.EventButton() == ZMouseEvent::kNoButton && (e.buttons & ZMouseEvent::kLeft));
 }
 
+// Hover by capture: a control holds the mouse while the pointer is over it, so that it hears
+// the pointer leave, and its hover bit follows. True when the capture changed.
+bool FollowHover(ZWidget* control, bool over);
+
 // The caption with its first '&' removed and the character after it wrapped in the underline
 // markup "u+" ... "u-".
 ZStr MarkMnemonic(const ZStr& caption);

@@ -2,7 +2,6 @@
 
 #include "graphics/device_context.h"
 #include "toolkit/button.h"
-#include "toolkit/group.h"
 #include "toolkit/scroll_bar.h"
 #include "window/commands.h"
 

@@ -422,9 +422,7 @@ void ZScrollBar::OnMouseMove(ZMouseEvent e) {
     return;
   }
   if (leftDown || (e.buttons & ZMouseEvent::kRight)) return;
-  if (part != kPartNone && GetCapture() != m_hwnd) CaptureMouse();
-  else if (part == kPartNone && GetCapture() == m_hwnd) ReleaseMouse();
-  m_widgetState = static_cast<uint16_t>(part != kPartNone ? (m_widgetState | kHover) : (m_widgetState & ~kHover));
+  FollowHover(this, part != kPartNone);
   Redraw();
   if (part == m_pressedPart) return;
   m_pressedPart = static_cast<int16_t>(part);

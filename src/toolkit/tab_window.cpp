@@ -7,6 +7,7 @@
 #include "graphics/styled_text.h"
 #include "graphics/text_context.h"
 #include "graphics/ui_colors.h"
+#include "toolkit/button.h"
 #include "toolkit/glyph_button.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/tooltip.h"
@@ -214,17 +215,9 @@ void ZTabBar::OnMouseMove(ZMouseEvent e) {
   LayoutTabs(GetInnerRect());
   const bool inside = GetInnerRect().Contains(e.x, e.y);
   const int32_t hot = TabAt(e.x, e.y);
-  bool changed = hot != m_hotTab;
+  const bool hotChanged = hot != m_hotTab;
   m_hotTab = hot;
-  if (inside && GetCapture() != m_hwnd) {
-    CaptureMouse();
-    changed = true;
-  } else if (!inside && GetCapture() == m_hwnd) {
-    ReleaseMouse();
-    changed = true;
-  }
-  m_widgetState = static_cast<uint16_t>(inside ? (m_widgetState | kHover) : (m_widgetState & ~kHover));
-  if (changed) Redraw();
+  if (FollowHover(this, inside) || hotChanged) Redraw();
   if (hot == 0) {
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     HidePopupHelp();

@@ -6,17 +6,11 @@
 
 #include "canvas/image_planes.h"
 #include "graphics/dib.h"
+#include "graphics/graphics_test_util.h"
 
 namespace canvas_test {
 
-inline std::string Rows(std::initializer_list<const char*> rows) {
-  std::string s;
-  for (const char* r : rows) {
-    s += r;
-    s += '\n';
-  }
-  return s;
-}
+using gtest_graphics::Rows;
 
 // A region of a plane's raw values as rows of characters: '.' for 0, '#' for 1 (a mask),
 // otherwise the value's last hexadecimal digit, or for 24-bit planes the letter of `key`

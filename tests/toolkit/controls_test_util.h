@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/charset.h"
+#include "graphics/mark_png.h"
 #include "graphics/cleanup_chain.h"
 #include "platform/gdiplus.h"
 #include "ui_test_support.h"
@@ -153,16 +154,8 @@ inline Picture Grab(HWND top, int left, int topY, int width, int height) {
   return p;
 }
 
-inline void PutBE32(std::string& s, uint32_t v) {
-  for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-inline uint32_t GetBE32(const std::string& s, size_t at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
-  return v;
-}
-
-// 8-bit RGB, no interlace, every row with filter 0: the form written here.
+// 8-bit RGB, no interlace, every row with filter 0: the form written here (the chunks as the
+// mark glyph sheets write theirs).
 inline bool WritePng(const std::string& path, const Picture& p) {
   std::string raw;
   for (int y = 0; y < p.h; ++y) {
@@ -180,22 +173,16 @@ inline bool WritePng(const std::string& path, const Picture& p) {
                 static_cast<uLong>(raw.size()), 9) != Z_OK)
     return false;
   packed.resize(size);
-  auto chunk = [](std::string& out, const char* type, const std::string& data) {
-    PutBE32(out, static_cast<uint32_t>(data.size()));
-    std::string body(type, 4);
-    body += data;
-    out += body;
-    PutBE32(out, static_cast<uint32_t>(
-                     crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-  };
+  using mark_png::Chunk;
+  using mark_png::PutBE32;
   std::string out("\x89PNG\r\n\x1a\n", 8);
   std::string ihdr;
   PutBE32(ihdr, static_cast<uint32_t>(p.w));
   PutBE32(ihdr, static_cast<uint32_t>(p.h));
   ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-  chunk(out, "IHDR", ihdr);
-  chunk(out, "IDAT", packed);
-  chunk(out, "IEND", "");
+  Chunk(out, "IHDR", ihdr);
+  Chunk(out, "IDAT", packed);
+  Chunk(out, "IEND", "");
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
@@ -203,6 +190,7 @@ inline bool WritePng(const std::string& path, const Picture& p) {
 }
 
 inline bool ReadPng(const std::string& path, Picture* p) {
+  using mark_png::GetBE32;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   std::string s;
@@ -245,10 +233,10 @@ inline bool ReadPng(const std::string& path, Picture* p) {
   return true;
 }
 
-// Compares with tests/fixtures/toolkit/controls/<name>.png, or writes it with
+// Compares with tests/fixtures/toolkit/<folder>/<name>.png, or writes it with
 // TAVELO_WRITE_FIXTURES=1.
-inline void ExpectMatchesFixture(const Picture& got, const std::string& name) {
-  const std::string path = std::string(TAVELO_FIXTURES) + "/toolkit/controls/" + name + ".png";
+inline void ExpectMatchesFixture(const Picture& got, const std::string& name, const std::string& folder = "controls") {
+  const std::string path = std::string(TAVELO_FIXTURES) + "/toolkit/" + folder + "/" + name + ".png";
   if (ui_test::WriteFixtures()) {
     ASSERT_TRUE(WritePng(path, got)) << path;
     return;
