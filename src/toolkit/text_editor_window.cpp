@@ -458,11 +458,10 @@ void ZSEdit::OnMouseDown(ZMouseEvent event) {
   const bool margin = m_multiLine && event.x < m_leftMargin;
   if (m_multiLine) {
     // A click on the partly shown last row brings it into view.
-    if (m_partialRow && m_screenRow == m_visibleRows && CaretRowNumber() < m_rows.Count() + 1 &&
-        m_topRow + m_fullRows <= m_rows.Count()) {
+    if (m_partialRow && m_screenRow == m_visibleRows && m_topRow + m_fullRows <= m_rows.Count()) {
       ++m_topRow;
       --m_screenRow;
-      mask |= 0x384;
+      mask |= kRedrawScrolledDown | kRedrawStatus;
     }
     if (margin) m_selKind = kSelectRows;
   }

@@ -1,8 +1,10 @@
 // The editor as a window: notifications, mouse drags with auto-scroll, the margin, the bars,
 // the right-button menu, the button mode, the input method and the clipboard.
+#include <fstream>
+#include <iterator>
+
 #include "editor_fixture.h"
 #include "graphics/cleanup_chain.h"
-#include "platform/user/resources.h"
 #include "toolkit/menu.h"
 #include "window/resource_library.h"
 #include "toolkit/scroll_bar.h"
@@ -260,6 +262,17 @@ TEST_F(EditorWindow, JapaneseTextTravelsThroughTheClipboard) {
   EXPECT_EQ(Rows(editor), "かな<LF>カナ");
 }
 
+TEST_F(EditorWindow, AClickOnThePartlyShownLastRowBringsItIntoView) {
+  Make(kEditModeText, Lines(40), 400, 21 + 10 * 19 + 7 + 2 + 4 + 15);
+  ASSERT_TRUE(editor.m_partialRow);
+  const POINT p = At(30, editor.m_topMargin + 10 * editor.m_rowHeight + 3);
+  T::Click(p.x, p.y);
+  T::RunUntilIdle();
+  EXPECT_EQ(editor.m_topRow, 2);
+  EXPECT_EQ(Caret(editor).substr(Caret(editor).find(',')), ",11");
+  EXPECT_EQ(editor.m_screenRow, 10);
+}
+
 TEST_F(EditorWindow, TheWheelScrollsARow) {
   Make(kEditModeText, Lines(40), 400, 21 + 10 * 19 + 2 + 4 + 15);
   const POINT p = RowPoint(3);
@@ -276,15 +289,31 @@ TEST_F(EditorWindow, TheMarginArrowComesFromTheResourceLibrary) {
   ASSERT_TRUE(LoadResourceLibrary());
   {
     ZSEdit e;
-    ASSERT_NE(e.m_arrowCursor, LoadCursorW(nullptr, IDC_ARROW));
-    POINT hot{};
-    SIZE size{};
-    ASSERT_TRUE(tavelo::platform::user::CursorImageInfo(e.m_arrowCursor, &hot, &size));
-    EXPECT_EQ(size.cx, 32);
-    EXPECT_EQ(size.cy, 32);
-    // The mirrored arrow points up and right: its tip is the top right pixel.
-    EXPECT_EQ(hot.x, 31);
-    EXPECT_EQ(hot.y, 0);
+    EXPECT_NE(e.m_arrowCursor, LoadCursorW(nullptr, IDC_ARROW));
   }
   RunCleanupChain(nullptr);
+}
+
+// The cursor file as authored: 32 x 32, the arrow mirrored to point up and right, the hot spot
+// on its tip.
+TEST(EditorCursor, TheMirroredArrowHasItsHotSpotOnTheTip) {
+  std::ifstream in(std::string(TAVELO_FIXTURES) + "/../../resources/idc_arrow_r.cur", std::ios::binary);
+  const std::string f((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(f.size(), 326u);
+  auto le16 = [&f](size_t at) { return static_cast<uint8_t>(f[at]) | static_cast<uint8_t>(f[at + 1]) << 8; };
+  EXPECT_EQ(le16(2), 2) << "a cursor";
+  EXPECT_EQ(static_cast<uint8_t>(f[6]), 32);
+  EXPECT_EQ(static_cast<uint8_t>(f[7]), 32);
+  EXPECT_EQ(le16(10), 31);
+  EXPECT_EQ(le16(12), 0);
+  // One-bit XOR then AND masks, rows bottom-up, 4 bytes a row, after the header and palette.
+  const size_t andMask = 22 + 40 + 8 + 128;
+  auto opaque = [&](int x, int y) {
+    const uint8_t byte = static_cast<uint8_t>(f[andMask + static_cast<size_t>(31 - y) * 4 + x / 8]);
+    return (byte & (0x80 >> (x % 8))) == 0;
+  };
+  EXPECT_TRUE(opaque(31, 0)) << "the tip";
+  for (int x = 0; x < 31; ++x) EXPECT_FALSE(opaque(x, 0)) << x;
+  EXPECT_TRUE(opaque(30, 1) && opaque(31, 1));
+  EXPECT_FALSE(opaque(0, 1));
 }

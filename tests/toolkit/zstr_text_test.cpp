@@ -70,8 +70,9 @@ TEST(ZStrText, FixturesReadAsTheirRowsAndWriteBack) {
       {"last_line_no_end.zstr", true, 2, {{"78", 3}, {"79", 0}}, ""},
       {"japanese.zstr", true, 2,
        {{"61 1B 35 20 93 FA 96 7B 1B 20 35 62", 3}, {"1B 39 20 C7 D1 B1 DB 1B 20 39", 3}, {"", 0}}, ""},
-      // An LF byte inside a two-byte unit ends no line.
-      {"two_byte_unit_lf.zstr", true, 2, {{"1B 39 20 0A 41 1B 20 39", 2}, {"7A", 0}}, ""},
+      // An LF byte inside a two-byte unit ends no line (three rows if it did); such a unit is
+      // no text, so the row keeps nothing of it.
+      {"two_byte_unit_lf.zstr", true, 2, {{"", 2}, {"7A", 0}}, nullptr},
       {"version_001.zstr", true, 2, {{"61", 3}, {"62", 0}}, nullptr},
       // Another version is plain text, header lines included.
       {"version_003.txt", false, 3,
@@ -129,7 +130,7 @@ TEST(ZStrText, AnEmptyLfRowAfterACrRowStaysARowOfItsOwn) {
 TEST(ZStrText, OutsideTextLosesMarkupFormulasAndMarks) {
   std::string file = "$ZORVA/ZSTR_TEXT /001\r\n$BODY(ZSTR_TEXT)\r\n";
   file += "a\x1b\xff zC01\x1b \xff";  // a markup command (a colour)
-  file += "b\x1b\xfd \x01\x05\x1b \xfd";  // a mark glyph
+  file += "b\x1b\xfd \x21\x25\x1b \xfd";  // a mark glyph
   file += "c\x1b\xfe \x0f" "1\x0e\x1b \xfe" "d";  // a formula
   file += "\x1b\x1b 5J\x1b \x1b";                // a code below the space names no charset
   RowCollector sink;
