@@ -15,8 +15,10 @@
 #include "foundation/geometry.h"
 #include "foundation/mixed_string.h"
 
+class ZDC;
 class ZMemFile;
 class ZShapeSet;
+struct ZShapeView;
 
 // Shape types.
 enum : int32_t {
@@ -201,6 +203,21 @@ struct ZShape {
   // ResizeFrame on the shape and on every member of its group.
   void ResizeByHandle(int handle, const ZRealRect& reference, const ZRealRect& drag, double fx,
                       double fy);
+
+  // Drawing (shape_draw.cpp): needs a DC with GDI+ attached.
+  void Draw(ZDC* dc, const ZShapeView& view) const;
+  // Distance in device pixels from the point to the shape (kHitMiss for a miss); the device
+  // frame is the caller's mapping of the frame (shape_hit_test.cpp).
+  double HitTest(double xScale, double yScale, double unit, double zoom,
+                 const ZShapeFrame& deviceFrame, int32_t x, int32_t y, int32_t originX,
+                 int32_t originY) const;
+  // HitTest with the shape's own frame mapped: trunc((unit x v - origin) x scale).
+  double HitTestMember(double xScale, double yScale, double unit, double zoom, int32_t x,
+                       int32_t y, int32_t originX, int32_t originY) const;
+  void DrawAtDepth(ZDC* dc, const ZShapeView& view, int depth) const;
+  double HitTestAtDepth(double xScale, double yScale, double unit, double zoom,
+                        const ZShapeFrame& deviceFrame, int32_t x, int32_t y, int32_t originX,
+                        int32_t originY, int depth) const;
 
   int32_t GeometryClass() const { return static_cast<int32_t>((m_style & kShapeClassMask) >> kShapeClassShift); }
   ZShapeSet* ChildSet() const { return m_childSet; }

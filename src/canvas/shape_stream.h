@@ -47,9 +47,9 @@
 constexpr int32_t kShapeStreamVersion = 0x10100;
 constexpr int32_t kShapeFixedBytes = 210;
 constexpr int32_t kShapeEndRecordBytes = kShapeFixedBytes + 2;
-// The largest optional part read: a text, a byte buffer or a point array.
+// The largest optional part read: a text, and a byte buffer or a point array (262,144 points).
 constexpr int32_t kMaxShapeTextBytes = 1 << 20;
-constexpr int32_t kMaxShapePartBytes = 1 << 26;
+constexpr int32_t kMaxShapePartBytes = 1 << 23;
 
 // Memory-flag bit of ZMemFile.
 enum : uint8_t { kMemFileInMemory = 0x7 };
