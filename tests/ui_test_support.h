@@ -11,6 +11,7 @@
 #include <string>
 
 #include "graphics/ui_colors.h"
+#include "scratch_folder.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 #include "window/window_chain.h"
@@ -22,23 +23,16 @@ namespace T = tavelo::platform::testing;
 
 // XDG_CONFIG_HOME points at a folder of this process, made before the first test and removed
 // after the last, so no test reads or writes the user's settings.
-class PrivateSettingsFolder : public ::testing::Environment {
+class PrivateSettingsFolder : public test_support::ScratchFolderEnvironment {
  public:
+  PrivateSettingsFolder() : ScratchFolderEnvironment("tavelo-ui-test-", &Folder()) {}
   static std::string& Folder() {
     static std::string folder;
     return folder;
   }
-  void SetUp() override {
-    std::error_code ec;
-    const auto folder = std::filesystem::temp_directory_path(ec) / ("tavelo-ui-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder, ec);
-    Folder() = folder.string();
-    setenv("XDG_CONFIG_HOME", Folder().c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(Folder(), ec);
-  }
+
+ protected:
+  void OnMade(const std::string& folder) override { setenv("XDG_CONFIG_HOME", folder.c_str(), 1); }
 };
 
 inline ::testing::Environment* const g_privateSettings =

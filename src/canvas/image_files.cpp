@@ -45,16 +45,15 @@ int32_t ResolveType(int32_t type, const ZStr& path) {
   return ImageTypeFromExtension(extension);
 }
 
-static_assert(sizeof(RGBQUAD) == sizeof(imagekit::PaletteEntry));
-
 // The kit decodes straight into the target bitmap's section.
 class BitmapPixelStore : public imagekit::PixelStore {
  public:
   explicit BitmapPixelStore(ZDIB* target) : m_target(target) {}
   uint8_t* Allocate(const imagekit::ImageHeader& header) override {
-    return MakeTargetBitmap(m_target, header.bits, header.width, header.height,
-                            reinterpret_cast<const RGBQUAD*>(header.palette.data()),
-                            static_cast<int>(header.palette.size()), kImageIoCannotMakeBitmap, &m_status);
+    std::vector<RGBQUAD> palette;
+    for (const imagekit::PaletteEntry& e : header.palette) palette.push_back(RGBQUAD{e.blue, e.green, e.red, 0});
+    return MakeTargetBitmap(m_target, header.bits, header.width, header.height, palette.data(),
+                            static_cast<int>(palette.size()), kImageIoCannotMakeBitmap, &m_status);
   }
   int32_t Status() const { return m_status; }
 
@@ -99,12 +98,16 @@ int32_t SaveThroughKit(const ZDIB* source, const ZStr& path, int format) {
     if (!CopyInto24Bits(*source, &wide)) return kImageIoCannotMakeBitmap;
     image = &wide;
   }
+  // The pixels are lent to the encoder as they are; the palette is small and copied.
+  std::vector<imagekit::PaletteEntry> palette;
+  for (int i = 0; image->m_palette && i < image->m_paletteCount; ++i)
+    palette.push_back({image->m_palette[i].rgbBlue, image->m_palette[i].rgbGreen, image->m_palette[i].rgbRed, 0});
   imagekit::ImageView view;
   view.width = image->m_width;
   view.height = image->m_height;
   view.bits = image->m_bits;
-  view.palette = reinterpret_cast<const imagekit::PaletteEntry*>(image->m_palette);
-  view.paletteCount = image->m_palette ? image->m_paletteCount : 0;
+  view.palette = palette.empty() ? nullptr : palette.data();
+  view.paletteCount = static_cast<int>(palette.size());
   view.pixels = image->m_pixels;
   // GIF takes 1 to 8 bits only: a deeper bitmap fails here, never quantised.
   if (format == imagekit::kGif && view.bits > 8) return kImageIoFailed;
@@ -279,7 +282,7 @@ int32_t ReadImageBytes(const ZStr& path, std::vector<uint8_t>* out) {
 int32_t WriteImageFile(const ZStr& path, const std::function<bool(ZFile& file)>& fill) {
   ZFile file(kFileBufferedWrite);
   ZFileReplacement replacement;
-  if (!replacement.Begin(path, file)) return kImageIoCannotOpen;
+  if (!replacement.Begin(path, file, false)) return kImageIoCannotOpen;
   const bool written = fill(file);
   return replacement.Finish(file, written) ? kImageIoDone : kImageIoFailed;
 }

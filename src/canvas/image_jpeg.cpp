@@ -98,16 +98,22 @@ void DecodeGuarded(jpeg_decompress_struct* cinfo, ErrorManager* errors, jpeg_sou
   } else {
     return;  // CMYK and other kinds: failed
   }
+  const int width = static_cast<int>(cinfo->output_width), height = static_cast<int>(cinfo->output_height);
+  if (!imagekit::SizeAllowed(width, height)) {
+    job->status = kImageIoCannotMakeBitmap;
+    return;
+  }
+  // libjpeg takes its own buffers first (all the coefficients of a progressive image, within
+  // its limit), so a file it refuses never costs the bitmap.
+  jpeg_start_decompress(cinfo);
   RGBQUAD grey[256];
   for (int i = 0; i < 256; ++i)
     grey[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
-  const int width = static_cast<int>(cinfo->output_width), height = static_cast<int>(cinfo->output_height);
   if (!MakeTargetBitmap(job->target, bits, width, height, bits == 8 ? grey : nullptr, bits == 8 ? 256 : 0,
                         kImageIoCannotMakeBitmap, &job->status))
     return;
   job->status = kImageIoFailed;
   if (bits == 8) job->target->m_dibFlags |= ZDIB::kFlagMonochrome;
-  jpeg_start_decompress(cinfo);
   JSAMPROW rows[16];
   while (cinfo->output_scanline < cinfo->output_height) {
     const int first = static_cast<int>(cinfo->output_scanline);
@@ -198,7 +204,6 @@ int32_t DecodeJpegBytes(std::span<const uint8_t> bytes, ZDIB* target) {
   jpeg_source_mgr source{};
   jpeg_progress_mgr progress{};
   DecodeJob job{bytes, target, kImageIoFailed};
-  // The header's size is checked against the cap before the coder allocates anything for it.
   DecodeGuarded(&cinfo, &errors, &source, &progress, &job);
   jpeg_destroy_decompress(&cinfo);
   if (job.status != kImageIoDone) target->Release();

@@ -45,7 +45,7 @@ bool ZFileClass::Open(const ZStr& path, const char* modeText, const char* share)
       access = GENERIC_READ | GENERIC_WRITE;
       creation = CREATE_ALWAYS;
       openType = 5;
-    } else if (first == 'x') {
+    } else if (first == 'x' || first == 'n') {
       access = GENERIC_READ | GENERIC_WRITE;
       creation = CREATE_NEW;
     } else if (first == 'r' || first == 'w') {
@@ -69,8 +69,10 @@ bool ZFileClass::Open(const ZStr& path, const char* modeText, const char* share)
   }
   ZUnicode wide;
   wide.AssignStr(path);
-  // A file made exclusively is a private one (temporary files, settings being replaced).
-  DWORD attributes = creation == CREATE_NEW ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL;
+  // A file made exclusively with "x" is a private one (temporary files, settings being
+  // replaced); "n" makes an ordinary one (a document written beside its name).
+  const bool isPrivate = creation == CREATE_NEW && modeText && Lower(modeText[0]) == 'x';
+  DWORD attributes = isPrivate ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL;
   HANDLE h = CreateFileW(wide.WideText(), access, shareMode, nullptr, creation, attributes, nullptr);
   if (h == INVALID_HANDLE_VALUE || h == nullptr) {
     RecordError();

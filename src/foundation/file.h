@@ -44,7 +44,8 @@ class ZFileClass {
 
   // Mode: null read; "a" append to an existing file ("ac" creates it); "c" create or truncate;
   // r / w / c letters (up to three) for read, write and create-when-missing; "x" our own:
-  // a new file created exclusively (fails when the name exists), read and write.
+  // a new private file created exclusively (fails when the name exists), read and write;
+  // "n" the same for an ordinary file (the permissions any document gets).
   bool Open(const ZStr& path, const char* mode, const char* share);
   // False when data written since the open did not reach the disk or the handle did not close.
   bool Close();

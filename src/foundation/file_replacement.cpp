@@ -14,7 +14,7 @@ ZFileReplacement::~ZFileReplacement() {
   if (!temp.IsEmpty()) DeleteFilePath(temp);
 }
 
-bool ZFileReplacement::Begin(const ZStr& targetPath, ZFile& file) {
+bool ZFileReplacement::Begin(const ZStr& targetPath, ZFile& file, bool privateFile) {
   file.Close();
   target.Clear();
   temp.Clear();
@@ -58,7 +58,7 @@ bool ZFileReplacement::Begin(const ZStr& targetPath, ZFile& file) {
     temp.AppendFormatted(MakePrintfUIntFormatter("%X", GetCurrentProcessId()));
     temp.AppendChar('_', kCodeAnsi);
     temp.AppendFormatted(MakeIntFormatter(attempt));
-    if (file.Open(temp, "x", "r")) return true;
+    if (file.Open(temp, privateFile ? "x" : "n", "r")) return true;
     if (file.LastError() != ERROR_FILE_EXISTS && file.LastError() != ERROR_ALREADY_EXISTS) break;
   }
   temp.Clear();

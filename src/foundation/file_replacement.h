@@ -15,10 +15,11 @@ class ZFileReplacement {
   ZFileReplacement(const ZFileReplacement&) = delete;
   ZFileReplacement& operator=(const ZFileReplacement&) = delete;
 
-  // Opens the new file in `file` (read and write, mode 0600 until it takes an old file's mode).
-  // False when the target is something that cannot be replaced (a folder, a link that cannot be
-  // resolved) or nothing can be created beside it.
-  bool Begin(const ZStr& targetPath, ZFile& file);
+  // Opens the new file in `file` (read and write). A private file (the settings) is readable by
+  // its owner only; any other gets the permissions of an ordinary document. A file that replaces
+  // an old one takes the old one's mode. False when the target is something that cannot be
+  // replaced (a folder, a link that cannot be resolved) or nothing can be created beside it.
+  bool Begin(const ZStr& targetPath, ZFile& file, bool privateFile = true);
   // Closes `file`; when `written` and the close succeeded, the new file takes the target's
   // place, else it is deleted. True when the target now holds the new content.
   bool Finish(ZFile& file, bool written);

@@ -26,6 +26,8 @@ void PressButton(int button, int x, int y);
 void ReleaseButton(int button, int x, int y);
 void Click(int x, int y, int button = VK_LBUTTON);
 void Wheel(int x, int y, int delta, bool horizontal = false);
+// The pointer leaves the program's windows for (x, y) on the screen, as the display reports it.
+void LeavePointer(int x, int y);
 
 // Keys by virtual-key code (generic VK_SHIFT, VK_CONTROL, VK_MENU). `text` is what a display
 // keyboard layout gives for the key; empty uses the layer's own US mapping.
@@ -54,6 +56,9 @@ DWORD InjectDrag(DragStep step, int x, int y, DWORD key_state = 0,
 
 // The display's close button on a top-level window.
 void RequestClose(HWND hwnd);
+// The window manager moved or sized a top-level window (the user dragged its frame); the rectangle
+// is the window rectangle on the screen, frame included.
+void ConfigureWindow(HWND hwnd, const RECT& window_rect);
 
 // Dispatches every message that is waiting (posted, input, paint, due timers) until none is
 // left; returns how many were dispatched. Stops after `limit` so a window that never validates

@@ -341,6 +341,13 @@ bool ZWin0::Create(const ZRect& rect, ZWin0* parent, int id) {
   ++g_windowHandles;
   m_hwnd = hwnd;
   SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(this));
+  // A top-level window created visible heard its first WM_SIZE and WM_MOVE inside
+  // CreateWindowExW, before the object was known; one created hidden hears them at its first
+  // show. Only those repeat the catch-up below, so only they are swallowed.
+  if (kind == kKindTopLevel) {
+    if (IsWindowVisible(hwnd)) m_state |= kStateSizeArmed | kStateMoveArmed;
+    else m_state &= ~(kStateSizeArmed | kStateMoveArmed);
+  }
   if (kind != kKindTopLevel && kind != kKindDialog && parent && parent->m_children &&
       !FindListNode(parent->m_children->children, this))
     parent->m_children->children.Add(this);
@@ -374,8 +381,9 @@ void ZWin0::SetKind(int kind) {
     m_flags |= kFlagLayoutFromCreate;
   }
   if (kind == kKindTopLevel || kind == kKindDialog || kind == kKindCaptionChild) m_flags |= kFlagOwnChildList;
-  // The first WM_SIZE and WM_MOVE of a top-level window do not reach OnSize and OnMove.
-  if (kind == kKindTopLevel) m_state &= ~(kStateSizeArmed | kStateMoveArmed);
+  // The first WM_SIZE and WM_MOVE of a top-level window do not reach OnSize and OnMove; a window
+  // that exists already has had them, so a later change of kind swallows nothing.
+  if (kind == kKindTopLevel && !m_hwnd) m_state &= ~(kStateSizeArmed | kStateMoveArmed);
 }
 
 void ZWin0::SetLayoutRect(int left, int top, int right, int bottom) { m_layout = ZRect{left, top, right, bottom}; }

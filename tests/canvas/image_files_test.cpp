@@ -6,6 +6,8 @@
 
 #include <jpeglib.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "image_files_test_util.h"
@@ -289,9 +291,46 @@ TEST_F(ImageFiles, AFailedSaveLeavesTheOldFileAndNothingElse) {
   MakeBitmap(&small, 8, 8, 8);
   ASSERT_TRUE(SaveImageFile(&small, Path(path), 0, &status));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  // An ordinary document: the permissions the user's mask gives, not a private temporary's.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(path).permissions()), 0666 & ~mask);
   ZDIB back;
   ASSERT_TRUE(LoadImageFile(&back, Path(path), 0, nullptr));
   ExpectSameBitmap(small, back);
+}
+
+TEST_F(ImageFiles, FilesOtherProgramsWriteAgreeWithThem) {
+  // ImageMagick writes each variant from the showcase picture; both decoders must see the same.
+  struct Case { const char* options; const char* name; int tolerance; };
+  const Case cases[] = {
+      {"-interlace PNG -depth 16", "interlaced16.png", 0},
+      {"-colorspace Gray -depth 2", "grey2.png", 0},
+      {"-compress RLE", "rle8.bmp", 0},
+      {"-type TrueColor", "true.bmp", 0},
+      {"-interlace JPEG -quality 80", "progressive.jpg", 1},
+      {"-colorspace Gray", "grey.jpg", 1},
+      {"-interlace GIF", "interlaced.gif", 0},
+      {"-define tiff:tile-geometry=16x16 -compress zip", "tiled.tif", 0},
+      {"-colorspace CMYK", "cmyk.tif", 1},
+      {"-compress RLE", "rle.tga", 0},
+      {"-colorspace Gray", "grey.pcx", 0},
+      {"-type TrueColor", "true.pcx", 0},
+      {"", "codestream.j2k", 0},
+      {"-colorspace Gray", "grey.jp2", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = ScratchFolder() + "/other_" + c.name;
+    const std::string command = "convert '" + Fixture("showcase.png") + "' " + c.options + " '" + path + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // A raw codestream has no extension of its own: it is read as JPEG-2000.
+    const int32_t type = std::string(c.name).ends_with(".j2k") ? kImageTypeJpeg2000 : kImageTypeNone;
+    ZDIB ours;
+    int32_t status = 0;
+    ASSERT_TRUE(LoadImageFile(&ours, Path(path), type, &status)) << status;
+    kit_test::ExpectSameColours(ColoursOf(ours), kit_test::DecodeWithConvert(path), c.tolerance);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -412,6 +451,66 @@ TEST_F(ImageFiles, BmpFixtures) {
   EXPECT_EQ(decoded.m_bits, 24);
   EXPECT_EQ(decoded.GetColor(0, 0), RGB(255, 0, 0));
   EXPECT_EQ(decoded.GetColor(1, 0), RGB(0, 0, 255));
+}
+
+// A progressive JPEG of 380 scans: every AC coefficient of every component in a scan of its
+// own, first and then refined. Valid, but a pass over the image per scan.
+std::vector<uint8_t> MakeManyScanJpeg() {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &data, &size);
+  cinfo.image_width = cinfo.image_height = 16;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  std::vector<jpeg_scan_info> scans;
+  scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 1});
+  for (int ah = 0; ah < 2; ++ah)
+    for (int c = 0; c < 3; ++c)
+      for (int k = 1; k < 64; ++k) scans.push_back({1, {c, 0, 0, 0}, k, k, ah, 1 - ah});
+  scans.push_back({3, {0, 1, 2, 0}, 0, 0, 1, 0});
+  cinfo.scan_info = scans.data();
+  cinfo.num_scans = static_cast<int>(scans.size());
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(48, 100);
+  for (int y = 0; y < 16; ++y) {
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&cinfo, &p, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<uint8_t> out(data, data + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(data);
+  return out;
+}
+
+TEST_F(ImageFiles, HostileProgressiveJpegsStopAtTheScanAndMemoryLimits) {
+  const std::string many = ScratchFolder() + "/many_scans.jpg";
+  Put(many, MakeManyScanJpeg());
+  ZDIB target;
+  int32_t status = 0;
+  EXPECT_FALSE(LoadImageFile(&target, Path(many), 0, &status));
+  EXPECT_EQ(status, 301);
+  EXPECT_FALSE(target.HasPixels());
+
+  // A progressive header of 16000 x 16000 (within the size cap) keeps 1.5 GB of coefficients:
+  // beyond libjpeg's limit, refused before it is allocated.
+  const std::string progressive = ScratchFolder() + "/big.jpg";
+  ASSERT_EQ(std::system(("convert '" + Fixture("showcase.png") + "' -interlace JPEG '" + progressive + "'").c_str()), 0);
+  std::vector<uint8_t> bytes = kit_test::ReadBytes(progressive);
+  for (size_t i = 0; i + 8 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) {
+      bytes[i + 5] = bytes[i + 7] = 0x3E;  // 16000 = 0x3E80
+      bytes[i + 6] = bytes[i + 8] = 0x80;
+      break;
+    }
+  Put(progressive, bytes);
+  EXPECT_FALSE(LoadImageFile(&target, Path(progressive), 0, &status));
+  EXPECT_EQ(status, 301);
 }
 
 TEST_F(ImageFiles, JpegFixtures) {

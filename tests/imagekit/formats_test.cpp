@@ -220,6 +220,15 @@ TEST(KitFormats, RunLengthFilesOfOtherProgramsAreRead) {
   tga.pop_back();
   EXPECT_EQ(imagekit::Decode(tga, imagekit::kTga, &image), Result::kBadData);
   EXPECT_TRUE(image.IsEmpty());
+
+  // Type 3: grey with alpha (16 bits), stored right to left from the bottom; the alpha is dropped.
+  const std::vector<uint8_t> grey = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 1, 0, 16, 0x10,
+                                     10, 255, 20, 0, 30, 128};
+  ASSERT_EQ(imagekit::Decode(grey, imagekit::kTga, &image), Result::kOk);
+  ASSERT_EQ(image.Bits(), 8);
+  EXPECT_EQ(IndexOf(image, 0, 0), 30);
+  EXPECT_EQ(IndexOf(image, 2, 0), 10);
+  EXPECT_EQ(image.Palette()[30], (PaletteEntry{30, 30, 30, 0}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "imagekit/codec.h"
 #include "imagekit/image.h"
+#include "scratch_folder.h"
 
 namespace kit_test {
 
@@ -109,27 +110,15 @@ inline void ExpectSameImage(const Image& a, const Image& b) {
       }
 }
 
-// A folder of this test process, removed after the last test.
-class ScratchEnvironment : public ::testing::Environment {
- public:
-  static std::string& Folder() {
-    static std::string folder;
-    return folder;
-  }
-  void SetUp() override {
-    std::error_code ec;
-    const auto p = std::filesystem::temp_directory_path(ec) / ("tavelo-kit-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p, ec);
-    Folder() = p.string();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(Folder(), ec);
-  }
-};
-inline ::testing::Environment* const g_scratch = ::testing::AddGlobalTestEnvironment(new ScratchEnvironment());
+inline std::string& ScratchFolderPath() {
+  static std::string folder;
+  return folder;
+}
+inline ::testing::Environment* const g_scratch = ::testing::AddGlobalTestEnvironment(
+    new test_support::ScratchFolderEnvironment("tavelo-kit-test-", &ScratchFolderPath()));
 
-inline const std::string& ScratchFolder() { return ScratchEnvironment::Folder(); }
+// A folder of this test process, removed after the last test.
+inline const std::string& ScratchFolder() { return ScratchFolderPath(); }
 
 inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);

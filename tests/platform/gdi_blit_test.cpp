@@ -173,6 +173,162 @@ TEST(GdiBlit, StretchColorOnColorAndHalftone) {
   EXPECT_TRUE(picked == RGB(0, 0, 0) || picked == RGB(255, 255, 255));
 }
 
+namespace {
+
+// A 32-bit bottom-up DIB of w x h pixels whose red channel numbers them: pixel (x, y) holds
+// RGB(x + y * w, 0, 0).
+struct NumberedDib {
+  BITMAPINFO bmi{};
+  std::vector<uint32_t> px;
+  NumberedDib(int w, int h) : px(static_cast<size_t>(w * h)) {
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = h;  // bottom-up: memory row 0 is the bottom row
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[static_cast<size_t>((h - 1 - y) * w + x)] = static_cast<uint32_t>(x + y * w) << 16;
+  }
+};
+
+// The numbers a row (or column) of the destination shows.
+std::vector<int> NumbersAlong(HDC dc, int n, bool vertical) {
+  std::vector<int> out;
+  for (int i = 0; i < n; ++i) out.push_back(GetRValue(GetPixel(dc, vertical ? 0 : i, vertical ? i : 0)));
+  return out;
+}
+
+}  // namespace
+
+// The canvas zooms both ways: every destination pixel shows the source pixel whose centre is
+// nearest to its own, through StretchBlt and StretchDIBits alike, along both axes.
+TEST(GdiBlit, StretchedCopiesAtEnlargingAndShrinkingFactors) {
+  struct Case {
+    int dst;
+    std::vector<int> shows;  // of the six source pixels 0..5
+  };
+  const Case cases[] = {
+      {12, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},  // x2
+      {18, {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5}},  // x3
+      {9, {0, 1, 1, 2, 3, 3, 4, 5, 5}},  // x1.5
+      {7, {0, 1, 2, 3, 3, 4, 5}},        // x7/6
+      {6, {0, 1, 2, 3, 4, 5}},           // x1
+      {5, {0, 1, 3, 4, 5}},              // x5/6
+      {4, {0, 2, 3, 5}},                 // x2/3
+      {3, {1, 3, 5}},                    // x1/2
+      {2, {1, 4}},                       // x1/3
+      {1, {3}},                          // x1/6
+  };
+  MemDC row_src(6, 1), col_src(1, 6);
+  for (int i = 0; i < 6; ++i) {
+    SetPixel(row_src.dc, i, 0, RGB(i, 0, 0));
+    SetPixel(col_src.dc, 0, i, RGB(i, 0, 0));
+  }
+  const NumberedDib row_dib(6, 1), col_dib(1, 6);
+  for (const Case& c : cases) {
+    for (bool vertical : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.dst) + (vertical ? " rows" : " columns"));
+      const int w = vertical ? 1 : c.dst, h = vertical ? c.dst : 1;
+      MemDC blt(w, h), dib(w, h);
+      SetStretchBltMode(blt.dc, COLORONCOLOR);
+      SetStretchBltMode(dib.dc, COLORONCOLOR);
+      StretchBlt(blt.dc, 0, 0, w, h, vertical ? col_src.dc : row_src.dc, 0, 0, vertical ? 1 : 6, vertical ? 6 : 1,
+                 SRCCOPY);
+      const NumberedDib& d = vertical ? col_dib : row_dib;
+      EXPECT_EQ(StretchDIBits(dib.dc, 0, 0, w, h, 0, 0, vertical ? 1 : 6, vertical ? 6 : 1, d.px.data(), &d.bmi,
+                              DIB_RGB_COLORS, SRCCOPY),
+                h);
+      EXPECT_EQ(NumbersAlong(blt.dc, c.dst, vertical), c.shows);
+      EXPECT_EQ(NumbersAlong(dib.dc, c.dst, vertical), c.shows);
+    }
+  }
+}
+
+// A sign that differs between the source and the destination size mirrors that axis; the same
+// sign on both does not.
+TEST(GdiBlit, MirroredCopiesInEachDirection) {
+  // Source 2 x 2: 0 1 / 2 3. Destination 4 x 4, each source pixel twice in each direction.
+  struct Case {
+    const char* what;
+    int x, y, w, h;      // destination
+    int sx, sy, sw, sh;  // source
+    std::vector<int> corners;  // top-left, top-right, bottom-left, bottom-right
+  };
+  const Case cases[] = {
+      {"as it is", 0, 0, 4, 4, 0, 0, 2, 2, {0, 1, 2, 3}},
+      {"destination width negative", 4, 0, -4, 4, 0, 0, 2, 2, {1, 0, 3, 2}},
+      {"destination height negative", 0, 4, 4, -4, 0, 0, 2, 2, {2, 3, 0, 1}},
+      {"both destination sizes negative", 4, 4, -4, -4, 0, 0, 2, 2, {3, 2, 1, 0}},
+      {"source width negative", 0, 0, 4, 4, 2, 0, -2, 2, {1, 0, 3, 2}},
+      {"source height negative", 0, 0, 4, 4, 0, 2, 2, -2, {2, 3, 0, 1}},
+      {"both widths negative", 4, 0, -4, 4, 2, 0, -2, 2, {0, 1, 2, 3}},
+  };
+  MemDC src(2, 2);
+  for (int i = 0; i < 4; ++i) SetPixel(src.dc, i % 2, i / 2, RGB(i, 0, 0));
+  const NumberedDib dib_src(2, 2);
+  auto corners = [](HDC dc) {
+    std::vector<int> out;
+    for (POINT p : {POINT{0, 0}, POINT{3, 0}, POINT{0, 3}, POINT{3, 3}}) out.push_back(GetRValue(GetPixel(dc, p.x, p.y)));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemDC blt(4, 4), dib(4, 4);
+    StretchBlt(blt.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+    EXPECT_EQ(corners(blt.dc), c.corners);
+    // StretchDIBits counts the source y of a bottom-up DIB from its bottom row.
+    const int dib_sy = 2 - c.sy - c.sh;
+    StretchDIBits(dib.dc, c.x, c.y, c.w, c.h, c.sx, dib_sy, c.sw, c.sh, dib_src.px.data(), &dib_src.bmi,
+                  DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(corners(dib.dc), c.corners);
+  }
+}
+
+// Shrinking leaves pixels out; the stretch mode decides what becomes of them: BLACKONWHITE ANDs
+// them into the kept one (the default: black lines survive), WHITEONBLACK ORs them,
+// COLORONCOLOR drops them and HALFTONE averages the area.
+TEST(GdiBlit, ShrinkingCombinesWhatItLeavesOutByTheStretchMode) {
+  const COLORREF a = RGB(0xF0, 0x0F, 0x33), b = RGB(0x3C, 0xC3, 0x0F);
+  struct Case {
+    int mode;
+    COLORREF expected;
+  };
+  const Case cases[] = {
+      {BLACKONWHITE, RGB(0xF0 & 0x3C, 0x0F & 0xC3, 0x33 & 0x0F)},
+      {WHITEONBLACK, RGB(0xF0 | 0x3C, 0x0F | 0xC3, 0x33 | 0x0F)},
+      {COLORONCOLOR, b},
+      {HALFTONE, RGB((0xF0 + 0x3C + 1) / 2, (0x0F + 0xC3 + 1) / 2, (0x33 + 0x0F) / 2)},
+  };
+  MemDC src(4, 2);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 2; ++y) SetPixel(src.dc, x, y, (x + y) % 2 ? b : a);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    // Across: 4 -> 2 columns, one row.
+    MemDC across(2, 1);
+    SetStretchBltMode(across.dc, c.mode);
+    StretchBlt(across.dc, 0, 0, 2, 1, src.dc, 0, 0, 4, 1, SRCCOPY);
+    EXPECT_EQ(GetPixel(across.dc, 0, 0), c.expected);
+    EXPECT_EQ(GetPixel(across.dc, 1, 0), c.expected);
+    // Down: 2 -> 1 rows, one column.
+    MemDC down(1, 1);
+    SetStretchBltMode(down.dc, c.mode);
+    StretchBlt(down.dc, 0, 0, 1, 1, src.dc, 0, 0, 1, 2, SRCCOPY);
+    EXPECT_EQ(GetPixel(down.dc, 0, 0), c.expected);
+  }
+  // Black lines one pixel wide survive a halving under the default mode and not under
+  // COLORONCOLOR, whichever pixel of each pair the line is on.
+  MemDC lines(8, 1);
+  for (int x : {1, 4}) SetPixel(lines.dc, x, 0, RGB(0, 0, 0));
+  MemDC kept(4, 1), dropped(4, 1);
+  EXPECT_EQ(GetStretchBltMode(kept.dc), BLACKONWHITE);
+  StretchBlt(kept.dc, 0, 0, 4, 1, lines.dc, 0, 0, 8, 1, SRCCOPY);
+  SetStretchBltMode(dropped.dc, COLORONCOLOR);
+  StretchBlt(dropped.dc, 0, 0, 4, 1, lines.dc, 0, 0, 8, 1, SRCCOPY);
+  EXPECT_EQ(Picture(kept.dc, 4, 1), "#.#.\n");
+  EXPECT_EQ(Picture(dropped.dc, 4, 1), "#...\n");
+}
+
 // A DIB section's bits are the pixels: drawing reaches them at every depth and orientation,
 // and writing them is seen by GetPixel. Bottom-up sections keep the top row last in memory.
 TEST(GdiBlit, DibSectionFormatsAndOrientations) {

@@ -218,6 +218,28 @@ TEST(GdiDC, SaveAndRestoreState) {
   DeleteDC(dc);
 }
 
+// The canvas switches colour management off before it paints; on or off, colours pass as they
+// are, and the DC answers what was set.
+TEST(GdiDC, IcmModeIsRememberedAndChangesNoColour) {
+  MemDC m(4, 1);
+  EXPECT_EQ(SetICMMode(m.dc, ICM_QUERY), ICM_OFF);
+  const COLORREF colour = RGB(12, 200, 99);
+  for (int mode : {ICM_ON, ICM_DONE_OUTSIDEDC, ICM_OFF}) {
+    EXPECT_NE(SetICMMode(m.dc, mode), 0) << mode;
+    EXPECT_EQ(SetICMMode(m.dc, ICM_QUERY), mode == ICM_ON ? ICM_ON : ICM_OFF) << mode;
+    SetPixel(m.dc, 1, 0, colour);
+    EXPECT_EQ(GetPixel(m.dc, 1, 0), colour) << mode;
+  }
+  const int saved = SaveDC(m.dc);
+  SetICMMode(m.dc, ICM_ON);
+  RestoreDC(m.dc, saved);
+  EXPECT_EQ(SetICMMode(m.dc, ICM_QUERY), ICM_OFF);
+  SetLastError(0);
+  EXPECT_EQ(SetICMMode(m.dc, 7), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(SetICMMode(nullptr, ICM_OFF), 0);
+}
+
 TEST(GdiDC, RegionCalls) {
   HRGN a = CreateRectRgn(0, 0, 10, 10);
   HRGN b = CreateRectRgn(5, 5, 15, 15);

@@ -78,16 +78,18 @@ TEST_F(UserExample, CreatesPaintsTakesInputAndCloses) {
 
   // The script of the run: a click, some keys, a drag of the pane by its caption, then the
   // display's close button.
-  T::WhenIdle([] {
-    T::Click(120, 150);
+  POINT o{0, 0};  // the client origin on the screen
+  ClientToScreen(main, &o);
+  T::WhenIdle([o] {
+    T::Click(o.x + 20, o.y + 50);
     T::TypeKey('H');
     T::TypeKey('I');
   });
-  T::WhenIdle([] {
-    int cap_y = 100 + 50 + GetSystemMetrics(SM_CYFRAME) + 5;
-    T::PressButton(VK_LBUTTON, 100 + 200, cap_y);
-    T::MovePointer(100 + 210, cap_y + 20);
-    T::ReleaseButton(VK_LBUTTON, 100 + 210, cap_y + 20);
+  T::WhenIdle([o] {
+    int cap_y = o.y + 50 + GetSystemMetrics(SM_CYFRAME) + 5;
+    T::PressButton(VK_LBUTTON, o.x + 200, cap_y);
+    T::MovePointer(o.x + 210, cap_y + 20);
+    T::ReleaseButton(VK_LBUTTON, o.x + 210, cap_y + 20);
   });
   T::WhenIdle([&] { T::RequestClose(main); });
   MSG m;

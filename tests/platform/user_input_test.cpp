@@ -140,6 +140,67 @@ TEST_F(UserInput, CaptureRoutesTheMouseAndItsLossIsReported) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A button that shows hover by holding the capture with no button down, as the toolkit's
+// buttons, scroll bars, tabs, menus, headers and toolbars do: captured while the pointer is
+// inside its client area, released outside.
+TEST_F(UserInput, HoverByCaptureEndsWhenThePointerLeavesTheProgram) {
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200);
+  HWND b = Make("b", WS_CHILD | WS_VISIBLE, 10, 10, 80, 30, p);
+  HWND other = Make("other", WS_POPUP | WS_VISIBLE, 500, 100, 100, 100);
+  T::RunUntilIdle();
+  bool hover = false;
+  POINT last{0, 0};
+  TheLog().handler = [&](HWND h, UINT m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m != WM_MOUSEMOVE || h != b) return false;
+    last = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    RECT c;
+    GetClientRect(b, &c);
+    hover = PtInRect(&c, last) != FALSE;
+    if (hover && GetCapture() != b) SetCapture(b);
+    if (!hover && GetCapture() == b) ReleaseCapture();
+    return false;
+  };
+  auto enter = [&] {
+    T::MovePointer(130, 120);
+    T::RunUntilIdle();
+    ASSERT_TRUE(hover);
+    ASSERT_EQ(GetCapture(), b);
+  };
+  // Over another part of the program the captured button hears the move and lets go.
+  enter();
+  T::MovePointer(250, 250);
+  T::RunUntilIdle();
+  EXPECT_FALSE(hover);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Leaving the program: one last move, where the pointer went, outside the client area.
+  enter();
+  Clear();
+  T::LeavePointer(95, 112);
+  T::RunUntilIdle();
+  EXPECT_EQ(Got(), (Lines{"b:WM_MOUSEMOVE", "b:WM_CAPTURECHANGED"}));
+  EXPECT_EQ(last.x, -15);
+  EXPECT_EQ(last.y, 2);
+  EXPECT_FALSE(hover);
+  // No capture: a leave says nothing. A point over another window of the program is no leave.
+  Clear();
+  T::LeavePointer(50, 50);
+  enter();
+  Clear();
+  T::LeavePointer(550, 150);
+  T::RunUntilIdle();
+  EXPECT_TRUE(Got().empty());
+  EXPECT_TRUE(hover);
+  // With a button held the pointer grab keeps the moves coming: the leave adds nothing.
+  T::PressButton(VK_LBUTTON, 130, 120);
+  T::RunUntilIdle();
+  Clear();
+  T::LeavePointer(20, 20);
+  T::RunUntilIdle();
+  EXPECT_TRUE(Got().empty());
+  EXPECT_EQ(GetCapture(), b);
+  (void)other;
+}
+
 TEST_F(UserInput, HitTestingPassesThroughTransparentAndDisabledWindows) {
   HWND p = Make("p", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
   HWND under = Make("under", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, p);

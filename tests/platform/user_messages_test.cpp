@@ -1,4 +1,5 @@
 // Message order: what the window manager sends on its own, in Windows' order.
+#include "frame_metrics.h"
 #include "user_test_util.h"
 #include "platform/kernel/code_pages.h"
 
@@ -8,29 +9,44 @@ using Lines = std::vector<std::string>;
 
 class UserMessages : public UserTest {};
 
-TEST_F(UserMessages, CreationOrderForChildAndTopLevelWindows) {
+// Named sequences, reused wherever the same call is recorded ("w" is the window made, "p" its
+// parent).
+const Lines kCreateOverlapped = {"w:WM_GETMINMAXINFO", "w:WM_NCCREATE", "w:WM_NCCALCSIZE", "w:WM_CREATE"};
+const Lines kCreatePopup = {"w:WM_NCCREATE", "w:WM_NCCALCSIZE", "w:WM_CREATE", "w:WM_SIZE", "w:WM_MOVE"};
+const Lines kCreateChild = {"w:WM_NCCREATE", "w:WM_NCCALCSIZE", "w:WM_CREATE", "w:WM_SIZE", "w:WM_MOVE",
+                            "p:WM_PARENTNOTIFY"};
+const Lines kShowActivating = {"w:WM_SHOWWINDOW", "w:WM_WINDOWPOSCHANGING", "w:WM_ACTIVATEAPP", "w:WM_NCACTIVATE",
+                               "w:WM_ACTIVATE", "w:WM_SETFOCUS", "w:WM_WINDOWPOSCHANGED"};
+const Lines kShowChild = {"w:WM_SHOWWINDOW", "w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED"};
+// What an overlapped window hears after its first show, and only then.
+const Lines kFirstSize = {"w:WM_SIZE", "w:WM_MOVE"};
+// The window manager moves and sizes a top-level window for the user.
+const Lines kUserMoveAndSize = {"w:WM_WINDOWPOSCHANGING", "w:WM_GETMINMAXINFO", "w:WM_NCCALCSIZE",
+                                "w:WM_WINDOWPOSCHANGED", "w:WM_MOVE", "w:WM_SIZE"};
+
+Lines Seq(std::initializer_list<Lines> parts) {
+  Lines out;
+  for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST_F(UserMessages, CreationOrderOfEachKindOfWindow) {
   struct Case {
     const char* what;
     bool top;
     DWORD style;
     Lines expected;
   };
+  // An overlapped window (neither popup nor child) hears no WM_SIZE and WM_MOVE while it is
+  // created hidden; popups and children hear them before CreateWindowExW returns.
   const Case cases[] = {
-      {"hidden child", false, WS_CHILD,
-       {"c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE", "p:WM_PARENTNOTIFY"}},
-      {"visible child", false, WS_CHILD | WS_VISIBLE,
-       {"c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE", "p:WM_PARENTNOTIFY",
-        "c:WM_SHOWWINDOW", "c:WM_WINDOWPOSCHANGING", "c:WM_WINDOWPOSCHANGED"}},
-      {"hidden top-level", true, WS_OVERLAPPEDWINDOW,
-       {"c:WM_GETMINMAXINFO", "c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE"}},
-      {"visible top-level", true, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-       {"c:WM_GETMINMAXINFO", "c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE",
-        "c:WM_SHOWWINDOW", "c:WM_WINDOWPOSCHANGING", "c:WM_ACTIVATEAPP", "c:WM_NCACTIVATE", "c:WM_ACTIVATE",
-        "c:WM_SETFOCUS", "c:WM_WINDOWPOSCHANGED"}},
-      {"visible popup", true, WS_POPUP | WS_VISIBLE,
-       {"c:WM_NCCREATE", "c:WM_NCCALCSIZE", "c:WM_CREATE", "c:WM_SIZE", "c:WM_MOVE", "c:WM_SHOWWINDOW",
-        "c:WM_WINDOWPOSCHANGING", "c:WM_ACTIVATEAPP", "c:WM_NCACTIVATE", "c:WM_ACTIVATE", "c:WM_SETFOCUS",
-        "c:WM_WINDOWPOSCHANGED"}},
+      {"hidden overlapped", true, WS_OVERLAPPEDWINDOW, kCreateOverlapped},
+      {"visible overlapped", true, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+       Seq({kCreateOverlapped, kShowActivating, kFirstSize})},
+      {"hidden popup", true, WS_POPUP, kCreatePopup},
+      {"visible popup", true, WS_POPUP | WS_VISIBLE, Seq({kCreatePopup, kShowActivating})},
+      {"hidden child", false, WS_CHILD, kCreateChild},
+      {"visible child", false, WS_CHILD | WS_VISIBLE, Seq({kCreateChild, kShowChild})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -39,10 +55,67 @@ TEST_F(UserMessages, CreationOrderForChildAndTopLevelWindows) {
     Register(WTEXT("Log"), CS_DBLCLKS, COLOR_WINDOW + 1);
     HWND parent = c.top ? nullptr : Make("p", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
     Clear();
-    HWND h = Make("c", c.style, 10, 20, 100, 50, parent);
+    HWND h = Make("w", c.style, 10, 20, 100, 50, parent);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(Got(), c.expected);
   }
+}
+
+TEST_F(UserMessages, AHiddenOverlappedWindowHearsItsFirstSizeWhenFirstShown) {
+  TheLog().skip.insert(TheLog().skip.end(), {WM_PAINT, WM_ERASEBKGND, WM_NCPAINT});
+  LPARAM size = 0, move = 0;
+  TheLog().handler = [&](HWND, UINT m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m == WM_SIZE) size = lp;
+    if (m == WM_MOVE) move = lp;
+    return false;
+  };
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW, 30, 40, 200, 100);
+  RECT c;
+  GetClientRect(h, &c);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Lines expected;
+  };
+  const Step steps[] = {
+      {"first show", [&] { ShowWindow(h, SW_SHOW); }, Seq({kShowActivating, kFirstSize})},
+      {"hidden again", [&] { ShowWindow(h, SW_HIDE); },
+       {"w:WM_SHOWWINDOW", "w:WM_WINDOWPOSCHANGING", "w:WM_WINDOWPOSCHANGED", "w:WM_NCACTIVATE", "w:WM_ACTIVATE",
+        "w:WM_ACTIVATEAPP", "w:WM_KILLFOCUS"}},
+      {"shown again: no size", [&] { ShowWindow(h, SW_SHOW); }, kShowActivating},
+      {"sized by the user", [&] {
+         T::ConfigureWindow(h, RECT{50, 60, 350, 260});
+         T::RunUntilIdle();
+       },
+       kUserMoveAndSize},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Clear();
+    s.act();
+    EXPECT_EQ(Got(), s.expected);
+    if (&s == &steps[0]) {
+      EXPECT_EQ(size, MAKELPARAM(c.right, c.bottom));
+      EXPECT_EQ(move, MAKELPARAM(origin.x, origin.y));
+    }
+  }
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.right, 350);
+}
+
+TEST_F(UserMessages, AnOverlappedWindowFirstShownMaximizedHearsItsMaximizedSize) {
+  TheLog().with_wparam[WM_SIZE] = true;
+  HWND h = Make("w", WS_OVERLAPPEDWINDOW, 30, 40, 200, 100);
+  Clear();
+  ShowWindow(h, SW_SHOWMAXIMIZED);
+  const Lines expected = {"w:WM_GETMINMAXINFO", "w:WM_SHOWWINDOW", "w:WM_WINDOWPOSCHANGING", "w:WM_NCCALCSIZE",
+                          "w:WM_ACTIVATEAPP", "w:WM_NCACTIVATE", "w:WM_ACTIVATE", "w:WM_SETFOCUS",
+                          "w:WM_WINDOWPOSCHANGED", "w:WM_MOVE", "w:WM_SIZE(2)", "w:WM_SIZE(2)", "w:WM_MOVE"};
+  EXPECT_EQ(Got(), expected);
 }
 
 TEST_F(UserMessages, CreationParametersAndGeometry) {
@@ -52,7 +125,7 @@ TEST_F(UserMessages, CreationParametersAndGeometry) {
     if (m == WM_MOVE) move = lp;
     return false;
   };
-  HWND p = Make("p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 300, 200);
+  HWND p = Make("p", WS_POPUP | WS_VISIBLE, 100, 50, 300, 200);  // no frame: client = window
   HWND c = Make("c", WS_CHILD | WS_BORDER | WS_VISIBLE, 10, 20, 100, 50, p);
   EXPECT_EQ(size, MAKELPARAM(98, 48));  // the border takes one pixel on each side
   EXPECT_EQ(move, MAKELPARAM(11, 21));
@@ -222,7 +295,7 @@ TEST_F(UserMessages, ActivationMovesBetweenTopLevelWindows) {
   ShowWindow(b, SW_SHOW);
   EXPECT_EQ(Got(), (Lines{"b:WM_SHOWWINDOW", "b:WM_WINDOWPOSCHANGING", "a:WM_NCACTIVATE", "a:WM_ACTIVATE(0)",
                             "b:WM_NCACTIVATE", "b:WM_ACTIVATE(1)", "a:WM_KILLFOCUS", "b:WM_SETFOCUS",
-                            "b:WM_WINDOWPOSCHANGED"}));
+                            "b:WM_WINDOWPOSCHANGED", "b:WM_SIZE", "b:WM_MOVE"}));
   EXPECT_EQ(GetActiveWindow(), b);
   Clear();
   EXPECT_EQ(SetActiveWindow(a), b);
@@ -445,6 +518,92 @@ TEST_F(UserMessages, MetricsColoursAndTheUserModule) {
   EXPECT_EQ(GetProcAddress(user32, "ExitWindowsEx"), nullptr);
   EXPECT_EQ(LoadLibraryA("ZRV0900.DLL"), nullptr);  // not shipped: no error, no code loaded
   EXPECT_TRUE(FreeLibrary(user32));
+}
+
+// The headless display frames top-level windows as the classic Windows desktop does; the
+// metrics are read off those frames, and the layer's own frames of child windows take them too.
+TEST_F(UserMessages, FrameMetricsAgreeWithTheFramesOfEachKind) {
+  struct Case {
+    const char* what;
+    bool child;
+    DWORD style, ex_style;
+  };
+  const Case cases[] = {
+      {"captioned popup (dialog)", false, WS_POPUP | WS_CAPTION, 0},
+      {"sizing overlapped", false, WS_OVERLAPPEDWINDOW, 0},
+      {"sizing popup without caption", false, WS_POPUP | WS_THICKFRAME, 0},
+      {"tool window", false, WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW},
+      {"dialog-framed child", true, WS_CHILD | WS_DLGFRAME, 0},
+      {"captioned child", true, WS_CHILD | WS_CAPTION, 0},
+      {"sizing child", true, WS_CHILD | WS_OVERLAPPEDWINDOW, 0},
+  };
+  HWND parent = Make("p", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND h = Make("w", c.style | WS_VISIBLE, 20, 30, 300, 200, c.child ? parent : nullptr, c.ex_style);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(frame_metrics::Measured(h), frame_metrics::FromMetrics(c.style, c.ex_style));
+  }
+  // The classic sizes; the caption buttons fill the caption but its bottom line.
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSIZE), 18);
+  EXPECT_EQ(GetSystemMetrics(SM_CXDLGFRAME), 3);
+  EXPECT_EQ(GetSystemMetrics(SM_CYFRAME), 4);
+}
+
+// A call that fails says why in the thread's last error, as Windows does.
+TEST_F(UserMessages, FailingCallsSetTheDocumentedLastError) {
+  HWND live = Make("w", WS_POPUP, 0, 0, 10, 10);
+  HWND gone = Make("gone", WS_POPUP, 0, 0, 10, 10);
+  DestroyWindow(gone);
+  WNDCLASSEXW again{};
+  again.cbSize = sizeof again;
+  again.lpfnWndProc = LoggingProc;
+  again.lpszClassName = WTEXT("Log");
+  HDC dead_dc = CreateCompatibleDC(nullptr);
+  DeleteDC(dead_dc);
+  struct Case {
+    const char* what;
+    std::function<bool()> fails;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"class registered twice", [&] { return RegisterClassExW(&again) == 0; }, ERROR_CLASS_ALREADY_EXISTS},
+      {"class unregistered while in use", [&] { return !UnregisterClassW(WTEXT("Log"), nullptr); },
+       ERROR_CLASS_HAS_WINDOWS},
+      {"unknown class unregistered", [&] { return !UnregisterClassW(WTEXT("NoSuch"), nullptr); },
+       ERROR_CLASS_DOES_NOT_EXIST},
+      {"window of an unknown class",
+       [&] { return !CreateWindowExW(0, WTEXT("NoSuch"), nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr); },
+       ERROR_CANNOT_FIND_WND_CLASS},
+      {"child without a parent",
+       [&] { return !CreateWindowExW(0, WTEXT("Log"), nullptr, WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr); },
+       ERROR_TLW_WITH_WSCHILD},
+      {"destroyed window shown", [&] { return !ShowWindow(gone, SW_SHOW); }, ERROR_INVALID_WINDOW_HANDLE},
+      {"destroyed window's rectangle", [&] {
+         RECT r;
+         return !GetWindowRect(gone, &r);
+       },
+       ERROR_INVALID_WINDOW_HANDLE},
+      {"message posted to a destroyed window", [&] { return !PostMessageW(gone, WM_USER, 0, 0); },
+       ERROR_INVALID_WINDOW_HANDLE},
+      {"window long past the extra bytes", [&] { return GetWindowLongPtrW(live, 4096) == 0; }, ERROR_INVALID_INDEX},
+      {"unknown hook removed", [&] { return !UnhookWindowsHookEx(reinterpret_cast<HHOOK>(0x1234)); },
+       ERROR_INVALID_HOOK_HANDLE},
+      {"clipboard read while closed", [&] { return GetClipboardData(CF_TEXT) == nullptr; }, ERROR_CLIPBOARD_NOT_OPEN},
+      {"deleted DC drawn on", [&] { return !Rectangle(dead_dc, 0, 0, 5, 5); }, ERROR_INVALID_HANDLE},
+      {"a pen where a brush belongs", [&] {
+         RECT r{0, 0, 1, 1};
+         return FillRect(GetDC(live), &r, static_cast<HBRUSH>(GetStockObject(BLACK_PEN))) == 0;
+       },
+       ERROR_INVALID_HANDLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLastError(0);
+    EXPECT_TRUE(c.fails());
+    EXPECT_EQ(GetLastError(), c.error);
+  }
 }
 
 TEST_F(UserMessages, FrameChangeRecomputesTheClientArea) {

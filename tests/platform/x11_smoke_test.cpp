@@ -25,6 +25,7 @@
 #include "platform/user/drop_hook.h"
 #include "platform/user/resources.h"
 #include "platform/win32.h"
+#include "frame_metrics.h"
 #include "xvfb_server.h"
 
 // After gtest and our headers: Xlib's macros (None, Bool, Status) would clash with them.
@@ -87,6 +88,21 @@ LRESULT CALLBACK ChildProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     return 0;
   }
   return DefWindowProcW(h, m, wp, lp);
+}
+
+// A child that shows hover by holding the capture with no button down, as the toolkit's buttons
+// do: captured while the pointer is inside its client area, released outside.
+LRESULT CALLBACK HoverProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  g_log.push_back({h, m, wp, lp});
+  if (m == WM_MOUSEMOVE) {
+    RECT c;
+    GetClientRect(h, &c);
+    const bool inside = PtInRect(&c, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}) != FALSE;
+    if (inside && GetCapture() != h) SetCapture(h);
+    if (!inside && GetCapture() == h) ReleaseCapture();
+    return 0;
+  }
+  return ChildProc(h, m, wp, lp);
 }
 
 const Logged* Find(HWND h, UINT msg) {
@@ -317,6 +333,64 @@ TEST_F(X11Smoke, WindowPaintsTakesInputAndCloses) {
   XSendEvent(other_, native, False, NoEventMask, &close);
   XFlush(other_);
   ASSERT_TRUE(PumpUntil([&] { return Find(top, WM_CLOSE) != nullptr; }));
+}
+
+TEST_F(X11Smoke, HoverByCaptureEndsWhenThePointerLeavesTheWindow) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = HoverProc;
+  wc.lpszClassName = WTEXT("SmokeHover");
+  RegisterClassExW(&wc);
+  HWND hover = CreateWindowExW(0, WTEXT("SmokeHover"), WTEXT(""), WS_CHILD | WS_VISIBLE, 20, 10,
+                               100, 50, top, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(hover);
+  ShowWindow(top, SW_SHOW);
+  UpdateWindow(top);
+  POINT c{0, 0};
+  ClientToScreen(hover, &c);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(c.x + 50, c.y + 25) == 0xFF0000; }));
+  XTestFakeMotionEvent(other_, 0, c.x + 5, c.y + 6, CurrentTime);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return GetCapture() == hover; }));
+  g_log.clear();
+  // Onto the bare screen, past the window: the leave brings one last move, outside.
+  XTestFakeMotionEvent(other_, 0, 2, 2, CurrentTime);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return GetCapture() == nullptr; }));
+  const Logged* last = nullptr;
+  for (const Logged& l : g_log)
+    if (l.hwnd == hover && l.msg == WM_MOUSEMOVE) last = &l;
+  ASSERT_TRUE(last);
+  EXPECT_EQ(GET_X_LPARAM(last->lp), 2 - c.x);
+  EXPECT_EQ(GET_Y_LPARAM(last->lp), 2 - c.y);
+}
+
+// A window manager (here the second client) frames the program's window; the frame metrics are
+// read off that frame, and a dialog made afterwards shows the same frame.
+TEST_F(X11Smoke, FrameMetricsAgreeWithTheWindowManagersFrame) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  const Window native = NativeByTitle("Smoke");
+  ASSERT_NE(native, 0u);
+  const long extents[4] = {3, 3, 26, 4};  // left, right, top, bottom
+  XChangeProperty(other_, native, XInternAtom(other_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(extents), 4);
+  XFlush(other_);
+  const std::vector<int> framed = {3, 26, 3, 4};
+  ASSERT_TRUE(PumpUntil([&] { return frame_metrics::Measured(top) == framed; }));
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 22);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSIZE), 21);
+  EXPECT_EQ(GetSystemMetrics(SM_CXFRAME), 3);
+  EXPECT_EQ(GetSystemMetrics(SM_CYDLGFRAME), 4);
+  EXPECT_EQ(frame_metrics::Measured(top), frame_metrics::FromMetrics(WS_OVERLAPPEDWINDOW, 0));
+  HWND dialog = CreateWindowExW(0, WTEXT("SmokeFrame"), WTEXT("Dialog"), WS_POPUP | WS_CAPTION, 60, 60,
+                                200, 100, top, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(dialog);
+  windows_.push_back(dialog);
+  EXPECT_EQ(frame_metrics::Measured(dialog), frame_metrics::FromMetrics(WS_POPUP | WS_CAPTION, 0));
 }
 
 // Copy in the program, paste in another client; then the other way round, large enough that

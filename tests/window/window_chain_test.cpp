@@ -23,6 +23,48 @@ TEST_F(WindowTest, TopLevelCreationReportsMoveAndSizeOnlyAtTheEnd) {
   EXPECT_TRUE(Take().empty());
 }
 
+// The window chain after Create, against the order the window manager sends in: a hidden
+// top-level window hears its first WM_SIZE and WM_MOVE at its first show (they repeat the
+// catch-up of Create and are swallowed); one created visible heard them inside CreateWindowExW.
+// Either way the catch-up comes once and every later move or resize by the user arrives.
+TEST_F(WindowTest, TheCatchUpComesOnceAndNoLaterResizeIsSwallowed) {
+  struct Case {
+    const char* what;
+    int kind;
+    bool visible;
+    Strings afterShow;
+  };
+  const Strings none;
+  const Case cases[] = {
+      {"hidden top-level", ZWin0::kKindTopLevel, false, {"OnSizeState(0)"}},
+      {"visible top-level", ZWin0::kKindTopLevel, true, none},
+      {"hidden popup", ZWin0::kKindCaptionPopup, false, none},
+  };
+  const Strings userMove = {"OnMove", "OnSizeState(0)", "OnSize(0)"};
+  auto sizes = [&] {
+    Strings got;
+    for (const std::string& line : Take())
+      if (line.rfind("Paint", 0) != 0) got.push_back(line);
+    return got;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecWin top(c.kind);
+    if (!c.visible) top.m_flags &= static_cast<uint16_t>(~ZWin0::kFlagVisibleAtCreation);
+    ASSERT_TRUE(MakeTop(top, 100, 100, 300, 200));
+    EXPECT_EQ(sizes(), (Strings{"OnPreCreate", "OnCreate", "OnMove", "OnSizeState(0)", "OnSize(0)"}));
+    if (!c.visible) {
+      top.Show();
+      EXPECT_EQ(sizes(), c.afterShow);
+    }
+    // The user drags the frame: a new place and size from the window manager.
+    T::ConfigureWindow(top.m_hwnd, RECT{120, 110, 440, 330});
+    EXPECT_EQ(sizes(), userMove);
+    T::ConfigureWindow(top.m_hwnd, RECT{120, 110, 460, 330});
+    EXPECT_EQ(sizes(), (Strings{"OnSizeState(0)", "OnSize(0)"}));
+  }
+}
+
 TEST_F(WindowTest, CancelledCreationOfATopLevelWindowQuits) {
   RecWin top(ZWin0::kKindTopLevel);
   top.m_cancelCreate = true;

@@ -33,7 +33,11 @@ class InputTest : public WindowTest {
     return got;
   }
   // Screen point of a client point of the child.
-  static POINT At(int x, int y) { return POINT{110 + x, 110 + y}; }
+  POINT At(int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(child.m_hwnd, &p);
+    return p;
+  }
 
   RecWin top{ZWin0::kKindTopLevel, "top"};
   RecWin child{ZWin0::kKindChild};
@@ -308,7 +312,9 @@ TEST_F(WindowTest, AButtonPressedInAChildReachesTheParent) {
   RecWin child(ZWin0::kKindChild);
   ASSERT_TRUE(child.Create(ZRect{10, 10, 59, 39}, &top, 1));
   Take();
-  T::Click(130, 130, VK_RBUTTON);
+  POINT p{30, 30};
+  ClientToScreen(top.m_hwnd, &p);
+  T::Click(p.x, p.y, VK_RBUTTON);
   bool seen = false;
   for (const std::string& line : Take()) seen |= line == "top:ChildDown(0,0 b4 e2 m0 w0)";
   EXPECT_TRUE(seen);

@@ -17,17 +17,21 @@ uint32_t PixelOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8)
 TEST_F(WindowTest, AnchoredChildrenMeasureFromTheFarEdges) {
   RecWin top(ZWin0::kKindTopLevel);
   ASSERT_TRUE(MakeTop(top, 0, 0, 300, 200));
+  // R and B: the client area's inclusive right and bottom edge.
+  RECT client;
+  GetClientRect(top.m_hwnd, &client);
+  const int R = client.right - 1, B = client.bottom - 1;
   struct Case {
     int32_t anchors;
     ZRect layout;
     ZRect placed;
   };
   const Case cases[] = {
-      {0x0A, {20, 5, 10, 30}, {279, 5, 289, 30}},
-      {0x14, {0, 40, 50, 10}, {0, 159, 50, 189}},
-      {0x22, {30, 0, 19, 9}, {269, 0, 288, 9}},   // width kept
-      {0x44, {0, 25, 9, 4}, {0, 174, 9, 178}},    // height kept
-      {0x18, {10, 10, 0, 0}, {10, 10, 299, 199}},  // stretched to the edges
+      {0x0A, {20, 5, 10, 30}, {R - 20, 5, R - 10, 30}},
+      {0x14, {0, 40, 50, 10}, {0, B - 40, 50, B - 10}},
+      {0x22, {30, 0, 19, 9}, {R - 30, 0, R - 11, 9}},  // width kept
+      {0x44, {0, 25, 9, 4}, {0, B - 25, 9, B - 21}},   // height kept
+      {0x18, {10, 10, 0, 0}, {10, 10, R, B}},          // stretched to the edges
   };
   for (const Case& c : cases) {
     RecWin child(ZWin0::kKindChild);
@@ -62,13 +66,21 @@ TEST_F(WindowTest, DockedBarsShrinkTheRoomOfTheFillChild) {
     const ZRect r = w.GetRectInParent();
     return std::vector<int>{r.left, r.top, r.right, r.bottom};
   };
-  EXPECT_EQ(rect(bar), (std::vector<int>{0, 0, 299, 19}));
-  EXPECT_EQ(rect(status), (std::vector<int>{0, 184, 299, 199}));
-  EXPECT_EQ(rect(fill), (std::vector<int>{40, 20, 299, 183}));
+  // The client area's inclusive right and bottom edge.
+  auto edges = [&] {
+    RECT c;
+    GetClientRect(top.m_hwnd, &c);
+    return std::pair<int, int>{c.right - 1, c.bottom - 1};
+  };
+  auto [R, B] = edges();
+  EXPECT_EQ(rect(bar), (std::vector<int>{0, 0, R, 19}));
+  EXPECT_EQ(rect(status), (std::vector<int>{0, B - 15, R, B}));
+  EXPECT_EQ(rect(fill), (std::vector<int>{40, 20, R, B - 16}));
   // Sizing the parent lays the children out again.
   top.Resize(400, 300);
-  EXPECT_EQ(rect(bar), (std::vector<int>{0, 0, 399, 19}));
-  EXPECT_EQ(rect(fill), (std::vector<int>{40, 20, 399, 283}));
+  std::tie(R, B) = edges();
+  EXPECT_EQ(rect(bar), (std::vector<int>{0, 0, R, 19}));
+  EXPECT_EQ(rect(fill), (std::vector<int>{40, 20, R, B - 16}));
 }
 
 TEST_F(WindowTest, KeepInWorkAreaMovesOnlyWindowsOutsideIt) {

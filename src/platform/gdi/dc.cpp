@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/kernel/errors.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/objects.h"
 
@@ -157,6 +158,7 @@ void NoteDrawn(HDC hdc, const RECT& r) {
 
 using namespace tavelo::platform::gdi;
 using tavelo::platform::Region;
+using tavelo::platform::FailWith;
 
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
   if (hdc != nullptr && !LookupDC(hdc)) return nullptr;
@@ -324,6 +326,19 @@ int WINAPI SetStretchBltMode(HDC hdc, int mode) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
   return std::exchange(dc->st.stretch_mode, mode);
+}
+
+// Colours pass untouched whichever mode is set: the screen, the bitmaps and the PDF printer all
+// take them as sRGB. The mode is remembered (and saved with the DC) so that a query answers
+// what was set.
+int WINAPI SetICMMode(HDC hdc, int mode) {
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc) return 0;
+  if (mode == ICM_QUERY) return dc->st.icm_mode == ICM_ON ? ICM_ON : ICM_OFF;
+  if (mode != ICM_OFF && mode != ICM_ON && mode != ICM_DONE_OUTSIDEDC)
+    return FailWith(ERROR_INVALID_PARAMETER, 0);
+  dc->st.icm_mode = mode;
+  return 1;
 }
 
 int WINAPI SetPolyFillMode(HDC hdc, int mode) {

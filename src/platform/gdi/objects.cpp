@@ -1,4 +1,5 @@
 // GDI objects: the handle registry, stock objects, creation, selection, deletion and queries.
+#include "platform/kernel/errors.h"
 #include "platform/gdi/objects.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ BitmapObject* StockBitmap() {
   return b;
 }
 
-GdiObject* LookupObject(HGDIOBJ handle) {
+static GdiObject* FindObject(HGDIOBJ handle) {
   if (handle == nullptr) return nullptr;
   auto* o = static_cast<GdiObject*>(handle);
   for (int i = 0; i < kStockCount; ++i)
@@ -129,17 +130,27 @@ GdiObject* LookupObject(HGDIOBJ handle) {
   return Objects().count(o) ? o : nullptr;
 }
 
+GdiObject* LookupObject(HGDIOBJ handle) {
+  GdiObject* o = FindObject(handle);
+  return o ? o : FailWith(ERROR_INVALID_HANDLE, static_cast<GdiObject*>(nullptr));
+}
+
 HGDIOBJ Register(GdiObject* object) {
   std::lock_guard<std::mutex> lock(RegistryMutex());
   Objects().insert(object);
   return object;
 }
 
-DeviceContext* LookupDC(HDC hdc) {
+static DeviceContext* FindDC(HDC hdc) {
   if (hdc == nullptr) return nullptr;
   auto* dc = reinterpret_cast<DeviceContext*>(hdc);
   std::lock_guard<std::mutex> lock(RegistryMutex());
   return DCs().count(dc) ? dc : nullptr;
+}
+
+DeviceContext* LookupDC(HDC hdc) {
+  DeviceContext* dc = FindDC(hdc);
+  return dc ? dc : FailWith(ERROR_INVALID_HANDLE, static_cast<DeviceContext*>(nullptr));
 }
 
 HDC RegisterDC(DeviceContext* dc) {
@@ -230,7 +241,7 @@ using tavelo::platform::Surface;
 HGDIOBJ WINAPI GetStockObject(int index) { return Stock(index); }
 
 DWORD WINAPI GetObjectType(HGDIOBJ obj) {
-  if (DeviceContext* dc = LookupDC(static_cast<HDC>(obj)))
+  if (DeviceContext* dc = FindDC(static_cast<HDC>(obj)))
     return dc->kind == DeviceContext::Kind::kMemory ? OBJ_MEMDC : OBJ_DC;
   GdiObject* o = LookupObject(obj);
   if (!o) return 0;

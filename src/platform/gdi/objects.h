@@ -11,6 +11,7 @@
 #include "platform/region.h"
 #include "platform/surface.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/kernel.h"
 
 namespace tavelo::platform::gdi {
 
@@ -119,6 +120,7 @@ struct DCState {
   int rop2 = R2_COPYPEN;
   int map_mode = MM_TEXT;
   int stretch_mode = BLACKONWHITE;
+  int icm_mode = ICM_OFF;  // colour management is asked for, never done: colours are sRGB
   int poly_fill_mode = ALTERNATE;
   POINT viewport_org{0, 0};
   POINT window_org{0, 0};
@@ -151,12 +153,17 @@ struct DeviceContext {
   bool IsMonoTarget() const;
 };
 
-// Registry and lookup of live handles.
+// Registry and lookup of live handles. A handle a call names that is not a live object of the
+// kind asked for is null, with the last error ERROR_INVALID_HANDLE.
 GdiObject* LookupObject(HGDIOBJ handle);
 template <class T>
 T* Lookup(HGDIOBJ handle, ObjKind kind) {
   GdiObject* o = LookupObject(handle);
-  return (o && o->kind == kind) ? static_cast<T*>(o) : nullptr;
+  if (o && o->kind != kind) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return static_cast<T*>(o);
 }
 inline PenObject* LookupPen(HGDIOBJ h) { return Lookup<PenObject>(h, ObjKind::kPen); }
 inline BrushObject* LookupBrush(HGDIOBJ h) { return Lookup<BrushObject>(h, ObjKind::kBrush); }

@@ -245,6 +245,47 @@ struct Converter {
 
 }  // namespace
 
+namespace {
+
+// Stretching picks, for destination pixel i, the source pixel whose centre lies nearest to the
+// destination pixel's centre (ties to the lower one).
+int StretchPick(int i, int src, int dst) { return static_cast<int>((2LL * i + 1) * src / (2LL * dst)); }
+
+// The source pixels that destination pixel i of a stretch along one axis stands for: the one it
+// picks and, when shrinking, those left out since the previous pick, which the stepping of the
+// blitter leaves to the pixel that ends their run.
+struct StretchRun {
+  int first, last;
+};
+
+StretchRun StretchRunOf(int i, int src, int dst, bool flip) {
+  StretchRun run{StretchPick(i, src, dst), StretchPick(i, src, dst)};
+  if (src > dst) run.first = i == 0 ? 0 : StretchPick(i - 1, src, dst) + 1;
+  if (flip) run = StretchRun{src - 1 - run.last, src - 1 - run.first};
+  return run;
+}
+
+// The source rows of destination row dy combined into `merged` (n pixels from column `from`, in
+// the destination's pixel format); false when none of them lies in the source.
+template <class Combine>
+bool MergeSourceRows(const Converter& conv, const PixelView& sv, int sy, int sh, int h, int dy,
+                     bool flip_y, int from, int n, Combine combine, uint32_t* line,
+                     uint32_t* merged) {
+  const StretchRun rows = StretchRunOf(dy, sh, h, flip_y);
+  bool any = false;
+  for (int j = rows.first; j <= rows.last; ++j) {
+    const long long row = static_cast<long long>(sy) + j;
+    if (row < 0 || row >= sv.height) continue;
+    conv.Row(static_cast<int>(row), from, n, any ? line : merged);
+    if (any)
+      for (int i = 0; i < n; ++i) merged[i] = combine(merged[i], line[i]);
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
 bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src, int sx, int sy,
               int sw, int sh, DWORD rop) {
   const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
@@ -332,9 +373,15 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
   const int src_b = static_cast<int>(std::min<long long>(sv.width, static_cast<long long>(sx) + sw));
   std::vector<uint32_t> line(static_cast<size_t>(std::max(0, src_b - src_a)) + 1);
   auto xmap = [&](int i) {
-    int j = static_cast<int>((2LL * i + 1) * sw / (2LL * w));
+    const int j = StretchPick(i, sw, w);
     return flip_x ? sw - 1 - j : j;
   };
+  // Shrinking under BLACKONWHITE and WHITEONBLACK combines the pixels that are left out with the
+  // one that is kept (AND keeps black, OR keeps white); COLORONCOLOR only keeps it.
+  const bool merge_and = stretch_mode == BLACKONWHITE, merge_or = stretch_mode == WHITEONBLACK;
+  const bool merge = (merge_and || merge_or) && (sw > w || sh > h);
+  auto combine = [&](uint32_t a, uint32_t b) { return merge_and ? (a & b) : (a | b); };
+  std::vector<uint32_t> merged(line.size());
   std::vector<double> acc, wsum;
   std::vector<uint32_t> rgb_row(line.size());  // source row as 0x00RRGGBB, for HALFTONE
   long long rgb_row_index = -1;
@@ -424,11 +471,40 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
         }
         continue;
       }
-      int srow_index = static_cast<int>((2LL * dy + 1) * sh / (2LL * h));
+      if (src_a >= src_b) continue;
+      if (merge) {
+        if (!MergeSourceRows(conv, sv, sy, sh, h, dy, flip_y, src_a, src_b - src_a, combine,
+                             line.data(), merged.data()))
+          continue;
+        int start = -1, k = 0;
+        for (int xx = a; xx < r.right; ++xx) {
+          // The source columns this pixel stands for, as a run in mirrored order when flipped.
+          const StretchRun run = StretchRunOf(xx - x, sw, w, flip_x);
+          bool any = false;
+          uint32_t value = 0;
+          for (int j = run.first; j <= run.last; ++j) {
+            const long long col = static_cast<long long>(sx) + j;
+            if (col < src_a || col >= src_b) continue;
+            const uint32_t v = merged[static_cast<size_t>(col - src_a)];
+            value = any ? combine(value, v) : v;
+            any = true;
+          }
+          if (!any) {
+            if (start >= 0) ApplySpan(dv, yy, start, xx, pat, code, srow.data(), 1);
+            start = -1;
+            k = 0;
+            continue;
+          }
+          if (start < 0) start = xx;
+          srow[k++] = value;
+        }
+        if (start >= 0) ApplySpan(dv, yy, start, r.right, pat, code, srow.data(), 1);
+        continue;
+      }
+      int srow_index = StretchPick(dy, sh, h);
       if (flip_y) srow_index = sh - 1 - srow_index;
       const long long syy = static_cast<long long>(sy) + srow_index;
       if (syy < 0 || syy >= sv.height) continue;
-      if (src_a >= src_b) continue;
       // Read the needed part of the source row once, then pick columns.
       conv.Row(static_cast<int>(syy), src_a, src_b - src_a, line.data());
       int k = 0;

@@ -38,14 +38,13 @@ using namespace tavelo::platform::user;
 ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc) {
   // 48 is the record's size in a 32-bit program; callers written for one pass it, and the
   // fields are the same.
-  if (!wc || (wc->cbSize != sizeof(WNDCLASSEXW) && wc->cbSize != 48) || !wc->lpszClassName || !wc->lpfnWndProc)
-    return 0;
-  if (IS_INTRESOURCE(wc->lpszClassName)) return 0;
-  if (wc->cbWndExtra < 0 || wc->cbClsExtra < 0 || wc->cbWndExtra > 4096 || wc->cbClsExtra > 4096)
-    return 0;
-  if (FindClass(wc->lpszClassName, wc->hInstance, true) &&
-      FindClass(wc->lpszClassName, wc->hInstance, true)->instance == wc->hInstance)
-    return 0;
+  if (!wc || (wc->cbSize != sizeof(WNDCLASSEXW) && wc->cbSize != 48) || !wc->lpszClassName ||
+      !wc->lpfnWndProc || IS_INTRESOURCE(wc->lpszClassName) || wc->cbWndExtra < 0 ||
+      wc->cbClsExtra < 0 || wc->cbWndExtra > 4096 || wc->cbClsExtra > 4096)
+    return FailWith(ERROR_INVALID_PARAMETER, ATOM{0});
+  const WindowClass* existing = FindClass(wc->lpszClassName, wc->hInstance, true);
+  if (existing && existing->instance == wc->hInstance)
+    return FailWith(ERROR_CLASS_ALREADY_EXISTS, ATOM{0});
   auto c = std::make_unique<WindowClass>();
   c->name = wc->lpszClassName;
   c->instance = wc->hInstance;
@@ -69,9 +68,9 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* wc) {
 
 BOOL WINAPI UnregisterClassW(LPCWSTR class_name, HINSTANCE instance) {
   WindowClass* c = FindClass(class_name, instance, true);
-  if (!c || c->instance != instance) return FALSE;
+  if (!c || c->instance != instance) return FailWith(ERROR_CLASS_DOES_NOT_EXIST, FALSE);
   for (auto& [h, w] : S().windows)
-    if (w->cls == c) return FALSE;  // a class in use stays
+    if (w->cls == c) return FailWith(ERROR_CLASS_HAS_WINDOWS, FALSE);  // a class in use stays
   auto& list = S().classes;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == c) {
@@ -83,7 +82,8 @@ BOOL WINAPI UnregisterClassW(LPCWSTR class_name, HINSTANCE instance) {
 
 BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR class_name, WNDCLASSEXW* wc) {
   WindowClass* c = FindClass(class_name, instance, false);
-  if (!c || !wc) return FALSE;
+  if (!c) return FailWith(ERROR_CLASS_DOES_NOT_EXIST, FALSE);
+  if (!wc) return FailWith(ERROR_INVALID_PARAMETER, FALSE);
   *wc = c->wc;
   return c->atom;
 }
@@ -97,7 +97,7 @@ BOOL WINAPI GetClassInfoW(HINSTANCE instance, LPCWSTR class_name, WNDCLASSW* wc)
 }
 
 ULONG_PTR WINAPI GetClassLongPtrW(HWND hwnd, int index) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !w->cls) return 0;
   WNDCLASSEXW& wc = w->cls->wc;
   switch (index) {
@@ -119,7 +119,7 @@ ULONG_PTR WINAPI GetClassLongPtrW(HWND hwnd, int index) {
 }
 
 ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !w->cls) return 0;
   ULONG_PTR old = GetClassLongPtrW(hwnd, index);
   WNDCLASSEXW& wc = w->cls->wc;
@@ -148,7 +148,7 @@ DWORD WINAPI SetClassLongA(HWND hwnd, int index, LONG value) {
 }
 
 int WINAPI GetClassNameW(HWND hwnd, LPWSTR name, int max_count) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !name || max_count <= 0) return 0;
   std::u16string n = w->cls ? w->cls->name : u"#32769";
   int count = static_cast<int>(n.size()) < max_count - 1 ? static_cast<int>(n.size()) : max_count - 1;

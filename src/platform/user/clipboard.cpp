@@ -197,8 +197,8 @@ UINT WINAPI RegisterClipboardFormatW(LPCWSTR name) {
 
 BOOL WINAPI OpenClipboard(HWND owner) {
   Clipboard& c = C();
-  if (c.open) return FALSE;
-  if (owner && !FromHandle(owner)) return FALSE;
+  if (c.open) return FailWith(ERROR_ACCESS_DENIED, FALSE);  // another window has it open
+  if (owner && !WindowOrError(owner)) return FALSE;
   c.open = true;
   c.opener = owner;
   c.emptied_by_opener = false;
@@ -209,7 +209,7 @@ BOOL WINAPI OpenClipboard(HWND owner) {
 
 BOOL WINAPI CloseClipboard() {
   Clipboard& c = C();
-  if (!c.open) return FALSE;
+  if (!c.open) return FailWith(ERROR_CLIPBOARD_NOT_OPEN, FALSE);
   // Blocks made for a conversion live until the clipboard is closed.
   for (auto it = c.entries.begin(); it != c.entries.end();) {
     if (it->synthesized) {
@@ -227,7 +227,7 @@ BOOL WINAPI CloseClipboard() {
 
 BOOL WINAPI EmptyClipboard() {
   Clipboard& c = C();
-  if (!c.open) return FALSE;
+  if (!c.open) return FailWith(ERROR_CLIPBOARD_NOT_OPEN, FALSE);
   if (c.owner && c.owner != c.opener)
     if (Window* w = FromHandle(c.owner)) Send(w, WM_DESTROYCLIPBOARD, 0, 0);
   FreeAll();
@@ -239,7 +239,8 @@ BOOL WINAPI EmptyClipboard() {
 
 HANDLE WINAPI SetClipboardData(UINT format, HANDLE data) {
   Clipboard& c = C();
-  if (!c.open || !c.emptied_by_opener || format == 0) return nullptr;
+  if (!c.open || !c.emptied_by_opener) return FailWith(ERROR_CLIPBOARD_NOT_OPEN, HANDLE{nullptr});
+  if (format == 0) return FailWith(ERROR_INVALID_PARAMETER, HANDLE{nullptr});
   if (!data) return nullptr;  // delayed rendering is not offered
   if (GlobalSize(data) == 0) return nullptr;
   if (Entry* e = Find(format)) {
@@ -255,7 +256,7 @@ HANDLE WINAPI SetClipboardData(UINT format, HANDLE data) {
 
 HANDLE WINAPI GetClipboardData(UINT format) {
   Clipboard& c = C();
-  if (!c.open) return nullptr;
+  if (!c.open) return FailWith(ERROR_CLIPBOARD_NOT_OPEN, HANDLE{nullptr});
   if (Entry* e = Find(format)) return e->block;
   if (!Convertible(format)) return nullptr;
   HGLOBAL h = Convert(format);

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "platform/display/backend.h"
+#include "platform/kernel/errors.h"
 #include "platform/region.h"
 #include "platform/surface.h"
 #include "platform/win32.h"
 
 namespace tavelo::platform::user {
+
+// Failing calls set the documented last error in one line: return FailWith(ERROR_..., FALSE).
+using tavelo::platform::FailWith;
 
 struct WindowClass {
   std::u16string name;
@@ -55,9 +59,11 @@ struct Window {
   display::NativeId native = 0;
 
   bool destroying = false;
-  bool size_sent = false;
-  bool size_state_changed = false;
-  bool hidden_with_owner = false;  // hidden because its owner was minimized  // minimized, maximized or restored: WM_SIZE is owed
+  // An overlapped top-level window hears its first WM_SIZE and WM_MOVE from its first
+  // ShowWindow, not from CreateWindowExW.
+  bool first_size_owed = false;
+  bool size_state_changed = false;  // minimized, maximized or restored: WM_SIZE is owed
+  bool hidden_with_owner = false;   // hidden because its owner was minimized
   RECT normal_rect{0, 0, 0, 0};  // restored placement, parent client coordinates
   POINT max_pos{-1, -1};
   POINT min_pos{-1, -1};
@@ -65,8 +71,11 @@ struct Window {
   HIMC imc = nullptr;
 };
 
-// Reads the window of a handle; null for a stale or foreign handle.
+// Reads the window of a handle; null for a stale or foreign handle. The layer's own checks
+// ("is it still there") use this; a call that names a window uses WindowOrError, which also
+// sets the last error ERROR_INVALID_WINDOW_HANDLE, as Windows does.
 Window* FromHandle(HWND hwnd);
+Window* WindowOrError(HWND hwnd);
 Window* Desktop();
 bool IsTopLevel(const Window* w);
 Window* TopLevelOf(Window* w);

@@ -245,7 +245,7 @@ static Window* NotifyTop(Window* w) { return TopLevelOf(w); }
 using namespace tavelo::platform::user;
 
 LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return 0;
   switch (msg) {
     case WM_NCCREATE: {

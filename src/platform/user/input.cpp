@@ -39,10 +39,6 @@ void PumpDisplayEvents() {
         if (e.kind != InputEvent::kDragLeave) Display().AnswerDrop(effect);
         break;
       }
-      case InputEvent::kPointerLeave:
-        s.pointer = e.point;
-        s.last_mouse_window = nullptr;
-        break;
       case InputEvent::kSizeState:
         if (Window* t = TopLevelForNative(e.window)) ApplyDisplaySizeState(t, static_cast<int>(e.vk));
         break;
@@ -159,10 +155,30 @@ static UINT ButtonDownMessage(int button) {
 
 static bool IsActiveTop(Window* top) { return S().active == top; }
 
-// Turns one raw mouse event into a message; false when nothing is to be delivered.
-static bool ConvertMouse(const InputEvent& e, MSG* out, bool remove) {
+static bool AnyButtonHeld() {
+  const BYTE* k = S().key_state;
+  return ((k[VK_LBUTTON] | k[VK_RBUTTON] | k[VK_MBUTTON]) & 0x80) != 0;
+}
+
+// The pointer left the program's windows. A window that tracks hover by holding the capture
+// with no button down hears one last move, where the pointer went, so that it sees the pointer
+// outside and lets go. With a button held the grab keeps the moves coming; a point over another
+// window of the program is no leave at all (that window's enter follows).
+static bool LeaveIsLastMove(const InputEvent& e) {
   State& s = S();
-  s.pointer = e.point;
+  s.last_mouse_window = nullptr;
+  return s.capture && !AnyButtonHeld() && !WindowUnder(Desktop(), e.point, {});
+}
+
+// Turns one raw mouse event into a message; false when nothing is to be delivered.
+static bool ConvertMouse(const InputEvent& raw, MSG* out, bool remove) {
+  State& s = S();
+  s.pointer = raw.point;
+  InputEvent e = raw;
+  if (raw.kind == InputEvent::kPointerLeave) {
+    if (!LeaveIsLastMove(raw)) return false;
+    e.kind = InputEvent::kPointerMove;
+  }
   POINT pt = e.point;
   if (e.kind == InputEvent::kButtonDown || e.kind == InputEvent::kButtonUp)
     if (e.button > 0 && e.button < 256) s.key_state[e.button] = e.kind == InputEvent::kButtonDown ? 0x80 : 0;
@@ -382,6 +398,7 @@ static bool CategoryAdmitted(const InputEvent& e, UINT min, UINT max) {
   auto overlaps = [&](UINT a, UINT b) { return a <= max && b >= min; };
   switch (e.kind) {
     case InputEvent::kPointerMove:
+    case InputEvent::kPointerLeave:
     case InputEvent::kButtonDown:
     case InputEvent::kButtonUp:
     case InputEvent::kWheel:
@@ -424,6 +441,7 @@ bool TakeInputMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     bool got = false;
     switch (e.kind) {
       case InputEvent::kPointerMove:
+      case InputEvent::kPointerLeave:
       case InputEvent::kButtonDown:
       case InputEvent::kButtonUp:
       case InputEvent::kWheel:
@@ -569,7 +587,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
     SetFocusInternal(nullptr);
     return old;
   }
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || w == Desktop()) return nullptr;
   for (Window* c = w; c && c != Desktop(); c = c->parent)
     if ((c->style & WS_DISABLED) || (c->style & WS_MINIMIZE)) return nullptr;
@@ -588,7 +606,7 @@ HWND WINAPI GetFocus() { return S().focus ? S().focus->hwnd : nullptr; }
 HWND WINAPI SetActiveWindow(HWND hwnd) {
   State& s = S();
   HWND old = s.active ? s.active->hwnd : nullptr;
-  Window* w = hwnd ? FromHandle(hwnd) : nullptr;
+  Window* w = hwnd ? WindowOrError(hwnd) : nullptr;
   if (hwnd && !w) return nullptr;
   if (w) w = TopLevelOf(w);
   if (w && (w->style & WS_DISABLED)) return nullptr;
@@ -599,7 +617,7 @@ HWND WINAPI SetActiveWindow(HWND hwnd) {
 HWND WINAPI GetActiveWindow() { return S().active ? S().active->hwnd : nullptr; }
 
 BOOL WINAPI SetForegroundWindow(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return FALSE;
   ActivateWindow(TopLevelOf(w), WA_ACTIVE);
   return TRUE;
@@ -610,7 +628,7 @@ HWND WINAPI GetForegroundWindow() { return GetActiveWindow(); }
 HWND WINAPI SetCapture(HWND hwnd) {
   State& s = S();
   HWND old = s.capture ? s.capture->hwnd : nullptr;
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return nullptr;
   ReleaseCaptureInternal(w);
   // Only a held button makes capture a pointer grab; otherwise it is a routing rule.
@@ -648,7 +666,9 @@ HWND WINAPI WindowFromPoint(POINT pt) {
 }
 
 HHOOK WINAPI SetWindowsHookExW(int id, HOOKPROC proc, HINSTANCE, DWORD) {
-  if (!proc || id != WH_MOUSE) return nullptr;  // the mouse hook is the one the layer carries
+  // The mouse hook is the one the layer carries.
+  if (!proc) return FailWith(ERROR_INVALID_PARAMETER, HHOOK{nullptr});
+  if (id != WH_MOUSE) return FailWith(ERROR_INVALID_HOOK_FILTER, HHOOK{nullptr});
   State& s = S();
   auto h = std::make_unique<Hook>();
   s.next_hook += 4;
@@ -668,7 +688,7 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
       else s.hooks.erase(it);
       return TRUE;
     }
-  return FALSE;
+  return FailWith(ERROR_INVALID_HOOK_HANDLE, FALSE);
 }
 
 LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {

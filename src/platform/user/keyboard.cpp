@@ -187,12 +187,12 @@ static Window* WindowOfImc(HIMC imc) {
 }
 
 HIMC WINAPI ImmGetContext(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || w == Desktop()) return nullptr;
   return reinterpret_cast<HIMC>(reinterpret_cast<uintptr_t>(hwnd) + 1);
 }
 
-BOOL WINAPI ImmReleaseContext(HWND hwnd, HIMC imc) { return FromHandle(hwnd) && WindowOfImc(imc) ? TRUE : FALSE; }
+BOOL WINAPI ImmReleaseContext(HWND hwnd, HIMC imc) { return WindowOrError(hwnd) && WindowOfImc(imc) ? TRUE : FALSE; }
 
 LONG WINAPI ImmGetCompositionStringW(HIMC imc, DWORD index, LPVOID buffer, DWORD buffer_bytes) {
   if (!WindowOfImc(imc)) return IMM_ERROR_GENERAL;

@@ -7,8 +7,65 @@
 
 using namespace tavelo::platform::user;
 
+namespace {
+
+// The frame sizes: read off the display's frames of top-level windows (the window manager's), so
+// that a window rectangle minus its client rectangle shows what GetSystemMetrics says, and the
+// layer's own frames of child windows take the same sizes. A display that decorates nothing (an
+// X server without a window manager) leaves the classic sizes of Windows at 96 dpi.
+struct FrameMetrics {
+  int caption = 19;        // SM_CYCAPTION: the caption bar, its bottom line included
+  int small_caption = 15;  // SM_CYSMCAPTION
+  int frame_x = 4, frame_y = 4;  // SM_CXFRAME, SM_CYFRAME: sizing frame
+  int dlg_x = 3, dlg_y = 3;      // SM_CXDLGFRAME, SM_CYDLGFRAME: dialog frame
+};
+
+FrameMetrics ReadFrameMetrics() {
+  using tavelo::platform::display::FrameExtents;
+  FrameMetrics m;
+  const FrameExtents dlg = Display().FrameFor(WS_POPUP | WS_CAPTION, 0);
+  if (dlg.top <= dlg.bottom) return m;  // no caption: nothing decorates
+  const FrameExtents sizing = Display().FrameFor(WS_OVERLAPPEDWINDOW, 0);
+  const FrameExtents tool = Display().FrameFor(WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW);
+  m.caption = dlg.top - dlg.bottom;
+  m.small_caption = std::max(1, tool.top - tool.bottom);
+  m.dlg_x = dlg.left;
+  m.dlg_y = dlg.bottom;
+  m.frame_x = sizing.left;
+  m.frame_y = sizing.bottom;
+  return m;
+}
+
+}  // namespace
+
 int WINAPI GetSystemMetrics(int index) {
   switch (index) {
+    case SM_CYCAPTION: return ReadFrameMetrics().caption;
+    // Caption buttons fill the caption but its bottom line.
+    case SM_CXSIZE: case SM_CYSIZE: return std::max(1, ReadFrameMetrics().caption - 1);
+    case SM_CYSMCAPTION: return ReadFrameMetrics().small_caption;
+    case SM_CXSMSIZE: case SM_CYSMSIZE: return std::max(1, ReadFrameMetrics().small_caption - 3);
+    case SM_CXDLGFRAME: return ReadFrameMetrics().dlg_x;
+    case SM_CYDLGFRAME: return ReadFrameMetrics().dlg_y;
+    case SM_CXFRAME: return ReadFrameMetrics().frame_x;
+    case SM_CYFRAME: return ReadFrameMetrics().frame_y;
+    case SM_CYMIN:
+    case SM_CYMINTRACK: {
+      const FrameMetrics m = ReadFrameMetrics();
+      return m.caption + 2 * m.frame_y;
+    }
+    case SM_CXMAXIMIZED: {
+      RECT w = Display().WorkArea();
+      return w.right - w.left + 2 * ReadFrameMetrics().frame_x;
+    }
+    case SM_CYMAXIMIZED: {
+      RECT w = Display().WorkArea();
+      return w.bottom - w.top + 2 * ReadFrameMetrics().frame_y;
+    }
+    case SM_CYFULLSCREEN: {
+      RECT w = Display().WorkArea();
+      return w.bottom - w.top - ReadFrameMetrics().caption;
+    }
     case SM_CXSCREEN:
     case SM_CXVIRTUALSCREEN:
       return Display().ScreenSize().cx;
@@ -22,38 +79,18 @@ int WINAPI GetSystemMetrics(int index) {
       RECT w = Display().WorkArea();
       return w.right - w.left;
     }
-    case SM_CYFULLSCREEN: {
-      RECT w = Display().WorkArea();
-      return w.bottom - w.top - 19;
-    }
     case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL:
     case SM_CYVTHUMB: case SM_CXHTHUMB:
       return 16;
-    case SM_CYCAPTION: return 19;
     case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CXFRAME: case SM_CYFRAME: return 4;
     case SM_CXEDGE: case SM_CYEDGE: return 2;
     case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
     case SM_CXSMICON: case SM_CYSMICON: return 16;
     case SM_CYMENU: case SM_CYMENUSIZE: case SM_CXMENUSIZE: return 19;
-    case SM_CXSIZE: case SM_CYSIZE: return 18;
-    case SM_CYSMCAPTION: return 15;
-    case SM_CXSMSIZE: case SM_CYSMSIZE: return 12;
     case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
     case SM_CXMINTRACK: return 112;
-    case SM_CYMINTRACK: return 27;
     case SM_CXMAXTRACK: return Display().ScreenSize().cx + 12;
     case SM_CYMAXTRACK: return Display().ScreenSize().cy + 12;
-    case SM_CXMAXIMIZED: {
-      RECT w = Display().WorkArea();
-      return w.right - w.left + 8;
-    }
-    case SM_CYMAXIMIZED: {
-      RECT w = Display().WorkArea();
-      return w.bottom - w.top + 8;
-    }
     case SM_CXMINIMIZED: return 160;
     case SM_CYMINIMIZED: return 24;
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: case SM_CXDRAG: case SM_CYDRAG: return 4;

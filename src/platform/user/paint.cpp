@@ -192,7 +192,7 @@ BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     for (Window* top : Desktop()->children) InvalidateInternal(top, nullptr, flags | RDW_ALLCHILDREN | RDW_FRAME);
     return TRUE;
   }
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return FALSE;
   if (rect) {
     Region r(*rect);
@@ -204,7 +204,7 @@ BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 }
 
 BOOL WINAPI InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return FALSE;
   Region r;
   UINT flags = RDW_INVALIDATE | (erase ? RDW_ERASE : 0);
@@ -214,7 +214,7 @@ BOOL WINAPI InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
 }
 
 BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return FALSE;
   Region all(RECT{-100000, -100000, 100000, 100000});
   Region r = rect ? Region(*rect) : all;
@@ -224,7 +224,7 @@ BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
 }
 
 BOOL WINAPI ValidateRgn(HWND hwnd, HRGN region) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return FALSE;
   Region r;
   if (!region || !ReadGdiRegion(region, &r)) return ValidateRect(hwnd, nullptr);
@@ -233,7 +233,7 @@ BOOL WINAPI ValidateRgn(HWND hwnd, HRGN region) {
 }
 
 BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
-  Window* w = hwnd ? FromHandle(hwnd) : Desktop();
+  Window* w = hwnd ? WindowOrError(hwnd) : Desktop();
   if (!w) return FALSE;
   if (w == Desktop()) {
     // Painting now runs window procedures, which may make, destroy or restack windows.
@@ -269,14 +269,14 @@ BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
 }
 
 BOOL WINAPI UpdateWindow(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return FALSE;
   UpdateNow(w, true);
   return TRUE;
 }
 
 BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return FALSE;
   Region u = w->update;
   u.Intersect(ClientBox(w));
@@ -286,7 +286,7 @@ BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 }
 
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !ps) return nullptr;
   *ps = PAINTSTRUCT{};
   if (w->ncpaint_pending) {
@@ -309,25 +309,25 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
 }
 
 BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
-  if (!FromHandle(hwnd) || !ps) return FALSE;
+  if (!WindowOrError(hwnd) || !ps) return FALSE;
   if (ps->hdc) CloseWindowDC(ps->hdc);
   return TRUE;
 }
 
 HDC WINAPI GetDC(HWND hwnd) {
-  Window* w = hwnd ? FromHandle(hwnd) : Desktop();
+  Window* w = hwnd ? WindowOrError(hwnd) : Desktop();
   if (!w) return nullptr;
   return OpenWindowDC(w, false, nullptr);
 }
 
 HDC WINAPI GetWindowDC(HWND hwnd) {
-  Window* w = hwnd ? FromHandle(hwnd) : Desktop();
+  Window* w = hwnd ? WindowOrError(hwnd) : Desktop();
   if (!w) return nullptr;
   return OpenWindowDC(w, true, nullptr);
 }
 
 HDC WINAPI GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
-  Window* w = hwnd ? FromHandle(hwnd) : Desktop();
+  Window* w = hwnd ? WindowOrError(hwnd) : Desktop();
   if (!w) return nullptr;
   Region limit;
   bool have = false;

@@ -28,7 +28,8 @@ static bool Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool check) {
   display::Backend& d = Display();
   {
     std::lock_guard<std::mutex> lock(s.post_mutex);
-    if (check && hwnd && !s.live.count(hwnd)) return false;
+    if (check && hwnd && !s.live.count(hwnd))
+      return FailWith(ERROR_INVALID_WINDOW_HANDLE, false);
     MSG m{hwnd, msg, wp, lp, 0, {0, 0}};
     s.posted.push_back(m);
   }
@@ -200,7 +201,7 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     for (HWND h : tops) Send(FromHandle(h), msg, wparam, lparam);
     return 0;
   }
-  return Send(FromHandle(hwnd), msg, wparam, lparam);
+  return Send(WindowOrError(hwnd), msg, wparam, lparam);
 }
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -240,7 +241,7 @@ BOOL WINAPI InSendMessage() { return FALSE; }
 
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   State& s = S();
-  if (hwnd && !FromHandle(hwnd)) return 0;
+  if (hwnd && !WindowOrError(hwnd)) return 0;
   if (elapse < USER_TIMER_MINIMUM) elapse = USER_TIMER_MINIMUM;
   if (elapse > USER_TIMER_MAXIMUM) elapse = USER_TIMER_MAXIMUM;
   uint32_t due = Display().Now() + elapse;

@@ -39,6 +39,11 @@ Window* FromHandle(HWND hwnd) {
   return it == s.windows.end() ? nullptr : it->second.get();
 }
 
+Window* WindowOrError(HWND hwnd) {
+  Window* w = FromHandle(hwnd);
+  return w ? w : FailWith(ERROR_INVALID_WINDOW_HANDLE, static_cast<Window*>(nullptr));
+}
+
 bool IsTopLevel(const Window* w) { return w && w->parent == S().desktop.get(); }
 
 Window* TopLevelOf(Window* w) {

@@ -124,6 +124,17 @@ void ResizeSurface(Window* top) {
 
 static void RemoveActivationFrom(Window* w);
 
+// WM_SIZE (with the size state) and WM_MOVE of the client area as it is; false when the window
+// went away meanwhile.
+static bool SendSizeAndMove(Window* w) {
+  const HWND hwnd = w->hwnd;
+  Send(w, WM_SIZE, static_cast<WPARAM>(SizeStateOf(w)),
+       MAKELPARAM(w->client_rect.right - w->client_rect.left, w->client_rect.bottom - w->client_rect.top));
+  if (!(w = FromHandle(hwnd))) return false;
+  Send(w, WM_MOVE, 0, MAKELPARAM(w->client_rect.left, w->client_rect.top));
+  return FromHandle(hwnd) != nullptr;
+}
+
 void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags) {
   bool visible = (w->style & WS_VISIBLE) != 0;
   if (visible) flags &= ~SWP_SHOWWINDOW;
@@ -225,7 +236,6 @@ void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
   wp.cy = Height(new_window);
   Send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   if (!FromHandle(wp.hwnd)) return;
-  w->size_sent = true;
   if (flags & SWP_HIDEWINDOW) RemoveActivationFrom(w);
 }
 
@@ -257,16 +267,17 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
                             int x, int y, int width, int height, HWND parent_handle, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
   WindowClass* cls = FindClass(class_name, instance, false);
-  if (!cls) return nullptr;
+  if (!cls) return FailWith(ERROR_CANNOT_FIND_WND_CLASS, HWND{nullptr});
   Window* parent = nullptr;
   Window* owner = nullptr;
   if (style & WS_CHILD) {
-    parent = FromHandle(parent_handle);
+    if (!parent_handle) return FailWith(ERROR_TLW_WITH_WSCHILD, HWND{nullptr});
+    parent = WindowOrError(parent_handle);
     if (!parent || parent->destroying) return nullptr;
   } else {
     parent = Desktop();
     if (parent_handle && parent_handle != HWND_MESSAGE) {
-      owner = FromHandle(parent_handle);
+      owner = WindowOrError(parent_handle);
       if (!owner) return nullptr;
       owner = TopLevelOf(owner);
     }
@@ -294,6 +305,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
   DWORD initial = style;
   w->style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
   w->ex_style = ex_style;
+  w->first_size_owed = !(style & (WS_POPUP | WS_CHILD));
 
   // Default placement for top-level windows.
   RECT work = Display().WorkArea();
@@ -376,14 +388,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     return nullptr;
   }
   if (!FromHandle(hwnd)) return nullptr;
-  if (!w->size_sent) {
-    w->size_sent = true;
-    Send(w, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(w->client_rect.right - w->client_rect.left, w->client_rect.bottom - w->client_rect.top));
-    if (!FromHandle(hwnd)) return nullptr;
-    Send(w, WM_MOVE, 0, MAKELPARAM(w->client_rect.left, w->client_rect.top));
-    if (!FromHandle(hwnd)) return nullptr;
-  }
+  if (!w->first_size_owed && !SendSizeAndMove(w)) return nullptr;
   w->normal_rect = w->window_rect;
   if (style & WS_CHILD) SendParentNotify(w, WM_CREATE);
   if (!FromHandle(hwnd)) return nullptr;
@@ -434,7 +439,7 @@ static void FreeWindow(Window* w) {
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || w == Desktop() || w->destroying) return FALSE;
   w->destroying = true;
   if (w->style & WS_CHILD) SendParentNotify(w, WM_DESTROY);
@@ -465,12 +470,12 @@ BOOL WINAPI IsWindow(HWND hwnd) { return FromHandle(hwnd) != nullptr; }
 BOOL WINAPI IsWindowVisible(HWND hwnd) { return ReallyVisible(FromHandle(hwnd)); }
 
 BOOL WINAPI IsWindowEnabled(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   return w && !(w->style & WS_DISABLED);
 }
 
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return FALSE;
   BOOL was_disabled = (w->style & WS_DISABLED) != 0;
   if (enable && was_disabled) {
@@ -489,17 +494,17 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL WINAPI IsZoomed(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   return w && (w->style & WS_MAXIMIZE);
 }
 
 BOOL WINAPI IsIconic(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   return w && (w->style & WS_MINIMIZE);
 }
 
 BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || w == Desktop()) return FALSE;
   BOOL was_visible = (w->style & WS_VISIBLE) != 0;
   bool show = cmd != SW_HIDE;
@@ -592,6 +597,11 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   if (!FromHandle(hwnd)) return was_visible;
   // The window manager iconifies, maximises and restores the native window too.
   if (show && IsTopLevel(w) && w->native && !IsOverlay(w)) Display().SetSizeState(w->native, SizeStateOf(w));
+  // The first show of an overlapped window tells it its size and place.
+  if (show && w->first_size_owed) {
+    w->first_size_owed = false;
+    if (!SendSizeAndMove(w)) return was_visible;
+  }
   if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) && S().active == w)
     FocusOrActivationLost(w);
   // The window that took over the activation may have destroyed this one.
@@ -615,17 +625,11 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     }
     if (!FromHandle(hwnd)) return was_visible;  // an owned popup may have destroyed its owner
   }
-  if (!w->size_sent) {
-    w->size_sent = true;
-    Send(w, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(w->client_rect.right - w->client_rect.left, w->client_rect.bottom - w->client_rect.top));
-    Send(w, WM_MOVE, 0, MAKELPARAM(w->client_rect.left, w->client_rect.top));
-  }
   return was_visible;
 }
 
 BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || w == Desktop()) return FALSE;
   if (!(flags & SWP_NOSIZE) && (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) == 0) {
     // A later restore returns to the size set last.
@@ -646,7 +650,7 @@ BOOL WINAPI BringWindowToTop(HWND hwnd) {
 }
 
 BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !p) return FALSE;
   p->length = sizeof(WINDOWPLACEMENT);
   p->flags = w->restore_to_maximized ? WPF_RESTORETOMAXIMIZED : 0;
@@ -661,7 +665,7 @@ BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p) {
 }
 
 BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !p) return FALSE;
   if (p->flags & WPF_SETMINPOSITION) w->min_pos = p->ptMinPosition;
   w->max_pos = p->ptMaxPosition;
@@ -682,7 +686,7 @@ BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p) {
 }
 
 HWND WINAPI GetParent(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || w == Desktop()) return nullptr;
   if (w->style & WS_CHILD) return w->parent->hwnd;
   if ((w->style & WS_POPUP) && w->owner) return w->owner->hwnd;
@@ -690,8 +694,8 @@ HWND WINAPI GetParent(HWND hwnd) {
 }
 
 HWND WINAPI SetParent(HWND child, HWND new_parent) {
-  Window* w = FromHandle(child);
-  Window* p = new_parent ? FromHandle(new_parent) : Desktop();
+  Window* w = WindowOrError(child);
+  Window* p = new_parent ? WindowOrError(new_parent) : Desktop();
   if (!w || !p || IsDescendant(w, p) || w == Desktop()) return nullptr;
   if (IsTopLevel(w) != (p == Desktop())) return nullptr;  // a child stays a child here
   Window* old = w->parent;
@@ -707,7 +711,7 @@ HWND WINAPI SetParent(HWND child, HWND new_parent) {
 }
 
 HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return nullptr;
   if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front()->hwnd;
   if (cmd == GW_OWNER) return w->owner ? w->owner->hwnd : nullptr;
@@ -722,16 +726,16 @@ HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
     case GW_HWNDNEXT: return it + 1 == sib.end() ? nullptr : (*(it + 1))->hwnd;
     case GW_HWNDPREV: return it == sib.begin() ? nullptr : (*(it - 1))->hwnd;
   }
-  return nullptr;
+  return FailWith(ERROR_INVALID_GW_COMMAND, HWND{nullptr});
 }
 
 HWND WINAPI GetTopWindow(HWND hwnd) {
-  Window* w = hwnd ? FromHandle(hwnd) : Desktop();
+  Window* w = hwnd ? WindowOrError(hwnd) : Desktop();
   return w && !w->children.empty() ? w->children.front()->hwnd : nullptr;
 }
 
 HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || w == Desktop()) return nullptr;
   switch (flags) {
     case GA_PARENT: return w->parent->hwnd;
@@ -746,8 +750,8 @@ HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
 }
 
 BOOL WINAPI IsChild(HWND parent, HWND hwnd) {
-  Window* p = FromHandle(parent);
-  Window* w = FromHandle(hwnd);
+  Window* p = WindowOrError(parent);
+  Window* w = WindowOrError(hwnd);
   if (!p || !w || p == w) return FALSE;
   for (Window* c = w; c && (c->style & WS_CHILD); c = c->parent)
     if (c->parent == p) return TRUE;
@@ -777,27 +781,27 @@ static bool EnumChildren(Window* w, WNDENUMPROC proc, LPARAM lparam) {
 }
 
 BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam) {
-  Window* w = parent ? FromHandle(parent) : Desktop();
+  Window* w = parent ? WindowOrError(parent) : Desktop();
   if (!w || !proc) return FALSE;
   return EnumChildren(w, proc, lparam);
 }
 
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !rect) return FALSE;
   *rect = WindowRectScreen(w);
   return TRUE;
 }
 
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !rect) return FALSE;
   *rect = RECT{0, 0, w->client_rect.right - w->client_rect.left, w->client_rect.bottom - w->client_rect.top};
   return TRUE;
 }
 
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !point) return FALSE;
   POINT o = ClientOrigin(w);
   point->x += o.x;
@@ -806,7 +810,7 @@ BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
 }
 
 BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !point) return FALSE;
   POINT o = ClientOrigin(w);
   point->x -= o.x;
@@ -815,8 +819,8 @@ BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
 }
 
 int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
-  Window* a = from ? FromHandle(from) : Desktop();
-  Window* b = to ? FromHandle(to) : Desktop();
+  Window* a = from ? WindowOrError(from) : Desktop();
+  Window* b = to ? WindowOrError(to) : Desktop();
   if (!a || !b) return 0;
   POINT oa = ClientOrigin(a), ob = ClientOrigin(b);
   int dx = oa.x - ob.x, dy = oa.y - ob.y;
@@ -832,7 +836,7 @@ static bool Contains(const RECT& r, POINT p) {
 }
 
 HWND WINAPI ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
-  Window* p = FromHandle(parent);
+  Window* p = WindowOrError(parent);
   if (!p) return nullptr;
   RECT client{0, 0, p->client_rect.right - p->client_rect.left, p->client_rect.bottom - p->client_rect.top};
   if (p == Desktop()) client = p->client_rect;
@@ -864,7 +868,7 @@ BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
 }
 
 BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return FALSE;
   return Send(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
 }
@@ -885,19 +889,19 @@ BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {
 }
 
 int WINAPI GetWindowTextW(HWND hwnd, LPWSTR text, int max_count) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w || !text || max_count <= 0) return 0;
   text[0] = 0;
   return static_cast<int>(Send(w, WM_GETTEXT, static_cast<WPARAM>(max_count), reinterpret_cast<LPARAM>(text)));
 }
 
 int WINAPI GetWindowTextLengthW(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   return w ? static_cast<int>(Send(w, WM_GETTEXTLENGTH, 0, 0)) : 0;
 }
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return 0;
   switch (index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
@@ -918,7 +922,7 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index) {
     std::memcpy(&v, w->extra.data() + index, sizeof v);
     return v;
   }
-  return 0;
+  return FailWith(ERROR_INVALID_INDEX, LONG_PTR{0});
 }
 
 typedef struct tagSTYLESTRUCT {
@@ -927,7 +931,7 @@ typedef struct tagSTYLESTRUCT {
 } STYLESTRUCT;
 
 static LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, size_t size) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (!w) return 0;
   LONG_PTR old = GetWindowLongPtrW(hwnd, index);
   switch (index) {
@@ -960,7 +964,7 @@ static LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, size_t size) {
     }
     return old;
   }
-  return 0;
+  return FailWith(ERROR_INVALID_INDEX, LONG_PTR{0});
 }
 
 LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
@@ -971,7 +975,7 @@ LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value) {
 }
 LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value) { return SetWindowLongW(hwnd, index, value); }
 LONG WINAPI GetWindowLongW(HWND hwnd, int index) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   if (w && index >= 0 && static_cast<size_t>(index) + sizeof(LONG) <= w->extra.size()) {
     LONG v;
     std::memcpy(&v, w->extra.data() + index, sizeof v);
@@ -982,16 +986,16 @@ LONG WINAPI GetWindowLongW(HWND hwnd, int index) {
 LONG WINAPI GetWindowLongA(HWND hwnd, int index) { return GetWindowLongW(hwnd, index); }
 
 int WINAPI GetDlgCtrlID(HWND hwnd) {
-  Window* w = FromHandle(hwnd);
+  Window* w = WindowOrError(hwnd);
   return w && (w->style & WS_CHILD) ? static_cast<int>(w->id) : 0;
 }
 
 HWND WINAPI GetDlgItem(HWND dialog, int id) {
-  Window* w = FromHandle(dialog);
+  Window* w = WindowOrError(dialog);
   if (!w) return nullptr;
   for (Window* c : w->children)
     if (static_cast<int>(c->id) == id) return c->hwnd;
-  return nullptr;
+  return FailWith(ERROR_CONTROL_ID_NOT_FOUND, HWND{nullptr});
 }
 
 static std::string PropKey(const char* name) {
@@ -1061,7 +1065,7 @@ HANDLE WINAPI GetPropW(HWND hwnd, LPCWSTR name) { return GetPropT(hwnd, name); }
 HANDLE WINAPI RemovePropW(HWND hwnd, LPCWSTR name) { return RemovePropT(hwnd, name); }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD process_id) {
-  if (!FromHandle(hwnd)) return 0;
+  if (!WindowOrError(hwnd)) return 0;
   if (process_id) *process_id = 1;
   return 1;
 }

@@ -96,6 +96,12 @@
 #define STRETCH_DELETESCANS COLORONCOLOR
 #define STRETCH_HALFTONE HALFTONE
 
+// SetICMMode
+#define ICM_OFF 1
+#define ICM_ON 2
+#define ICM_QUERY 3
+#define ICM_DONE_OUTSIDEDC 4
+
 #define ALTERNATE 1
 #define WINDING 2
 
@@ -486,6 +492,7 @@ int WINAPI SetMapMode(HDC hdc, int mode);
 int WINAPI GetMapMode(HDC hdc);
 int WINAPI SetStretchBltMode(HDC hdc, int mode);
 int WINAPI GetStretchBltMode(HDC hdc);
+int WINAPI SetICMMode(HDC hdc, int mode);
 int WINAPI SetPolyFillMode(HDC hdc, int mode);
 int WINAPI GetPolyFillMode(HDC hdc);
 BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old);

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/kernel/clock.h"
+#include "platform/win32.h"
 
 namespace tavelo::platform::display {
 
@@ -12,6 +13,15 @@ HeadlessBackend::HeadlessBackend() { SetManualClock(true); }
 uint32_t HeadlessBackend::Now() { return static_cast<uint32_t>(ClockMilliseconds()); }
 
 void HeadlessBackend::Advance(uint32_t ms) { AdvanceClock(ms); }
+
+// The headless window manager decorates as the classic Windows desktop does at 96 dpi: a sizing
+// frame of 4 pixels or a dialog frame of 3, and a caption of 19 (15 for tool windows) above.
+FrameExtents HeadlessBackend::FrameFor(DWORD style, DWORD ex_style) {
+  const int border = (style & WS_THICKFRAME) ? 4 : 3;
+  FrameExtents f{border, border, border, border};
+  if ((style & WS_CAPTION) == WS_CAPTION) f.top += (ex_style & WS_EX_TOOLWINDOW) ? 15 : 19;
+  return f;
+}
 
 NativeId HeadlessBackend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) {
   NativeId id = next_id_++;
@@ -79,8 +89,8 @@ void HeadlessBackend::Push(const InputEvent& event) {
   std::lock_guard<std::mutex> lock(mutex_);
   InputEvent e = event;
   if (e.time == 0) e.time = static_cast<uint32_t>(ClockMilliseconds());
-  if (e.kind == InputEvent::kPointerMove || e.kind == InputEvent::kButtonDown ||
-      e.kind == InputEvent::kButtonUp)
+  if (e.kind == InputEvent::kPointerMove || e.kind == InputEvent::kPointerLeave ||
+      e.kind == InputEvent::kButtonDown || e.kind == InputEvent::kButtonUp)
     pointer_ = e.point;
   events_.push_back(std::move(e));
   stalled_ = false;

@@ -21,7 +21,7 @@ class HeadlessBackend : public Backend {
   uint32_t Now() override;
   SIZE ScreenSize() override { return screen_; }
   RECT WorkArea() override { return work_area_; }
-  FrameExtents FrameFor(DWORD, DWORD) override { return FrameExtents{}; }
+  FrameExtents FrameFor(DWORD style, DWORD ex_style) override;  // classic Windows frames
 
   NativeId CreateTopLevel(const TopLevelDesc& desc, Surface* surface) override;
   void DestroyTopLevel(NativeId id) override;

@@ -1,0 +1,4 @@
+// libFuzzer target: any bytes as a PCX file, through the image kit's decoder.
+#include "image_fuzz.h"
+
+IMAGE_KIT_FUZZ_TARGET(imagekit::kPcx)
