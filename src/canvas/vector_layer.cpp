@@ -235,7 +235,7 @@ ZSize ZPBoxV::GetImageSize() {
 }
 
 bool ZPBoxV::CreateImage(int width, int height, int colourDepth) {
-  m_shapes.Clear();
+  if (!m_resizing) m_shapes.Clear();
   return ZPBox::CreateImage(width, height, colourDepth);
 }
 

@@ -218,4 +218,6 @@ class ZPBoxV : public ZPBox {
   bool m_moveUndoPending = false;
   // A shape undo record could not be made: its redo partner is not kept either.
   bool m_shapeUndoUnpaired = false;
+  // A resize or crop of the canvas keeps the shapes while the new image is made.
+  bool m_resizing = false;
 };

@@ -158,7 +158,10 @@ void ZPBoxV::ResizeCanvas(int x0, int y0, int x1, int y1, int dx, int dy) {
   if (scale != 0) m_shapes.MoveBy(dx / scale, dy / scale, false);
   RecordShapeRedo(1, 0);
   SaveShapeBackup();
+  // The canvas makes the new image through CreateImage, which would empty the set.
+  m_resizing = true;
   ZPBox::ResizeCanvas(x0, y0, x1, y1, dx, dy);
+  m_resizing = false;
 }
 
 // ---- Commands ----
