@@ -21,6 +21,18 @@ class RecordingLayer : public ZPBoxV {
 
 class VectorLayerTest : public PaintBoxTest {
  protected:
+  // Shapes draw through GDI+.
+  void SetUp() override {
+    PaintBoxTest::SetUp();
+    Gdiplus::GdiplusStartupInput input;
+    ASSERT_EQ(Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr), Gdiplus::Ok);
+  }
+  void TearDown() override {
+    PaintBoxTest::TearDown();
+    Gdiplus::GdiplusShutdown(m_gdiplusToken);
+  }
+  ULONG_PTR m_gdiplusToken = 0;
+
   RecordingLayer* MakeLayer(int imageW = 200, int imageH = 120, int cellSize = 1, double zoom = 1) {
     layer = MakeBox<RecordingLayer>(imageW, imageH, cellSize, zoom);
     return layer;
