@@ -6,11 +6,10 @@
 // of its bytes).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench_timing.h"
 #include "canvas/flood_fill.h"
 #include "canvas/shape_stream.h"
 #include "canvas/vector_layer.h"
@@ -23,18 +22,7 @@
 namespace {
 
 namespace T = tavelo::platform::testing;
-
-template <typename F>
-double SecondsPer(F f, int reps) {
-  double best = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) f();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / reps);
-  }
-  return best;
-}
+using bench_timing::SecondsPer;
 
 // ---- Flood fill ----
 
@@ -190,11 +178,7 @@ void BM_ShapeStream10000(benchmark::State& state) {
   }
   write();
   const size_t bytes = static_cast<size_t>(stream.m_memory.Length());
-  std::vector<uint8_t> to(bytes);
-  const double copy = SecondsPer([&] {
-    std::memcpy(to.data(), stream.m_memory.Buffer(), bytes);
-    benchmark::DoNotOptimize(to.data());
-  }, 20);
+  const double copy = bench_timing::MemcpySeconds(bytes);
   state.counters["write_to_memcpy"] = SecondsPer(write, 3) / copy;
   state.counters["read_to_memcpy"] = SecondsPer(read, 3) / copy;
   state.counters["stream_bytes"] = static_cast<double>(bytes);

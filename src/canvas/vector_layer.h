@@ -218,6 +218,8 @@ class ZPBoxV : public ZPBox {
   void DeleteDrawingLine();
   void OpenShapeContextMenu(const ZMouseEvent& e);
   void DrawHandles(ZDC* dc, int dx, int dy);
+  // Undo (back) or redo over image and shape records alike.
+  bool StepBothHistories(bool forward);
   // Deletes the selected shapes as one step labelled `label`.
   void DeleteSelectionAs(const char* label);
 
