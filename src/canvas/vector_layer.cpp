@@ -194,6 +194,8 @@ void ZPBoxV::SetMoveKind(int kind) {
 void ZPBoxV::OnKeyDown(const ZKeyPart& key, bool* handled) {
   if (InputBlocked()) return;
   if (!InVectorSelection() || m_activeTool != kToolRangeSelect) {
+    // Escape also ends what the line tool was drawing.
+    if (key.keyCode == VK_ESCAPE) ResetToolState(m_activeTool);
     ZPBox::OnKeyDown(key, handled);
     return;
   }

@@ -315,6 +315,16 @@ TEST_F(VectorLayer, TheLineTool) {
   Release(40, 90);
   EXPECT_EQ(layer->CurrentShapeSet()->Count(), 2);
 
+  // Escape takes it away too, and the release adds nothing.
+  canvas->SetTool(kToolVectorSnap, 0);
+  Press(20, 80);
+  Drag(40, 90);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(layer->m_currentShape, nullptr);
+  Drag(50, 95);
+  Release(50, 95);
+  EXPECT_EQ(layer->CurrentShapeSet()->Count(), 2);
+
   // A template stamps one shape per press.
   canvas->SetTool(kToolVectorSnap, 0);
   layer->SetLineKind(kShapePath);
