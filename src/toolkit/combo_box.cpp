@@ -212,6 +212,8 @@ void ZComboBoxBase::OpenPopup() {
   // 3. Shown without taking the activation.
   UpdateList();
   ShowWindow(m_popup.m_hwnd, SW_SHOWNOACTIVATE);
+  // Above the window it drops from, whichever was shown last.
+  m_popup.BringToTop();
   // 4. The arrow up.
   m_button.m_glyphKind = ZDButton::kGlyphUp;
   m_button.Redraw();
@@ -328,10 +330,7 @@ void ZComboBoxBase::OnPaint(ZDC* dc, int left, int top, int right, int bottom, i
 }
 
 void ZComboBoxBase::DrawFrame(ZDC* dc, int left, int top, int right, int bottom) {
-  DrawBorder(dc, left, top, right, bottom);
-  if (m_borderKind != ZSEdit::kBorderKind) return;
-  const int inset = m_focusFrame ? 2 : 0;
-  DrawEditFrame(dc, left + inset, top + inset, right - inset, bottom - inset, IsEnabled());
+  DrawFieldFrame(this, dc, left, top, right, bottom, IsEnabled());
 }
 
 // ---- ZComboBox ----

@@ -29,8 +29,10 @@ class Host : public ZWin {
   void OnCommand(uint16_t id, uint16_t code, HWND) override {
     if (id != kCanvasId) return;
     codes.push_back(code);
-    if (heard) heard(code);
+    if (onCode) onCode(code);
   }
+  // Called with every code as it arrives (what the canvas looks like at that moment).
+  std::function<void(int)> onCode;
   // Creates the window and grows it by its frame, so that its client area has the size asked.
   bool CreateWithClient(int width, int height) {
     if (!CreateDefault(nullptr, 0)) return false;
@@ -42,8 +44,6 @@ class Host : public ZWin {
     return true;
   }
   std::vector<int> codes;
-  // Called with every code as it arrives (a test reads the canvas's state at that moment).
-  std::function<void(int)> heard;
 };
 
 // A mouse event of the canvas: the event's button, the buttons held, the modifiers.
