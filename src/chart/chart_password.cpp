@@ -51,11 +51,14 @@ bool CostsAllowed(const char* text, size_t length) {
   return m <= kMaxMemoryKiB && t >= 1 && t <= kMaxPasses && par == 1;
 }
 
+unsigned long long g_passes = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+size_t g_memory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
 bool HashUtf8(const std::string& utf8, ZStr* stored) {
   if (!InitChartPasswords()) return false;
   char out[crypto_pwhash_STRBYTES] = {};
-  if (crypto_pwhash_str_alg(out, utf8.data(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+  if (crypto_pwhash_str_alg(out, utf8.data(), utf8.size(), g_passes, g_memory,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0)
     return false;
   stored->SetText(out);
   return true;
@@ -64,6 +67,12 @@ bool HashUtf8(const std::string& utf8, ZStr* stored) {
 }  // namespace
 
 bool InitChartPasswords() { return sodium_init() >= 0; }
+
+void SetChartPasswordHashLimits(unsigned long long passes, size_t memoryBytes) {
+  const bool restore = passes == 0 && memoryBytes == 0;
+  g_passes = restore ? crypto_pwhash_OPSLIMIT_INTERACTIVE : passes;
+  g_memory = restore ? crypto_pwhash_MEMLIMIT_INTERACTIVE : memoryBytes;
+}
 
 void WipeStr(ZStr& text) {
   if (text.Buffer() && !text.IsReadOnly() && text.Capacity() > 0)

@@ -10,6 +10,7 @@
 // and no text unlocks it there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -37,6 +38,10 @@ bool HasChartPassword(const ZStitch_Info& info);
 // marker, else (an old scrambled field) its unscrambled text hashed, the plain bytes wiped.
 // When the hash cannot be made the form is the marker alone: the chart stays locked.
 void AdoptStoredPassword(std::span<const uint8_t> field, ZStr* stored);
+
+// The hash costs of new stored forms: the interactive limits unless changed here (the fuzzer
+// lowers them to libsodium's minimum; 0, 0 restores them).
+void SetChartPasswordHashLimits(unsigned long long passes, size_t memoryBytes);
 
 // Overwrites a text's bytes and empties it.
 void WipeStr(ZStr& text);
