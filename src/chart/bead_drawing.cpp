@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "canvas/line_styles.h"
+#include "graphics/device_context.h"
 #include "graphics/dib.h"
 
 namespace {
@@ -104,4 +106,19 @@ void TintSprite(ZDIB* target, COLORREF beadColour, COLORREF clothColour, const Z
 int MarkBoxSide(double cellSide) {
   const int side = static_cast<int>(cellSide <= 10 ? cellSide - 2 : cellSide - 4);
   return std::max(side, 1);
+}
+
+void DrawShadedCross(ZDC* dc, COLORREF colour, int shaded, int x0, int y0, int x1, int y1) {
+  if (shaded == 1) {
+    DrawShadedLine(dc, colour, x0, y0, x1 + 1, y1 + 1);
+    DrawShadedLine(dc, colour, x1, y0, x0 - 1, y1 + 1);
+    return;
+  }
+  dc->DrawLine(x0, y0, x1, y1);
+  dc->DrawLine(x1, y0, x0, y1);
+}
+
+void DrawShadedOrPlainLine(ZDC* dc, COLORREF colour, int shaded, int x0, int y0, int x1, int y1) {
+  if (shaded == 1) DrawShadedLine(dc, colour, x0, y0, x1, y1);
+  else dc->DrawLine(x0, y0, x1, y1);
 }

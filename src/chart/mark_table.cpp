@@ -14,7 +14,11 @@ ZStitch_MarkTable::ZStitch_MarkTable() : m_rows(new (std::nothrow) ZStitch_MarkR
   Clear();
 }
 
-ZStitch_MarkTable::~ZStitch_MarkTable() { delete[] m_rows; }
+ZStitch_MarkTable::~ZStitch_MarkTable() {
+  // The snapshots go with the stack before the rows it refers to.
+  m_undo.m_history.Clear();
+  delete[] m_rows;
+}
 
 ZStitch_MarkRow* ZStitch_MarkTable::RowOf(uint32_t colour) const {
   if (!m_rows) return nullptr;
@@ -160,3 +164,32 @@ bool ZStitch_MarkTable::AssignFirstUnusedMark(uint32_t colour, ZStitchMark* mark
   }
   return false;
 }
+
+// ---- Undo ----------------------------------------------------------------------------------
+
+ZVarItem_ZStitch_MarkTable_List::ZVarItem_ZStitch_MarkTable_List()
+    : m_rows(new (std::nothrow) ZStitch_MarkRow[kMarkTableRows]) {}
+
+ZVarItem_ZStitch_MarkTable_List::~ZVarItem_ZStitch_MarkTable_List() { delete[] m_rows; }
+
+int32_t ZVarItem_ZStitch_MarkTable_List::GetTypeId() const { return kVarItemPlain; }
+
+void ZUndo_ZStitch_MarkTable::Restore(ZVarItem* record) {
+  // Type id 0 is shared with the plain record, so the snapshot is told apart by its class.
+  auto* snapshot = dynamic_cast<ZVarItem_ZStitch_MarkTable_List*>(record);
+  if (snapshot && m_table) m_table->CopyRowsFrom(snapshot->m_rows);
+}
+
+void ZUndo_ZStitch_MarkTable::Record() {
+  if (!m_enabled || !m_table || !m_table->Rows()) return;
+  auto* snapshot = new (std::nothrow) ZVarItem_ZStitch_MarkTable_List();
+  if (!snapshot) return;
+  if (!snapshot->m_rows) {
+    delete snapshot;
+    return;
+  }
+  for (int32_t i = 0; i < kMarkTableRows; ++i) snapshot->m_rows[i] = m_table->Rows()[i];
+  m_history.Push(snapshot);  // takes the snapshot, or deletes it
+}
+
+void ZUndo_ZStitch_MarkTable::Refresh() {}

@@ -8,6 +8,7 @@
 
 #include "foundation/mixed_string.h"
 #include "platform/win32.h"
+#include "toolkit/undo.h"
 
 // Mark font kinds.
 enum : uint8_t {
@@ -70,6 +71,32 @@ bool GetLinePattern(int32_t index, int32_t* type, int32_t* value, int32_t* width
 // "H017FS" c "0H012FA", 0xFD the glyph alone, any other kind "H017" c "0H012".
 void AppendMarkMarkup(ZStr& text, int32_t code, uint8_t fontKind);
 
+class ZStitch_MarkTable;
+
+// A snapshot of all 228 rows (type id 0), owning its block.
+class ZVarItem_ZStitch_MarkTable_List : public ZVarItem {
+ public:
+  ZVarItem_ZStitch_MarkTable_List();
+  ~ZVarItem_ZStitch_MarkTable_List() override;
+  int32_t GetTypeId() const override;
+
+  ZStitch_MarkRow* m_rows = nullptr;
+};
+
+// The table's undo stack: snapshots of every row.
+class ZUndo_ZStitch_MarkTable : public ZUndo {
+ public:
+  explicit ZUndo_ZStitch_MarkTable(ZStitch_MarkTable* table) : m_table(table) {}
+
+  // Copies the snapshot's rows into the table.
+  void Restore(ZVarItem* record) override;
+  // When enabled, pushes a copy of the 228 rows.
+  void Record() override;
+  void Refresh() override;
+
+  ZStitch_MarkTable* m_table;
+};
+
 class ZStitch_MarkTable {
  public:
   ZStitch_MarkTable();
@@ -107,6 +134,7 @@ class ZStitch_MarkTable {
   bool AssignFirstUnusedMark(uint32_t colour, ZStitchMark* mark, int32_t* row);
 
   ZStitch_MarkRow* Rows() const { return m_rows; }
+  ZUndo_ZStitch_MarkTable& Undo() { return m_undo; }
 
   ZStitch_MarkTable(const ZStitch_MarkTable&) = delete;
   ZStitch_MarkTable& operator=(const ZStitch_MarkTable&) = delete;
@@ -115,4 +143,5 @@ class ZStitch_MarkTable {
   ZStitch_MarkRow* RowOf(uint32_t colour) const;
 
   ZStitch_MarkRow* m_rows = nullptr;
+  ZUndo_ZStitch_MarkTable m_undo{this};
 };

@@ -202,3 +202,46 @@ TEST(MarkTable, MarkupWrapsTheCharacterInCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkTableUndo, StepsRestoreAll228RowsWithTheirPatterns) {
+  ZStitch_MarkTable table;
+  ZStitchMark mark;
+  int32_t row = 0;
+  table.Undo().Reset();  // the empty table is the first entry
+  for (int i = 0; i < 227; ++i) ASSERT_TRUE(table.AssignFirstUnusedMark(ColourOf(i), &mark, &row));
+  table.SetRow(228, 0xFEDCBA, 'Q', kMarkFontPlain);
+  table.SetLinePatternOfRow(228, 1, 3, 4);
+  table.Undo().Record();
+  table.FreeColour(ColourOf(0));
+  table.SetLinePatternOfRow(228, 0, 0, 0);
+  table.ChangeColour(ColourOf(100), 0x0000AA);
+  table.Undo().Record();
+
+  ASSERT_TRUE(table.Undo().Step(false));
+  for (int i = 0; i < 227; ++i) {
+    EXPECT_EQ(table.Row(i + 1)->colour, ColourOf(i)) << i;
+    EXPECT_TRUE(table.Row(i + 1)->IsTaken()) << i;
+  }
+  EXPECT_EQ(table.Row(228)->colour, 0xFEDCBAu);
+  EXPECT_EQ(table.Row(228)->lineWidth, 4);
+
+  ASSERT_TRUE(table.Undo().Step(false));
+  for (int i = 1; i <= 228; ++i) EXPECT_FALSE(table.Row(i)->IsTaken()) << i;
+  EXPECT_EQ(table.Row(228)->lineType, 0);
+  EXPECT_FALSE(table.Undo().Step(false));
+
+  ASSERT_TRUE(table.Undo().Step(true));
+  ASSERT_TRUE(table.Undo().Step(true));
+  EXPECT_FALSE(table.Row(1)->IsTaken());
+  EXPECT_EQ(table.Row(101)->colour, 0x0000AAu);
+  EXPECT_EQ(table.Row(228)->lineType, 0);
+
+  // A disabled stack records nothing.
+  ZStitch_MarkTable other;
+  other.Undo().Record();
+  EXPECT_EQ(other.Undo().m_history.Count(), 0);
+}
+
+}  // namespace
