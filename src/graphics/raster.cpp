@@ -53,13 +53,23 @@ void StampDibMask(ZDIB* target, int left, int top, int right, int bottom, uint32
 
 namespace {
 
+// A 32-bit pixel as the bitmap stores it (SetPixel's form).
+uint32_t Stored32(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
 // A line whose pixels take `second` where the offset from its start has `phaseBit` set, `first`
-// elsewhere: bit 1 alternates every pixel (dotted), bit 2 every two pixels (dashed).
+// elsewhere: bit 1 alternates every pixel (dotted), bit 2 every two pixels (dashed). A 32-bit
+// plane (the canvas's back buffer, whose grid is all such lines) is written in place.
 void DrawPhasedHLine(int x0, int y, ZDIB* target, int x1, uint32_t first, uint32_t second,
                      unsigned phaseBit) {
   if (!target) return;
   if (x1 < x0) std::swap(x0, x1);
   const int last = ClampHigh(x1, target->m_width);
+  if (target->m_bits == 32 && target->m_pixels && y >= 0 && y < target->m_height) {
+    const uint32_t a = Stored32(first), b = Stored32(second);
+    auto* row = reinterpret_cast<uint32_t*>(target->Row(y));
+    for (int x = std::max(x0, 0); x <= last; ++x) row[x] = (Phase(x, x0) & phaseBit) ? b : a;
+    return;
+  }
   for (int x = std::max(x0, 0); x <= last; ++x)
     target->SetPixel(y, (Phase(x, x0) & phaseBit) ? second : first, x);
 }
@@ -69,6 +79,12 @@ void DrawPhasedVLine(int y0, int x, ZDIB* target, int y1, uint32_t first, uint32
   if (!target) return;
   if (y1 < y0) std::swap(y0, y1);
   const int last = ClampHigh(y1, target->m_height);
+  if (target->m_bits == 32 && target->m_pixels && x >= 0 && x < target->m_width) {
+    const uint32_t a = Stored32(first), b = Stored32(second);
+    for (int y = std::max(y0, 0); y <= last; ++y)
+      reinterpret_cast<uint32_t*>(target->Row(y))[x] = (Phase(y, y0) & phaseBit) ? b : a;
+    return;
+  }
   for (int y = std::max(y0, 0); y <= last; ++y)
     target->SetPixel(y, (Phase(y, y0) & phaseBit) ? second : first, x);
 }

@@ -41,7 +41,7 @@ void MakeShowcase(ZDIB* dib) {
 class Sheet : public ZWin {
  public:
   Sheet() {
-    SetKind(kKindTopLevel);
+    SetKind(kKindPopup);  // no caption or frame: the whole window is the sheet
     SetLayoutRect(0, 0, kGap + kImageTypeCount * (kWidth * kScale + kGap) - 1, kGap + 2 * (kHeight * kScale + kGap) - 1);
   }
   void OnPaint(ZDC* dc, int left, int top, int right, int bottom, int, int, int, int) override {

@@ -35,12 +35,9 @@ inline void Chunk(std::string& out, const char* type, const std::string& data) {
                                             static_cast<uInt>(body.size()))));
 }
 
-inline bool Write(const std::string& path, const Grey& g) {
-  std::string raw;
-  for (int y = 0; y < g.h; ++y) {
-    raw += '\0';
-    raw.append(reinterpret_cast<const char*>(&g.px[static_cast<size_t>(y) * g.w]), g.w);
-  }
+// A PNG of 8-bit samples (colour type 0 grey, 2 RGB) from rows that each start with filter
+// byte 0.
+inline bool WriteRows(const std::string& path, int w, int h, char colourType, const std::string& raw) {
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(size, '\0');
   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
@@ -49,9 +46,11 @@ inline bool Write(const std::string& path, const Grey& g) {
   packed.resize(size);
   std::string out("\x89PNG\r\n\x1a\n", 8);
   std::string ihdr;
-  PutBE32(ihdr, static_cast<uint32_t>(g.w));
-  PutBE32(ihdr, static_cast<uint32_t>(g.h));
-  ihdr += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
+  PutBE32(ihdr, static_cast<uint32_t>(w));
+  PutBE32(ihdr, static_cast<uint32_t>(h));
+  ihdr += '\x08';
+  ihdr += colourType;
+  ihdr += std::string("\x00\x00\x00", 3);  // no interlace
   Chunk(out, "IHDR", ihdr);
   Chunk(out, "IDAT", packed);
   Chunk(out, "IEND", "");
@@ -61,7 +60,10 @@ inline bool Write(const std::string& path, const Grey& g) {
   return std::fclose(f) == 0 && ok;
 }
 
-inline bool Read(const std::string& path, Grey* g) {
+// The rows of a PNG that WriteRows wrote with this colour type and `channels` samples a pixel;
+// false for any other form, or a row filtered otherwise.
+inline bool ReadRows(const std::string& path, char colourType, int channels, int* w, int* h,
+                     std::string* raw) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   std::string s;
@@ -76,29 +78,45 @@ inline bool Read(const std::string& path, Grey* g) {
     if (at + 12 + len > s.size()) return false;
     const std::string type = s.substr(at + 4, 4);
     if (type == "IHDR") {
-      g->w = static_cast<int>(GetBE32(s, at + 8));
-      g->h = static_cast<int>(GetBE32(s, at + 12));
-      if (s[at + 16] != 8 || s[at + 17] != 0) return false;
+      *w = static_cast<int>(GetBE32(s, at + 8));
+      *h = static_cast<int>(GetBE32(s, at + 12));
+      if (s[at + 16] != 8 || s[at + 17] != colourType) return false;
     } else if (type == "IDAT") {
       packed += s.substr(at + 8, len);
     }
     at += 12 + len;
   }
-  if (g->w <= 0 || g->h <= 0 || g->w > 10000 || g->h > 10000) return false;
-  std::string raw(static_cast<size_t>(g->w + 1) * g->h, '\0');
-  uLongf size = static_cast<uLongf>(raw.size());
-  if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
+  if (*w <= 0 || *h <= 0 || *w > 10000 || *h > 10000) return false;
+  const size_t row = static_cast<size_t>(*w) * channels + 1;
+  raw->assign(row * *h, '\0');
+  uLongf size = static_cast<uLongf>(raw->size());
+  if (uncompress(reinterpret_cast<Bytef*>(raw->data()), &size,
                  reinterpret_cast<const Bytef*>(packed.data()),
                  static_cast<uLong>(packed.size())) != Z_OK ||
-      size != raw.size())
+      size != raw->size())
     return false;
+  for (int y = 0; y < *h; ++y)
+    if ((*raw)[y * row] != 0) return false;  // only filter 0 is written
+  return true;
+}
+
+inline bool Write(const std::string& path, const Grey& g) {
+  std::string raw;
+  for (int y = 0; y < g.h; ++y) {
+    raw += '\0';
+    raw.append(reinterpret_cast<const char*>(&g.px[static_cast<size_t>(y) * g.w]), g.w);
+  }
+  return WriteRows(path, g.w, g.h, '\x00', raw);
+}
+
+inline bool Read(const std::string& path, Grey* g) {
+  std::string raw;
+  if (!ReadRows(path, '\x00', 1, &g->w, &g->h, &raw)) return false;
   g->px.resize(static_cast<size_t>(g->w) * g->h);
-  for (int y = 0; y < g->h; ++y) {
-    if (raw[static_cast<size_t>(y) * (g->w + 1)] != 0) return false;  // only filter 0 is written
+  for (int y = 0; y < g->h; ++y)
     for (int x = 0; x < g->w; ++x)
       g->px[static_cast<size_t>(y) * g->w + x] =
           static_cast<uint8_t>(raw[static_cast<size_t>(y) * (g->w + 1) + 1 + x]);
-  }
   return true;
 }
 

@@ -1,0 +1,63 @@
+// Helpers of the toolkit tests: strings written and read in a readable form.
+#pragma once
+
+#include <string>
+
+#include "foundation/charset.h"
+#include "foundation/mixed_string.h"
+#include "foundation/paths.h"
+#include "foundation/settings.h"
+#include "platform/display/backend.h"
+#include "platform/display/headless/headless_backend.h"
+
+namespace toolkit_test {
+
+// The string as UTF-8, with every markup command run shown in braces ("{u+}N{u-}ew").
+inline std::string Readable(const ZStr& s) {
+  std::string out;
+  std::string command;
+  ZStr plain;
+  auto flushPlain = [&] {
+    out += StrToUtf8(plain);
+    plain.Clear();
+  };
+  ForEachUnit(s.Buffer(), s.Length(), [&](uint8_t code, uint32_t value, int32_t, int) {
+    if (code == kCodeMarkup) {
+      flushPlain();
+      command += static_cast<char>(value);
+      return true;
+    }
+    if (!command.empty()) {
+      out += "{" + command + "}";
+      command.clear();
+    }
+    plain.AppendChar(value, code);
+    return true;
+  });
+  flushPlain();
+  if (!command.empty()) out += "{" + command + "}";
+  return out;
+}
+
+inline ZStr Str(const char* utf8) { return StrFromUtf8(utf8); }
+
+// The settings file of the test process (in its private settings folder), removed so that a
+// test starts without settings.
+inline ZStr SettingsFilePath() {
+  InitSettingsPaths(ZStr());
+  return ZStr(MakeSettingsPathFormatter(kSettingsFile));
+}
+inline void RemoveSettingsFile() { DeleteFilePath(SettingsFilePath()); }
+inline std::string ReadSettingText(const char* section, const char* key) {
+  ZStr out;
+  ReadSetting(section, key, out, "<none>");
+  return StrToUtf8(out);
+}
+
+// The headless display's screen and work area (Windows form: right and bottom outside).
+inline void SetHeadlessScreen(SIZE screen, RECT workArea) {
+  auto* headless = dynamic_cast<tavelo::platform::display::HeadlessBackend*>(&tavelo::platform::display::Current());
+  if (headless) headless->SetScreen(screen, workArea);
+}
+
+}  // namespace toolkit_test
