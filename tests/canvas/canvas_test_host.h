@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ class Host : public ZWin {
     SetLayoutRect(0, 0, width - 1, height - 1);
   }
   void OnCommand(uint16_t id, uint16_t code, HWND) override {
-    if (id == kCanvasId) codes.push_back(code);
+    if (id != kCanvasId) return;
+    codes.push_back(code);
+    if (heard) heard(code);
   }
   // Creates the window and grows it by its frame, so that its client area has the size asked.
   bool CreateWithClient(int width, int height) {
@@ -39,6 +42,8 @@ class Host : public ZWin {
     return true;
   }
   std::vector<int> codes;
+  // Called with every code as it arrives (a test reads the canvas's state at that moment).
+  std::function<void(int)> heard;
 };
 
 // A mouse event of the canvas: the event's button, the buttons held, the modifiers.
@@ -58,9 +63,15 @@ class CanvasTest : public ui_test::UiTest {
   // a new image of w x h pixels at the zoom, history reset.
   void MakeCanvas(int hostW, int hostH, int rulerMode, int imageW, int imageH, double zoom,
                   int cellSize = 1, bool planes = true) {
+    MakeCanvasOf(std::make_unique<ZDBase>(), hostW, hostH, rulerMode, imageW, imageH, zoom,
+                 cellSize, planes);
+  }
+  // The same for a canvas of a deriving class.
+  void MakeCanvasOf(std::unique_ptr<ZDBase> made, int hostW, int hostH, int rulerMode, int imageW,
+                    int imageH, double zoom, int cellSize = 1, bool planes = true) {
     host = std::make_unique<Host>(hostW, hostH);
     ASSERT_TRUE(host->CreateWithClient(hostW, hostH));
-    canvas = std::make_unique<ZDBase>();
+    canvas = std::move(made);
     canvas->m_scrollUnit = static_cast<int16_t>(cellSize);
     ASSERT_TRUE(canvas->Create(ZRect{0, 0, hostW - 1, hostH - 1}, host.get(), kCanvasId));
     ASSERT_TRUE(canvas->Setup(rulerMode));
