@@ -34,22 +34,6 @@ uint32_t Tint(int g, COLORREF colour) {
   return RGB(r, gr, b);
 }
 
-// Writes a COLORREF into a 24- or 32-bit row at column x.
-inline void PutRowPixel(uint8_t* row, int bits, int x, COLORREF c) {
-  if (bits == 24) {
-    uint8_t* p = row + 3 * x;
-    p[0] = GetBValue(c);
-    p[1] = GetGValue(c);
-    p[2] = GetRValue(c);
-  } else {
-    uint8_t* p = row + 4 * x;
-    p[0] = GetBValue(c);
-    p[1] = GetGValue(c);
-    p[2] = GetRValue(c);
-    p[3] = 0;
-  }
-}
-
 }  // namespace
 
 ZSpriteBlock GetSpriteBlock(int magnification, bool beadLook, int sheetType) {

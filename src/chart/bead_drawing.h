@@ -26,6 +26,15 @@ struct ZSpriteBlock {
 inline constexpr int kBeadSetRows = 38;
 inline constexpr int kAidaSetRows = 76;
 
+// Writes a COLORREF into a 24- or 32-bit pixel row at column x.
+inline void PutRowPixel(uint8_t* row, int bits, int x, COLORREF c) {
+  uint8_t* p = row + (bits / 8) * x;
+  p[0] = GetBValue(c);
+  p[1] = GetGValue(c);
+  p[2] = GetRValue(c);
+  if (bits == 32) p[3] = 0;
+}
+
 // The block for a magnification (2..8, 9 and more the largest), moved to the bead set when
 // `beadLook` is set, else to the Aida set for sheet type 1. Size 0 below magnification 2.
 ZSpriteBlock GetSpriteBlock(int magnification, bool beadLook, int sheetType);

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
+
+#include "chart/mark_table.h"
 
 #include "foundation/geometry.h"
 #include "platform/win32.h"
@@ -15,7 +18,6 @@
 class ZADIB;
 class ZDC;
 class ZDIB;
-class ZStitch_MarkTable;
 
 // View flags of the chart view.
 enum : uint16_t {
@@ -45,16 +47,17 @@ enum : int { kOverlayNone = 0, kOverlayBeadImage = 1, kOverlayMarks = 2 };
 int ChooseOverlayMode(const ZOverlayView& view);
 
 // Tinted cells kept between paints: one block per (bead colour or none, cloth sprite, cell
-// size), each exactly what TintSprite writes for that cell. It empties itself when the sheet,
-// the sprite block, the cloth colour or the target depth change.
+// size), each exactly what TintSprite writes for that cell. Prepare starts a drawing: it empties
+// the cache when the sheet, the sprite block, the cloth colour or the target depth changed (or
+// when it grew beyond what any view needs); blocks stay valid until the next Prepare.
 class ZBeadSpriteCache {
  public:
   ZBeadSpriteCache();
   ~ZBeadSpriteCache();
 
+  void Prepare(const ZDIB& sheet, int x0, int y0, int size, COLORREF cloth, int targetBits);
   // The block of a cell of w x h pixels; null when it cannot be made.
-  const ZDIB* Get(const ZDIB& sheet, int x0, int y0, int size, COLORREF cloth, int targetBits,
-                  COLORREF bead, bool drawBead, bool clothB, int w, int h);
+  const ZDIB* Get(COLORREF bead, bool drawBead, bool clothB, int w, int h);
   void Clear();
   size_t Count() const { return m_blocks.size(); }
 
@@ -63,7 +66,7 @@ class ZBeadSpriteCache {
 
  private:
   struct Context {
-    const void* sheet = nullptr;
+    const ZDIB* sheet = nullptr;
     int x0 = -1, y0 = -1, size = -1, bits = 0;
     COLORREF cloth = 0;
     bool operator==(const Context&) const = default;
@@ -72,9 +75,63 @@ class ZBeadSpriteCache {
   std::unordered_map<uint64_t, std::unique_ptr<ZDIB>> m_blocks;
 };
 
+// Marks drawn once per (mark, bead colour, mark box) on a scratch bitmap of the bead colour and
+// kept as the runs of pixels they changed, in the target's pixel form. A vector glyph is an
+// opaque drawing: its stamp goes wherever it lies wholly inside the target. Text is blended
+// into what lies under it: its stamp goes only where every pixel it changes holds the bead
+// colour. So a stamp writes exactly what drawing the mark writes; anywhere else the mark is
+// drawn.
+class ZMarkStampCache {
+ public:
+  struct Run {
+    int16_t dy, dx, n;  // from the drawing point
+    uint32_t at;        // first byte in `bytes`
+  };
+  struct Stamp {
+    bool usable = false;  // the drawing stayed inside the scratch bitmap
+    bool opaque = false;  // a vector glyph: it does not depend on what lies under it
+    int bytesPerPixel = 3;
+    std::vector<Run> runs;
+    std::vector<uint8_t> bytes;
+  };
+
+  ZMarkStampCache();
+  ~ZMarkStampCache();
+
+  // The stamp of a mark drawn at a point of the glyph origin (vector glyphs) or of the text
+  // origin and baseline (text marks); null when it cannot be made.
+  const Stamp* Get(const ZStitchMark& mark, COLORREF bead, int markW, int markH, int targetBits);
+  size_t Count() const { return m_stamps.size(); }
+
+  ZMarkStampCache(const ZMarkStampCache&) = delete;
+  ZMarkStampCache& operator=(const ZMarkStampCache&) = delete;
+
+ private:
+  struct Key {
+    int32_t code;
+    uint8_t fontKind;
+    COLORREF bead;
+    int16_t markW, markH;
+    int8_t bits;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  struct Scratch;
+  std::unique_ptr<Scratch> m_scratch;
+  std::unordered_map<Key, Stamp, KeyHash> m_stamps;
+};
+
+// What the chart view keeps between paints.
+struct ZOverlayCache {
+  ZBeadSpriteCache beads;
+  ZMarkStampCache marks;
+};
+
 // The overlay of the destination rectangle (back-buffer pixels, from (0, 0)) whose top-left
 // cell is the source rectangle's corner (image units, a multiple of the cell size). Nothing is
 // drawn without an image with planes 0 and 1. `cache` may be null: every cell is then tinted
-// where it lies.
+// and every mark drawn where it lies.
 void DrawChartOverlay(ZDC* dc, ZDIB* backBuffer, const ZOverlayView& view, const ZRect& dest,
-                      const ZRect& source, ZBeadSpriteCache* cache);
+                      const ZRect& source, ZOverlayCache* cache);

@@ -34,5 +34,5 @@ ZOverlayView ZStitch::OverlayView() {
 }
 
 void ZStitch::DrawOverlay(ZDC* dc, const ZRect& dest, const ZRect& source) {
-  DrawChartOverlay(dc, &m_backBuffer, OverlayView(), dest, source, &m_spriteCache);
+  DrawChartOverlay(dc, &m_backBuffer, OverlayView(), dest, source, &m_overlayCache);
 }

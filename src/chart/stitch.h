@@ -72,5 +72,5 @@ class ZStitch : public ZPBox {
   int32_t m_procedureDirection = 0;
 
  private:
-  ZBeadSpriteCache m_spriteCache;
+  ZOverlayCache m_overlayCache;
 };

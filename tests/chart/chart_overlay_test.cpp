@@ -35,7 +35,7 @@ class ChartOverlay : public ui_test::UiTest {
     v.marks = &m_marks;
     return v;
   }
-  void Draw(Back& back, const ZOverlayView& v, ZBeadSpriteCache* cache = nullptr) {
+  void Draw(Back& back, const ZOverlayView& v, ZOverlayCache* cache = nullptr) {
     const ZRect dest{0, 0, back.dib.m_width - 1, back.dib.m_height - 1};
     DrawChartOverlay(&back.dc, &back.dib, v, dest, ZRect{0, 0, 0, 0}, cache);
   }
@@ -250,7 +250,7 @@ TEST_F(ChartOverlay, ASheetThatIsNot8BitsLeavesTheFills) {
   ZOverlayView v = View(chart, 2.0, 2, kStitchBeadImage);
   v.sprites = &sheet24;
   Back back(8, 8);
-  ZBeadSpriteCache cache;
+  ZOverlayCache cache;
   Draw(back, v, &cache);
   EXPECT_TRUE(back.Untouched());
   v.sprites = nullptr;
@@ -283,14 +283,74 @@ TEST_F(ChartOverlay, TheCacheDrawsWhatTintSpriteDraws) {
     Back direct(w + 5, h + 5, c.bits), cached(w + 5, h + 5, c.bits);
     const ZRect dest{0, 0, w - 1, h - 1};
     DrawChartOverlay(&direct.dc, &direct.dib, v, dest, ZRect{0, 0, 0, 0}, nullptr);
-    ZBeadSpriteCache cache;
+    ZOverlayCache cache;
     for (int pass = 0; pass < 2; ++pass) DrawChartOverlay(&cached.dc, &cached.dib, v, dest, ZRect{0, 0, 0, 0}, &cache);
-    EXPECT_GT(cache.Count(), 4u);
+    EXPECT_GT(cache.beads.Count(), 4u);
     int differing = 0;
     for (int y = 0; y < h + 5; ++y)
       for (int x = 0; x < w + 5; ++x) differing += direct.At(x, y) != cached.At(x, y);
     EXPECT_EQ(differing, 0) << c.zx << " x " << c.zy;
     for (int y = 0; y < h + 5; ++y) EXPECT_EQ(direct.At(w + 2, y), Back::kSentinel) << y;
+  }
+}
+
+TEST_F(ChartOverlay, TheMarkStampsDrawWhatTheMarksDraw) {
+  Chart chart(14, 10);
+  const COLORREF colours[] = {kRed, kGreen, RGB(250, 250, 250), RGB(10, 10, 10)};
+  m_marks.SetRow(1, kRed, 0x2024, kMarkFontGlyph);
+  m_marks.SetRow(2, kGreen, 'g', kMarkFontPlain);
+  m_marks.SetRow(3, RGB(250, 250, 250), 0x2605, kMarkFontUnicode);
+  m_marks.SetRow(4, RGB(10, 10, 10), 0x57, kMarkFontSymbol);
+  for (int y = 0; y < 10; y += 2)
+    for (int x = 0; x < 14; x += 2) {
+      const int i = (x / 2 + y / 2) % 4;
+      chart.Bead(x, y, colours[i], static_cast<uint32_t>(i + 1));
+    }
+  chart.Unit(5, 5, kBlue, 1);  // a bead of two colours: no mark
+  struct Case {
+    double zx, zy;
+    int layout, parity, bits;
+  };
+  const Case cases[] = {{5.0, 5.0, 0, 0, 24}, {6.0, 6.0, 1, 1, 32}, {10.0, 10.0, 2, 0, 24},
+                        {7.5, 9.0, 1, 0, 32}, {3.0, 3.0, 0, 0, 32}};
+  for (const Case& c : cases) {
+    ZOverlayView v = View(chart, c.zx, 1, kStitchShowMarks);
+    v.zoomY = c.zy;
+    v.layout = c.layout;
+    v.parity = c.parity;
+    const int w = static_cast<int>(14 * c.zx), h = static_cast<int>(10 * c.zy);
+    Back direct(w, h, c.bits), cached(w, h, c.bits);
+    const ZRect dest{0, 0, w - 1, h - 1};
+    // The colour cells under the marks, as the canvas fills them.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const COLORREF p = chart.image.Plane(0)->GetPixel(static_cast<int>(x / c.zx), static_cast<int>(y / c.zy));
+        direct.dib.SetPixel(y, p, x);
+        cached.dib.SetPixel(y, p, x);
+      }
+    DrawChartOverlay(&direct.dc, &direct.dib, v, dest, ZRect{0, 0, 0, 0}, nullptr);
+    ZOverlayCache cache;
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1)
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            cached.dib.SetPixel(y, chart.image.Plane(0)->GetPixel(static_cast<int>(x / c.zx), static_cast<int>(y / c.zy)), x);
+      DrawChartOverlay(&cached.dc, &cached.dib, v, dest, ZRect{0, 0, 0, 0}, &cache);
+    }
+    EXPECT_EQ(cache.marks.Count(), 4u) << c.zx;
+    for (int32_t row = 1; row <= 4; ++row) {
+      const ZStitch_MarkRow* r = m_marks.Row(row);
+      const ZMarkStampCache::Stamp* stamp = cache.marks.Get(r->Mark(), r->colour, MarkBoxSide(2 * c.zx),
+                                                           MarkBoxSide(2 * c.zy), c.bits);
+      ASSERT_NE(stamp, nullptr);
+      EXPECT_TRUE(stamp->usable) << row;
+      EXPECT_FALSE(stamp->runs.empty()) << row;
+      EXPECT_EQ(stamp->opaque, r->fontKind == kMarkFontGlyph) << row;
+    }
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) differing += direct.At(x, y) != cached.At(x, y);
+    EXPECT_EQ(differing, 0) << c.zx << " x " << c.zy << " layout " << c.layout;
   }
 }
 
