@@ -156,7 +156,20 @@ void ZPBox::BrushDown(int tool, const ZMouseEvent& e) {
   const ZPoint p = DrawPointOf(e);
   m_strokeBounds = ZRect{p.x, p.y, p.x, p.y};
   m_lastPoint = ZPoint{-1, -1};
+  const ZPoint old0 = m_corner0, old1 = m_corner1;
+  const bool placed = m_footprintPlaced;
   PlaceBrushFootprint(tool, e);
+  // A press away from the hover footprint (no move came first) takes its outline away.
+  if (placed && (!SamePoint(old0, m_corner0) || !SamePoint(old1, m_corner1))) {
+    const ZPoint new0 = m_corner0, new1 = m_corner1;
+    m_corner0 = old0;
+    m_corner1 = old1;
+    RedrawFootprint(false, 0);
+    m_corner0 = new0;
+    m_corner1 = new1;
+    SetPreview(true);
+    SetMarqueeState(2);
+  }
   PaintBrush(tool, e, true);
   ComposeLayersRect(m_corner0.x, m_corner0.y, m_corner1.x, m_corner1.y);
   RedrawCorners();

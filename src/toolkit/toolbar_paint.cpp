@@ -3,6 +3,7 @@
 #include "graphics/styled_text.h"
 #include "graphics/text_context.h"
 #include "graphics/ui_colors.h"
+#include "toolkit/icon_strip.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/toolbar.h"
 
@@ -97,6 +98,8 @@ void ZToolBar::PaintButton(ZDC* dc, const ZButtonItem& item, int look) {
     return;
   }
   if ((item.state & S::IconContent) && m_iconStrip) {
+    m_iconStrip->DrawCell(item.iconStrip, item.iconRow, dc, item.iconColumn, content.left + offset * 2,
+                          content.top + offset * 2);
     if (!enabled)
       dc->DrawDisabledImage(RGB(64, 64, 64), GetUiColor(22), GetUiColor(55), content.left, content.top, content.right,
                             content.bottom);

@@ -20,6 +20,12 @@ void ClickScreen(POINT p) {
   T::Click(p.x, p.y);
   T::RunUntilIdle();
 }
+// The screen point of a client point of a window.
+POINT OnScreen(ZWin0* w, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(w->m_hwnd, &p);
+  return p;
+}
 void MovePointerTo(POINT p) {
   T::MovePointer(p.x, p.y);
   T::RunUntilIdle();
@@ -64,7 +70,7 @@ class MenuTest : public controls_test::ControlTest {
   POINT BarPoint(int index) {
     ZRect r;
     EXPECT_TRUE(bar.GetItemRect(index, &r));
-    return POINT{100 + (r.left + r.right) / 2, 100 + (r.top + r.bottom) / 2};
+    return OnScreen(&bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
 
   // The screen point of a row's middle in an open popup level.
@@ -195,7 +201,7 @@ TEST_F(MenuTest, AChoiceThreeLevelsDeep) {
   T::RunUntilIdle();
   ZRect cell;
   deep.GetItemRect(2, &cell);
-  ClickScreen(POINT{100 + cell.left + 10, 100 + 40});
+  ClickScreen(OnScreen(&deep, cell.left + 10, 10));
   ZMenu* level = deep.OpenChild();
   for (int n = 1; n <= 2; ++n) {
     const POINT p = RowPoint(level, 2);
@@ -222,7 +228,7 @@ TEST_F(MenuTest, AFifthLevelIsRefused) {
   frame.LayoutChildren();
   ZRect cell;
   deep.GetItemRect(2, &cell);
-  ClickScreen(POINT{100 + cell.left + 10, 100 + 40});
+  ClickScreen(OnScreen(&deep, cell.left + 10, 10));
   ZMenu* level = deep.OpenChild();
   for (int n = 1; n <= 3; ++n) {
     const POINT p = RowPoint(level, 2);
@@ -278,9 +284,7 @@ TEST_F(MenuTest, APopupAtTheScreenEdgeMovesInside) {
   MoveWindow(frame.m_hwnd, 900, 700, 640, 480, TRUE);
   frame.LayoutChildren();
   T::RunUntilIdle();
-  ZRect r;
-  bar.GetItemRect(8, &r);  // Help
-  ClickScreen(POINT{900 + r.left + 10, 700 + 10});
+  ClickScreen(BarPoint(8));  // Help
   ZMenu* help = bar.OpenChild();
   ASSERT_NE(help, nullptr);
   RECT w;
@@ -344,6 +348,40 @@ TEST_F(MenuTest, AContextMenuIsRefusedWhileAMenuTracks) {
   EXPECT_TRUE(ZContextMenu::Open(&frame, &record, Str(app_descriptions::kColourListContextMenu), 1, 5, 5));
   ZContextMenu::Close(&record);
   EXPECT_EQ(ZMenu::OpenLevelCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTest, TheCloseButtonSitsAtTheRightEndAndReports413) {
+  ZMenu closable;
+  closable.ParseDescription(Str("@<`1;&Chart`600`2;Right`9`!R;>;@<`2;Info`601;>"));
+  closable.SetCloseButton(Str("Close the chart"));
+  closable.InitMenuBar();
+  frame.bar = &closable;
+  ASSERT_TRUE(closable.Create(ZRect{0, 30, 0, 51}, &frame, 21002));
+  frame.LayoutChildren();
+  T::RunUntilIdle();
+  ZDButton& close = closable.m_closeButton;
+  ASSERT_NE(close.m_hwnd, nullptr);
+  EXPECT_EQ(close.Id(), 1);
+  EXPECT_EQ(close.m_glyphKind, ZDButton::kGlyphClose);
+  EXPECT_EQ(StrToUtf8(*close.GetSubText()), "Close the chart");
+  const ZRect r = close.GetRectInParent();
+  const ZRect inner = closable.GetInnerRect();
+  EXPECT_EQ(r.right, inner.right - 3);
+  EXPECT_EQ(r.right - r.left, 15);
+  EXPECT_EQ(r.top, 2);
+  // A right-aligned item ends before it.
+  ZRect cell;
+  ASSERT_TRUE(closable.GetItemRect(3, &cell));
+  EXPECT_LT(cell.right, r.left);
+  Take();
+  const POINT p = OnScreen(&close, 8, 8);
+  ClickScreen(p);
+  EXPECT_EQ(Take(), (Strings{"21002:413"}));
+  frame.bar = &bar;
 }
 
 }  // namespace

@@ -124,7 +124,12 @@ class ToolbarTest : public controls_test::ControlTest {
   }
   POINT At(int id) {
     const ZButtonItem* b = bar.ItemAt(bar.FindCommand(id));
-    return POINT{100 + (b->rect.left + b->rect.right) / 2, 100 + (b->rect.top + b->rect.bottom) / 2};
+    return Screen(b->rect.left + (b->rect.right - b->rect.left) / 2, b->rect.top + (b->rect.bottom - b->rect.top) / 2);
+  }
+  POINT Screen(int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(bar.m_hwnd, &p);
+    return p;
   }
   void Click(int id) {
     const POINT p = At(id);
@@ -149,10 +154,11 @@ TEST_F(ToolbarTest, ClicksNotifyWithTheLastCommand) {
   Click(101);
   EXPECT_EQ(Take(), (Strings{"191:1=101"}));
   // A disabled button and a gap do nothing.
-  const POINT gap{100 + 58, 110};
+  const POINT gap = Screen(58, 10);
   T::Click(gap.x, gap.y);
   const ZButtonItem* off = bar.ItemAt(7);
-  T::Click(100 + (off->rect.left + off->rect.right) / 2, 110);
+  const POINT disabled = Screen((off->rect.left + off->rect.right) / 2, 10);
+  T::Click(disabled.x, disabled.y);
   EXPECT_TRUE(Take().empty());
 }
 
