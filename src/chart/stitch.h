@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "canvas/paint_box.h"
+#include "canvas/vector_layer.h"
 #include "chart/chart_info.h"
 #include "chart/chart_overlay.h"
 #include "chart/mark_table.h"
@@ -40,19 +40,41 @@ struct ZStitch_ColTable_Item {
 
 inline constexpr int kBeadUnits = 2;
 
-class ZStitch : public ZPBox {
+class ZStitch;
+
+// The main window's stitch-type selector on the chart view's line tool: the line kind, the
+// template, the stitch kind and style of new lines and the snap steps of a stitch type (chart/
+// stitch_templates.h); the template shape is rebuilt at once when `stamp` (the back-stitch tool
+// bar's Stamp switch) is on. The main window refreshes the current drawing colour afterwards.
+void SelectStitchType(ZStitch& view, int32_t value, bool stamp);
+// The pixel tools paint whole beads: snap to cells, plane-2 value 0.
+void ApplyPaintUnit(ZStitch& view);
+
+class ZStitch : public ZPBoxV {
  public:
   ZStitch();
   ~ZStitch() override;
 
   // ---- Overrides ----
   void DrawOverlay(ZDC* dc, const ZRect& dest, const ZRect& source) override;
+  // The special stitches (BuildStitchPoints).
+  void BuildStrokeTemplate(ZShapePoints* points, int32_t templateType, int32_t variant) override;
 
   // ---- Operations ----
   // Command "Mark": view flag 2 on or off.
   void ShowMarks(bool show);
   // What the overlay reads of the view now.
   ZOverlayView OverlayView();
+
+  // ---- Cells and lines (chart/cells_and_lines.h, on this view's image and lines) ----
+  void SelectLinesOfColour(uint32_t colour);
+  void RecolourLines(uint32_t from, uint32_t to);
+  int32_t CountCutLines();
+  int32_t CountLines(int32_t kind, uint32_t colour);
+  // 1 in the colour plane, else 2 on a line, else 0.
+  int GetColourUsage(uint32_t colour);
+  // The empty margins around the data in image pixels, for "Fit to data size".
+  bool GetDataMargins(ZRect* margins);
 
   // ---- Members, in order ----
   ZStitch_Info m_info;

@@ -33,6 +33,17 @@ constexpr SampleColour kColours[12] = {
     {RGB(30, 30, 30), 0x61, kMarkFontSymbol},     {RGB(200, 200, 205), 0x57, kMarkFontSymbol},
 };
 
+// A line or special stitch in shape units (0.01 image units; a bead is 200 a side).
+ZShape* Stitch(int32_t type, int32_t kind, COLORREF colour, double x0, double y0, double x1, double y1) {
+  auto* s = new ZShape();
+  ZShapeFrame f;
+  ZShapeFrame::FromRealRect(&f, ZRealRect{x0, y0, x1, y1});
+  s->Setup(type, f);
+  s->m_kind = kind;
+  s->m_lineColour = colour;
+  return s;
+}
+
 class ChartPictures : public ChartViewTest {
  protected:
   void Show(int layout, int magnification, double zoom, uint16_t flags, int sheetType = 0) {
@@ -58,6 +69,28 @@ class ChartPictures : public ChartViewTest {
     const ZPoint o = chart_view_test::BeadOrigin(*view, 6, 8);
     view->GetImage()->Plane(0)->SetPixel(o.y + 1, kColours[2].colour, o.x + 1);
     view->GetImage()->Plane(1)->SetPixel(o.y + 1, 3, o.x + 1);
+    AddLines();
+  }
+  // Back stitches round the centre, a cut line, an eyelet and a French knot.
+  void AddLines() {
+    ZShapeSet& lines = *view->CurrentShapeSet();
+    const double corners[5][2] = {{1200, 400}, {1800, 1000}, {1200, 1600}, {600, 1000}, {1200, 400}};
+    for (int i = 0; i < 4; ++i)
+      lines.Add(Stitch(kShapeLine, 1, RGB(20, 20, 20), corners[i][0], corners[i][1], corners[i + 1][0],
+                       corners[i + 1][1]));
+    ZShape* cut = Stitch(kShapeLine, 9, 0x0000FF, 0, 1800, 2400, 1800);
+    cut->m_lineStyle = kLineMasked;
+    cut->m_linePattern = 3;
+    cut->m_dashLastBit = 4;
+    cut->m_width = 1.0;
+    cut->m_shade = kShadeNever;
+    lines.Add(cut);
+    ZShape* eyelet = Stitch(kShapePath, 5, RGB(250, 250, 250), 2000, 200, 2400, 600);
+    view->BuildStrokeTemplate(eyelet->m_points, 4, 0);
+    lines.Add(eyelet);
+    ZShape* knot = Stitch(kShapePath, 2, RGB(200, 30, 160), 200, 1600, 400, 1800);
+    view->BuildStrokeTemplate(knot->m_points, 2, 0);
+    lines.Add(knot);
   }
 };
 

@@ -13,6 +13,7 @@
 #include "canvas/rgb_png.h"
 #include "chart/stitch.h"
 #include "foundation/doc_pack.h"
+#include "platform/gdiplus.h"
 #include "ui_test_support.h"
 
 namespace chart_view_test {
@@ -76,6 +77,12 @@ inline void PutBead(ZStitch& view, int c, int r, COLORREF colour, uint32_t row, 
 
 class ChartViewTest : public ui_test::UiTest {
  protected:
+  // Lines draw through GDI+, as the program starts it.
+  void SetUp() override {
+    UiTest::SetUp();
+    Gdiplus::GdiplusStartupInput input;
+    ASSERT_EQ(Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr), Gdiplus::Ok);
+  }
   // A view of a chart of beadsW x beadsH beads filling a host, as the main window sets it up:
   // rulers, planes 1 and 2, cell size 2, the layout, the zoom from the magnification.
   void MakeView(int beadsW, int beadsH, int layout, int parity, int magnification, double zoom,
@@ -92,6 +99,7 @@ class ChartViewTest : public ui_test::UiTest {
     view->SetPlaneDepths(8);
     view->SetOffsetLayout(layout);
     view->SetLayoutParity(parity);
+    view->m_vectorScale = 0.01;  // as the main window sets it: shape units of 0.01 image pixels
     view->m_chartViewFlags = flags;
     view->m_magnification = magnification;
     view->SetZoom(zoom);
@@ -103,7 +111,9 @@ class ChartViewTest : public ui_test::UiTest {
     view.reset();
     host.reset();
     UiTest::TearDown();
+    Gdiplus::GdiplusShutdown(m_gdiplusToken);
   }
+  ULONG_PTR m_gdiplusToken = 0;
   rgb_png::Image Shot() {
     view->Redraw();
     T::RunUntilIdle();
