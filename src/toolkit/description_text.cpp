@@ -26,6 +26,25 @@ std::vector<ZDescChars> SplitDescription(ZDescChars text, char separator) {
   return parts;
 }
 
+std::vector<ZDescChars> SplitLines(ZDescChars text) {
+  auto isBreak = [](const ZCodedChar& c) {
+    return IsAnsiChar(c, '\n') || (c.code == kCodeControl && (c.value == kControlLf || c.value == kControlCrLf));
+  };
+  auto isReturn = [](const ZCodedChar& c) {
+    return IsAnsiChar(c, '\r') || (c.code == kCodeControl && c.value == kControlCr);
+  };
+  std::vector<ZDescChars> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !isBreak(text[i])) continue;
+    size_t end = i;
+    if (end > start && isReturn(text[end - 1])) --end;
+    lines.push_back(text.subspan(start, end - start));
+    start = i + 1;
+  }
+  return lines;
+}
+
 bool DescriptionIs(ZDescChars text, const char* keyword) {
   size_t i = 0;
   for (; keyword[i]; ++i)
@@ -43,4 +62,14 @@ int32_t DescriptionNumber(ZDescChars text) {
   int32_t value = 0;
   DescriptionText(text).ParseInteger(10, &value, nullptr);
   return value;
+}
+
+bool HoldsLineBreak(const ZStr& text) {
+  bool found = false;
+  ForEachUnit(text.Buffer(), text.Length(), [&](uint8_t code, uint32_t value, int32_t, int) {
+    found = (code == kCodeAnsi && (value == '\n' || value == '\r')) ||
+            (code == kCodeControl && (value == kControlLf || value == kControlCr || value == kControlCrLf));
+    return !found;
+  });
+  return found;
 }

@@ -53,7 +53,31 @@ const WCHAR* ZMenu::GetClassName() { return (m_style & kStylePopupClass) ? kPopu
 
 void ZMenu::GetStyle(DWORD* style, DWORD* exStyle) { ZWin2::GetStyle(style, exStyle); }
 
-void ZMenu::OnCreate(bool* cancel) { ZWidget::OnCreate(cancel); }
+void ZMenu::OnCreate(bool* cancel) {
+  ZWidget::OnCreate(cancel);
+  if (IsBar() && (m_style & kStyleCloseButton)) CreateCloseButton();
+}
+
+// The close glyph on a flat face at the bar's right end, 16 pixels square, following the
+// parent's right edge.
+void ZMenu::CreateCloseButton() {
+  // The bar's height is its layout's: its window still has the parent's size here.
+  const int height = m_layout.bottom - m_layout.top + 1 - m_insetTop - m_insetBottom;
+  const int side = 16;
+  const int top = std::max(0, (height - side) / 2);
+  m_closeButton.SetGlyph(ZDButton::kGlyphClose, 0, 7, ZDButton::kBackFlat);
+  m_closeButton.SetSubText(m_closeTooltip);
+  m_closeButton.SetTakesFocus(false);
+  m_closeButton.SetAnchors(kAnchorLeftFromRight | kAnchorRightFromRight);
+  m_closeButton.CreateInRect(this, 1, ZRect{side + 2, top, 3, top + side - 1});
+}
+
+bool ZMenu::OverCloseButton(int x, int y) {
+  if (!m_closeButton.m_hwnd || !IsWindowVisible(m_closeButton.m_hwnd)) return false;
+  const ZRect r = m_closeButton.GetRectInParent();
+  const int cx = x + m_insetLeft, cy = y + m_insetTop;
+  return cx >= r.left && cx <= r.right && cy >= r.top && cy <= r.bottom;
+}
 
 // ---- Descriptions and items ----
 
@@ -225,6 +249,7 @@ void ZMenu::OpenSubmenuLevel(int level, ZMenu* root, int number, int x, int y) {
 ZRect ZMenu::BarItemsArea() {
   ZRect area = GetInnerRect();
   if (!m_hwnd) area = ZRect{0, 0, 0, 0};
+  if (m_closeButton.m_hwnd) area.right = m_closeButton.GetRectInParent().left - m_insetLeft - 2;
   return area;
 }
 
@@ -293,5 +318,7 @@ int ZMenu::HitTest(int x, int y, ZRect* rect) {
 
 void ZMenu::SetCloseButton(const ZStr& tooltip) {
   m_style |= kStyleCloseButton;
+  // The bar lays out its child: the button follows the bar's right edge.
+  m_flags |= kFlagOwnChildList;
   m_closeTooltip = tooltip;
 }

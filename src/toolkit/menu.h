@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "foundation/geometry.h"
+#include "toolkit/glyph_button.h"
 #include "toolkit/menu_description.h"
 #include "window/widget.h"
 
@@ -163,7 +164,7 @@ class ZMenu : public ZWidget {
   uint16_t m_currentCommand = 0;
   int32_t m_shownMenu = 0;
   ZIconStrip* m_iconStrip = nullptr;
-  ZWidget* m_closeButton = nullptr;  // child 1, made at creation with the close-button style
+  ZDButton m_closeButton;  // child 1, made at creation with the close-button style
   ZStr m_closeTooltip;
   ZMenuList* m_menus = nullptr;
 
@@ -183,6 +184,8 @@ class ZMenu : public ZWidget {
   void HandleKey(const ZKeyPart& key, bool* handled);
   void RedrawNow();
   ZRect BarItemsArea();
+  void CreateCloseButton();
+  bool OverCloseButton(int x, int y);
 
   // Set when a context menu's run ends (by a choice or by the menu going away).
   bool* m_modalSignal = nullptr;

@@ -6,6 +6,7 @@
 #include "graphics/text_context.h"
 #include "graphics/ui_colors.h"
 #include "toolkit/offscreen.h"
+#include "toolkit/icon_strip.h"
 #include "toolkit/menu.h"
 
 namespace F = ZMenuItemFlag;
@@ -135,6 +136,8 @@ int ZMenu::DrawItems(ZDC* target, bool measure) {
           dc.DrawEtchedHLine(mid - 1, GetUiPen(54), item.separatorKind == 1 ? kTextColumn : 2, w - 3, GetUiPen(55));
         return true;
       }
+      if ((item.flags & F::HasIcon) && Root()->m_iconStrip)
+        Root()->m_iconStrip->DrawCell(item.iconStrip, item.iconRow, &dc, item.iconColumn, kTextColumn - 17, mid - 10);
       if (item.flags & (F::CheckBox | F::Radio)) DrawCheckGlyph(&dc, item, mid, enabled);
       const int arrowRight = w - 1 - 4;
       if (item.submenu != 0) {

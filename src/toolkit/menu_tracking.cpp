@@ -245,13 +245,10 @@ void ZMenu::SendToLevel(ZMenu* level, uint16_t code, uint16_t id) { SendCommandM
 
 void ZMenu::FollowPointer(int x, int y) {
   SetArrowCursor();
-  if (m_closeButton && m_closeButton->m_hwnd) {
-    const ZRect r = m_closeButton->GetRectInParent();
-    if (x + m_insetLeft >= r.left && x + m_insetLeft <= r.right && y + m_insetTop >= r.top && y + m_insetTop <= r.bottom) {
-      if (m_state & kStateCaptured) ReleaseMouse();
-      SetHotItem(0, false, false);
-      return;
-    }
+  if (OverCloseButton(x, y)) {
+    if (m_state & kStateCaptured) ReleaseMouse();
+    SetHotItem(0, false, false);
+    return;
   }
   if (IsBar() && !IsTracking()) {
     const ZRect inner = GetInnerRect();
@@ -357,7 +354,7 @@ void ZMenu::OnChar(ZCodedChar character, ZStr*, bool* handled) {
 // ---- Commands ----
 
 void ZMenu::OnCommand(uint16_t id, uint16_t code, HWND sender) {
-  if (m_closeButton && sender == m_closeButton->m_hwnd && id == 1 && code == 1) {
+  if (m_closeButton.m_hwnd && sender == m_closeButton.m_hwnd && id == 1 && code == 1) {
     SendCommandMessage(GetNotifyTarget(), kMenuCloseClicked, this, m_id);
     return;
   }

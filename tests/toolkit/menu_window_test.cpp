@@ -4,26 +4,19 @@
 #include <vector>
 
 #include "app_descriptions.h"
+#include "menu_test_util.h"
 #include "toolkit/menu.h"
 #include "toolkit_test_util.h"
 #include "controls_test_util.h"
 
 using namespace toolkit_test;
+using namespace menu_test;
 namespace T = tavelo::platform::testing;
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-// Input that the loop has handled when the call returns.
-void ClickScreen(POINT p) {
-  T::Click(p.x, p.y);
-  T::RunUntilIdle();
-}
-void MovePointerTo(POINT p) {
-  T::MovePointer(p.x, p.y);
-  T::RunUntilIdle();
-}
 
 // A top-level frame at (100, 100) that records the commands it hears.
 class Frame : public ZWin {
@@ -60,21 +53,8 @@ class MenuTest : public controls_test::ControlTest {
     ZMenu::CloseLevelsFrom(1);
     ControlTest::TearDown();
   }
-  // The screen point of a bar cell's middle.
-  POINT BarPoint(int index) {
-    ZRect r;
-    EXPECT_TRUE(bar.GetItemRect(index, &r));
-    return POINT{100 + (r.left + r.right) / 2, 100 + (r.top + r.bottom) / 2};
-  }
+  POINT BarPoint(int index) { return CellPoint(bar, index); }
 
-  // The screen point of a row's middle in an open popup level.
-  static POINT RowPoint(ZMenu* level, int index) {
-    ZRect r;
-    EXPECT_TRUE(level->GetItemRect(index, &r));
-    RECT w;
-    GetWindowRect(level->m_hwnd, &w);
-    return POINT{w.left + 30, w.top + (r.top + r.bottom) / 2};
-  }
   Strings Take() {
     T::RunUntilIdle();
     Strings got;
@@ -195,7 +175,7 @@ TEST_F(MenuTest, AChoiceThreeLevelsDeep) {
   T::RunUntilIdle();
   ZRect cell;
   deep.GetItemRect(2, &cell);
-  ClickScreen(POINT{100 + cell.left + 10, 100 + 40});
+  ClickScreen(OnScreen(&deep, cell.left + 10, 10));
   ZMenu* level = deep.OpenChild();
   for (int n = 1; n <= 2; ++n) {
     const POINT p = RowPoint(level, 2);
@@ -222,7 +202,7 @@ TEST_F(MenuTest, AFifthLevelIsRefused) {
   frame.LayoutChildren();
   ZRect cell;
   deep.GetItemRect(2, &cell);
-  ClickScreen(POINT{100 + cell.left + 10, 100 + 40});
+  ClickScreen(OnScreen(&deep, cell.left + 10, 10));
   ZMenu* level = deep.OpenChild();
   for (int n = 1; n <= 3; ++n) {
     const POINT p = RowPoint(level, 2);
@@ -278,9 +258,7 @@ TEST_F(MenuTest, APopupAtTheScreenEdgeMovesInside) {
   MoveWindow(frame.m_hwnd, 900, 700, 640, 480, TRUE);
   frame.LayoutChildren();
   T::RunUntilIdle();
-  ZRect r;
-  bar.GetItemRect(8, &r);  // Help
-  ClickScreen(POINT{900 + r.left + 10, 700 + 10});
+  ClickScreen(BarPoint(8));  // Help
   ZMenu* help = bar.OpenChild();
   ASSERT_NE(help, nullptr);
   RECT w;
@@ -344,6 +322,40 @@ TEST_F(MenuTest, AContextMenuIsRefusedWhileAMenuTracks) {
   EXPECT_TRUE(ZContextMenu::Open(&frame, &record, Str(app_descriptions::kColourListContextMenu), 1, 5, 5));
   ZContextMenu::Close(&record);
   EXPECT_EQ(ZMenu::OpenLevelCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTest, TheCloseButtonSitsAtTheRightEndAndReports413) {
+  ZMenu closable;
+  closable.ParseDescription(Str("@<`1;&Chart`600`2;Right`9`!R;>;@<`2;Info`601;>"));
+  closable.SetCloseButton(Str("Close the chart"));
+  closable.InitMenuBar();
+  frame.bar = &closable;
+  ASSERT_TRUE(closable.Create(ZRect{0, 30, 0, 51}, &frame, 21002));
+  frame.LayoutChildren();
+  T::RunUntilIdle();
+  ZDButton& close = closable.m_closeButton;
+  ASSERT_NE(close.m_hwnd, nullptr);
+  EXPECT_EQ(close.Id(), 1);
+  EXPECT_EQ(close.m_glyphKind, ZDButton::kGlyphClose);
+  EXPECT_EQ(StrToUtf8(*close.GetSubText()), "Close the chart");
+  const ZRect r = close.GetRectInParent();
+  const ZRect inner = closable.GetInnerRect();
+  EXPECT_EQ(r.right, inner.right - 3);
+  EXPECT_EQ(r.right - r.left, 15);
+  EXPECT_EQ(r.top, 2);
+  // A right-aligned item ends before it.
+  ZRect cell;
+  ASSERT_TRUE(closable.GetItemRect(3, &cell));
+  EXPECT_LT(cell.right, r.left);
+  Take();
+  const POINT p = OnScreen(&close, 8, 8);
+  ClickScreen(p);
+  EXPECT_EQ(Take(), (Strings{"21002:413"}));
+  frame.bar = &bar;
 }
 
 }  // namespace

@@ -38,12 +38,15 @@ class StatusBarTest : public ControlTest {
     return last;
   }
   POINT Screen(int x, int y) { return ControlTest::At(&bar, x, y); }
+  // The host's window rectangle as moved from where it was made.
   std::string HostRect() {
     RECT r;
     GetWindowRect(host.m_hwnd, &r);
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
+    return std::to_string(r.left - 100) + "," + std::to_string(r.top - 100) + "," + std::to_string(r.right - 500) +
+           "," + std::to_string(r.bottom - 400);
   }
+  int R() { return bar.GetInnerRect().right; }
+  int B() { return bar.GetInnerRect().bottom; }
 
   Host host;
   ZStatusBar bar;
@@ -51,9 +54,10 @@ class StatusBarTest : public ControlTest {
 
 TEST_F(StatusBarTest, TheBarSitsAlongTheBottom) {
   const ZRect r = bar.GetRectInParent();
-  EXPECT_EQ(r.top, 273);
-  EXPECT_EQ(r.bottom, 299);
-  EXPECT_EQ(r.right, 399);
+  const ZRect client = host.GetClientArea();
+  EXPECT_EQ(r.top, client.bottom - 26);
+  EXPECT_EQ(r.bottom, client.bottom);
+  EXPECT_EQ(r.right, client.right);
 }
 
 TEST_F(StatusBarTest, ProgressBlocksFollowThePercentage) {
@@ -85,9 +89,9 @@ TEST_F(StatusBarTest, TheLastPaneReachesTheRightGrip) {
   pane->flags = static_cast<uint16_t>(pane->flags | (ZStatusBarItem::kAlignRight << ZStatusBarItem::kAlignShift));
   bar.ShowPanes();
   // Ends at R - 18 whatever its width says: a right-aligned text ends 3 pixels before that.
-  const int last = LastInk(300, 385);
-  EXPECT_LE(last, 399 - 18 - 3);
-  EXPECT_GE(last, 399 - 18 - 6);
+  const int last = LastInk(R() - 100, R() - 14);
+  EXPECT_LE(last, R() - 18 - 3);
+  EXPECT_GE(last, R() - 18 - 6);
   bar.SetMessage(Str("Load a chart"));
   EXPECT_NE(LastInk(21, 120), -1);
   EXPECT_EQ(bar.m_paneGroup, 0);
@@ -99,30 +103,30 @@ TEST_F(StatusBarTest, TheLastPaneReachesTheRightGrip) {
 TEST_F(StatusBarTest, TheGripsAreDiagonalLinePairs) {
   const uint32_t dark = Rgb(GetUiColor(54));
   // The dark line of the first pair passes (R - 2, B - 2); the pairs are 4 apart.
-  EXPECT_EQ(Ink(397, 24), dark);
-  EXPECT_EQ(Ink(393, 24), dark);
-  EXPECT_EQ(Ink(389, 24), dark);
-  EXPECT_NE(Ink(395, 24), dark);
-  EXPECT_NE(Ink(385, 24), dark);
+  EXPECT_EQ(Ink(R() - 2, B() - 2), dark);
+  EXPECT_EQ(Ink(R() - 6, B() - 2), dark);
+  EXPECT_EQ(Ink(R() - 10, B() - 2), dark);
+  EXPECT_NE(Ink(R() - 4, B() - 2), dark);
+  EXPECT_NE(Ink(R() - 14, B() - 2), dark);
   // Mirrored on the left.
-  EXPECT_EQ(Ink(2, 24), dark);
-  EXPECT_EQ(Ink(6, 24), dark);
-  EXPECT_NE(Ink(4, 24), dark);
+  EXPECT_EQ(Ink(2, B() - 2), dark);
+  EXPECT_EQ(Ink(6, B() - 2), dark);
+  EXPECT_NE(Ink(4, B() - 2), dark);
 }
 
 TEST_F(StatusBarTest, DraggingTheRightGripResizesTheParent) {
-  const POINT start = Screen(392, 13);
+  const POINT start = Screen(R() - 7, 13);
   T::MovePointer(start.x, start.y);
   T::RunUntilIdle();
   EXPECT_EQ(T::CursorShape(), 32642u);  // IDC_SIZENWSE
   T::PressButton(VK_LBUTTON, start.x, start.y);
   T::MovePointer(start.x + 30, start.y + 20);
   T::RunUntilIdle();
-  EXPECT_EQ(HostRect(), "100,100,530,420");
+  EXPECT_EQ(HostRect(), "0,0,30,20");
   // Never below the minimum, however far it goes.
   T::MovePointer(start.x - 600, start.y - 500);
   T::RunUntilIdle();
-  EXPECT_EQ(HostRect(), "100,100,300,200");
+  EXPECT_EQ(HostRect(), "0,0,-200,-200");
   T::ReleaseButton(VK_LBUTTON, start.x - 600, start.y - 500);
   T::RunUntilIdle();
   EXPECT_EQ(GetCapture(), nullptr);
@@ -134,14 +138,14 @@ TEST_F(StatusBarTest, DraggingTheLeftGripMovesTheLeftEdge) {
   T::PressButton(VK_LBUTTON, start.x, start.y);
   T::MovePointer(start.x - 40, start.y + 10);
   T::RunUntilIdle();
-  EXPECT_EQ(HostRect(), "60,100,500,410");
+  EXPECT_EQ(HostRect(), "-40,0,0,10");
   T::ReleaseButton(VK_LBUTTON, start.x - 40, start.y + 10);
   T::RunUntilIdle();
 }
 
 TEST_F(StatusBarTest, ABarWithoutGripsIgnoresPresses) {
   bar.m_gripFlags = 0;
-  const POINT start = Screen(392, 13);
+  const POINT start = Screen(R() - 7, 13);
   T::MovePointer(start.x, start.y);
   T::RunUntilIdle();
   EXPECT_EQ(T::CursorShape(), kArrowShape);
@@ -149,7 +153,7 @@ TEST_F(StatusBarTest, ABarWithoutGripsIgnoresPresses) {
   T::MovePointer(start.x + 30, start.y + 20);
   T::ReleaseButton(VK_LBUTTON, start.x + 30, start.y + 20);
   T::RunUntilIdle();
-  EXPECT_EQ(HostRect(), "100,100,500,400");
+  EXPECT_EQ(HostRect(), "0,0,0,0");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Helpers of the toolkit tests: strings written and read in a readable form.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "foundation/charset.h"
@@ -9,6 +10,7 @@
 #include "foundation/settings.h"
 #include "platform/display/backend.h"
 #include "platform/display/headless/headless_backend.h"
+#include "platform/kernel/code_pages.h"
 
 namespace toolkit_test {
 
@@ -53,6 +55,22 @@ inline std::string ReadSettingText(const char* section, const char* key) {
   ReadSetting(section, key, out, "<none>");
   return StrToUtf8(out);
 }
+
+// A Japanese user interface for the life of the object (the code page 932 of a Japanese
+// locale); the English one comes back after it.
+class JapaneseInterface {
+ public:
+  JapaneseInterface() { Switch("932"); }
+  ~JapaneseInterface() { Switch(nullptr); }
+
+ private:
+  static void Switch(const char* acp) {
+    if (acp) setenv("TAVELO_ACP", acp, 1);
+    else unsetenv("TAVELO_ACP");
+    tavelo::platform::ResetAcpForTesting();
+    ResetUiLanguageCache();
+  }
+};
 
 // The headless display's screen and work area (Windows form: right and bottom outside).
 inline void SetHeadlessScreen(SIZE screen, RECT workArea) {
