@@ -27,6 +27,7 @@
 #include "foundation/containers.h"
 #include "foundation/mixed_string.h"
 
+class ZColTable;
 class ZDC;
 
 class ZPalWin : public ZImgView {
@@ -67,6 +68,10 @@ class ZPalWin : public ZImgView {
   bool ParseDefinition(const ZStr& text);
   bool LoadDefinitionFile(const ZStr& path);
   bool WriteDefinition(ZStr& out);
+  // Palette `paletteType` from the data pack, its allowed colours into the table when one is
+  // given; a failure shows its error box over the owner. Defined with the data pack's other
+  // readers (chart/palette_pack.cpp).
+  bool LoadFromDataPack(ZWin0* owner, const ZStr& packPath, int paletteType, ZColTable* table);
 
   // ---- Canvas operations, in slot order ----
   void DrawOverlay(ZDC* dc, const ZRect& dest, const ZRect& source) override;
