@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +27,12 @@ class Host : public ZWin {
     SetLayoutRect(0, 0, width - 1, height - 1);
   }
   void OnCommand(uint16_t id, uint16_t code, HWND) override {
-    if (id == kCanvasId) codes.push_back(code);
+    if (id != kCanvasId) return;
+    codes.push_back(code);
+    if (onCode) onCode(code);
   }
+  // Called with every code as it arrives (what the canvas looks like at that moment).
+  std::function<void(int)> onCode;
   // Creates the window and grows it by its frame, so that its client area has the size asked.
   bool CreateWithClient(int width, int height) {
     if (!CreateDefault(nullptr, 0)) return false;
