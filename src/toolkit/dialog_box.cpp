@@ -58,7 +58,8 @@ ZSize ZDialogBox::ComputeSize() {
   const ZDlgRowLayout& r = m_row;
   const int height = body.bottom + 1 + GetSystemMetrics(SM_CYSIZE) + 2 * GetSystemMetrics(SM_CYDLGFRAME) +
                      r.bottomMargin + r.rowGap + r.buttonHeight + r.ruleGap + 20;
-  return ZSize{width, height};
+  // Never larger than a window the screen can hold.
+  return ZSize{std::min(width, GetSystemMetrics(SM_CXMAXTRACK)), std::min(height, GetSystemMetrics(SM_CYMAXTRACK))};
 }
 
 void ZDialogBox::FitToLayout() {

@@ -1,5 +1,6 @@
 #include "toolkit/dialog_layout_plan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/description_text.h"
@@ -11,6 +12,13 @@ namespace {
 // The text a header puts before its own: bold, underlined, 14 points.
 constexpr char kHeaderCommands[] = "b+u+H014";
 constexpr int kHeaderX = 10;
+// Places and widths stay within a million pixels either way, so that no sum of them can
+// overflow, whatever numbers a text holds.
+constexpr int64_t kCoordinateLimit = 1 << 20;
+
+int32_t Limited(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, -kCoordinateLimit, kCoordinateLimit));
+}
 
 enum class Statement { kEnd, kCursor, kDialog, kControl, kTab, kUnknown };
 
@@ -96,10 +104,10 @@ class Planner {
       m_cursor.x = 20;
       m_cursor.y = 55;
     } else if (DescriptionIs(keyword, "@BR")) {
-      m_cursor.y += 30;
+      m_cursor.y = Limited(m_cursor.y + 30);
       m_cursor.x = 20;
     } else if (DescriptionIs(keyword, "@BR2")) {
-      m_cursor.y += 26;
+      m_cursor.y = Limited(m_cursor.y + 26);
       m_cursor.x = 20;
     } else {
       RunWithFields(keyword, f);
@@ -135,11 +143,11 @@ class Planner {
       return;
     }
     if (DescriptionIs(keyword, "@SETTAB")) {
-      m_cursor.tabColumn = v;
+      m_cursor.tabColumn = Limited(v);
       return;
     }
     if (DescriptionIs(keyword, "-")) {
-      m_cursor.x += v * 10;
+      m_cursor.x = Limited(m_cursor.x + static_cast<int64_t>(v) * 10);
       return;
     }
     const ControlKeyword* control = FindControlKeyword(keyword);
@@ -155,6 +163,7 @@ class Planner {
     text.AppendTo(caption);
     // 5. The measured width.
     if (width < 1) width = m_measure ? m_measure(caption) : 0;
+    width = Limited(width);
     // 6. Right-aligned controls end at the tab column and do not move the cursor.
     bool advance = true;
     if (alignment == 2) {
@@ -186,9 +195,9 @@ class Planner {
     const bool made = control->kind != ZLayoutKind::kLabel || !text.IsEmpty();
     if (made) m_plan->items.push_back(item);
     // 8. The cursor moves on by the width used and the spacing.
-    if (advance) m_cursor.x += item.width;
+    if (advance) m_cursor.x = Limited(static_cast<int64_t>(m_cursor.x) + item.width);
     const bool textLike = control->kind == ZLayoutKind::kText || control->kind == ZLayoutKind::kHeader;
-    m_cursor.x += textLike ? 5 : 10;
+    m_cursor.x = Limited(m_cursor.x + (textLike ? 5 : 10));
   }
 
   bool RunDialogStatement(ZDescChars keyword, const ZStr& text, int32_t v) {
