@@ -231,8 +231,10 @@ void ZDBase::ToolMouseMove(int tool, const ZMouseEvent& e) {
                      (Held(e, ZMouseEvent::kRight) && (m_viewFlags & kViewRightDrags));
   if (!drags) return;
   if (m_displayFlags & kDisplayHandScrolls) SetCursorShape(m_cursors[kCursorHandGrasp]);
-  const int dx = static_cast<int>(m_dragDistance.x / std::max(FrameZoomX(), 1.0));
-  const int dy = static_cast<int>(m_dragDistance.y / std::max(FrameZoomY(), 1.0));
+  // The bars count cells: the image follows the pointer at any cell size.
+  const int s = CellSize();
+  const int dx = static_cast<int>(m_dragDistance.x / std::max(FrameZoomX(), 1.0)) / s;
+  const int dy = static_cast<int>(m_dragDistance.y / std::max(FrameZoomY(), 1.0)) / s;
   ScrollFrameBar(false, -dx);
   ScrollFrameBar(true, -dy);
   if (dx || dy) {

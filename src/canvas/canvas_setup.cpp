@@ -342,6 +342,8 @@ bool ZDBase::ResizeMarks(int width, int height) {
 }
 
 ZRect ZDBase::VisibleImageClientRect() {
+  // The area follows the margins and the extent even before the next paint lays it out.
+  LayoutImageArea();
   const ZRect extent = GetVisibleImageExtent();
   return ZRect{m_imageArea.left, m_imageArea.top, m_imageArea.left + extent.right,
                m_imageArea.top + extent.bottom};

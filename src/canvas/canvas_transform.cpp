@@ -27,12 +27,7 @@ bool ZDBase::BeginAreaTransform(ZRect* area) {
 void ZDBase::EndAreaTransform(ZADIB& scratch, int width, int height, bool rotated) {
   const int s = CellSize();
   if (rotated) m_corner1 = ZPoint{m_corner0.x + width - s, m_corner0.y + height - s};
-  // The mask's cut half cells are those of the place the turned area rests at, not of the
-  // scratch image's origin.
-  const uint32_t background = m_values[0].secondary;
-  if (!MakeFloating(scratch, background, false, ZRect{0, 0, width - 1, height - 1})) return;
-  const ZRect span = GetSelectionSpan();
-  BuildFloatingMask(background, true, ZRect{span.left, span.top, span.left + width - 1, span.top + height - 1});
+  MakeFloating(scratch, m_values[0].secondary, true, ZRect{0, 0, width - 1, height - 1});
   m_selectionState = kSelectionFloating;
   m_displayFlags |= kDisplayFloatingDrawn;
   m_viewFlags |= kViewFloatingPresent;

@@ -63,3 +63,13 @@ int32_t DescriptionNumber(ZDescChars text) {
   DescriptionText(text).ParseInteger(10, &value, nullptr);
   return value;
 }
+
+bool HoldsLineBreak(const ZStr& text) {
+  bool found = false;
+  ForEachUnit(text.Buffer(), text.Length(), [&](uint8_t code, uint32_t value, int32_t, int) {
+    found = (code == kCodeAnsi && (value == '\n' || value == '\r')) ||
+            (code == kCodeControl && (value == kControlLf || value == kControlCr || value == kControlCrLf));
+    return !found;
+  });
+  return found;
+}

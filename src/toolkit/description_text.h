@@ -18,6 +18,8 @@ std::vector<ZDescChars> SplitDescription(ZDescChars text, char separator);
 // The lines of a text: split at a line feed in any of its stored forms (plain, or the control
 // characters LF and CR LF), a carriage return before it dropped.
 std::vector<ZDescChars> SplitLines(ZDescChars text);
+// True when the string holds a line break (CR or LF, plain or as a control character).
+bool HoldsLineBreak(const ZStr& text);
 // True when the characters are exactly the plain ANSI keyword.
 bool DescriptionIs(ZDescChars text, const char* keyword);
 bool IsAnsiChar(const ZCodedChar& c, char value);

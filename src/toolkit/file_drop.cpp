@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/charset.h"
+#include "toolkit/description_text.h"
 
 DWORD DropEffectFor(DWORD keyState, DWORD allowed) {
   const bool ctrl = (keyState & MK_CONTROL) != 0;
@@ -172,12 +173,6 @@ FORMATETC DescriptorOf(UINT format) {
   f.lindex = -1;
   f.tymed = TYMED_HGLOBAL;
   return f;
-}
-
-bool HoldsLineBreak(const ZStr& name) {
-  return name.FindChar('\n', kCodeAnsi) != 0 || name.FindChar('\r', kCodeAnsi) != 0 ||
-         name.FindChar(kControlLf, kCodeControl) != 0 || name.FindChar(kControlCr, kCodeControl) != 0 ||
-         name.FindChar(kControlCrLf, kCodeControl) != 0;
 }
 
 // The names of a DROPFILES block of `size` bytes; false when its list offset lies outside it.

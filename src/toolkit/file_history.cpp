@@ -1,9 +1,11 @@
 #include "toolkit/file_history.h"
 
 #include <utility>
+#include <vector>
 
 #include "foundation/formatter.h"
 #include "foundation/settings.h"
+#include "toolkit/description_text.h"
 #include "toolkit/menu.h"
 
 namespace {
@@ -12,21 +14,15 @@ const char kSection[] = "[FileHist]";
 
 ZStr KeyOf(int32_t n) { return ZStr(MakePrintfIntFormatter("File_%02d", n)); }
 
-bool HoldsLineBreak(const ZStr& s) {
-  return s.FindChar('\n', kCodeAnsi) || s.FindChar('\r', kCodeAnsi) || s.FindChar(kControlLf, kCodeControl) ||
-         s.FindChar(kControlCr, kCodeControl) || s.FindChar(kControlCrLf, kCodeControl);
-}
-
 // A long path as "/.../" and its file name (there are no drive letters here).
 ZStr ShortForm(const ZStr& path) {
   if (path.CharCount() <= 30) return path;
-  int32_t lastSeparator = 0;
-  for (int32_t i = 1; i <= path.CharCount(); ++i) {
-    const ZCodedChar c = ZStr::CharAt(path, i);
-    if (c.code == kCodeAnsi && (c.value == '/' || c.value == '\\')) lastSeparator = i;
-  }
+  const std::vector<ZCodedChar> chars = DescriptionChars(path);
+  size_t name = 0;
+  for (size_t i = 0; i < chars.size(); ++i)
+    if (IsAnsiChar(chars[i], '/') || IsAnsiChar(chars[i], '\\')) name = i + 1;
   ZStr out("/.../");
-  ZStr(path.MidFrom(lastSeparator + 1)).AppendTo(out);
+  DescriptionText(ZDescChars(chars).subspan(name)).AppendTo(out);
   return out;
 }
 
@@ -128,7 +124,9 @@ void ZFileHistory::UpdateMenu() {
     }
     shown = true;
     menu->SetItemState(place, 3, id, 1, ZStr());
-    ZStr label(MakePrintfIntFormatter("&%d ", i));
+    ZStr label("&");
+    label.AppendFormatted(MakeIntFormatter(i));
+    label.AppendChar(' ', kCodeAnsi);
     ShortForm(path).AppendTo(label);
     menu->SetItemState(place, 12, id, 0, label);
     menu->SetItemState(place, 11, id, 0, path);

@@ -563,7 +563,11 @@ void ZLBClass::PaintRange(ZDC* dc, int firstRow, int lastRow) {
   ZOffscreen image;
   if (!image.Begin(dc, width, rh)) return;
   ZDC* buffer = image.Dc();
+  // The rows' fonts live as long as the list: making a font costs more than a row.
+  m_fontKeeper.Fonts();
   ZTextContext context(buffer);
+  context.CopyAll(m_fontKeeper);
+  context.m_dc = buffer;
   const int hpos = m_horizontalBar ? m_horizontalBar->Position() : 0;
   const int scrollWidth = m_header ? m_header->GetTotalWidth() : m_contentWidth;
   const ZRect rowRect{-hpos, 0, std::max(scrollWidth, width) - 1 - hpos, rh - 1};

@@ -20,12 +20,12 @@
 #include "foundation/mixed_string.h"
 #include "foundation/process.h"
 #include "foundation/quicksort.h"
+#include "graphics/text_context.h"
 #include "toolkit/drag_auto_scroll.h"
 #include "toolkit/frame.h"
 
 class ZDC;
 class ZHeader;
-class ZTextContext;
 
 enum : int { kCodeRowChosen = 3, kCodeListCommand = 4, kCodeListDoubleClick = 5, kCodeRowDropped = 401 };
 enum : int { kListHeaderId = 12 };
@@ -173,4 +173,6 @@ class ZLBClass : public ZFrame {
 
   // Set while a press or a hover chooses: its code 3 waits for the release.
   bool m_mouseChoice = false;
+  // Holds the fonts every paint draws the cells with (working copies share them).
+  ZTextContext m_fontKeeper{nullptr};
 };

@@ -84,25 +84,24 @@ uint8_t MnemonicKeyOf(const ZCodedChar& c) {
 
 void MarkMnemonic(ZStr& label, uint8_t* mnemonic) {
   if (mnemonic) *mnemonic = 0;
-  const std::vector<ZCodedChar> chars = DescriptionChars(label);
-  size_t amp = 0;
-  while (amp < chars.size() && !IsAnsiChar(chars[amp], '&')) ++amp;
-  if (amp == chars.size()) return;
-  const ZDescChars all(chars);
-  ZStr out = DescriptionText(all.first(amp));
-  const ZDescChars rest = all.subspan(amp + 1);
-  if (rest.empty() || IsAnsiChar(rest[0], '&')) {
+  const int32_t amp = label.FindChar('&', kCodeAnsi);
+  if (amp == 0) return;
+  const int32_t count = label.CharCount();
+  ZStr out;
+  if (amp > 1) out.StoreRange(label.Mid(1, amp - 1), 1);
+  const ZCodedChar next = amp < count ? ZStr::CharAt(label, amp + 1) : ZCodedChar{0, kCodeAnsi};
+  if (amp == count || IsAnsiChar(next, '&')) {
     // "&&" shows one '&'; a trailing '&' is only dropped.
-    DescriptionText(rest).AppendTo(out);
+    if (amp < count) out.StoreRange(label.MidFrom(amp + 1), 1);
   } else {
-    if (mnemonic) *mnemonic = MnemonicKeyOf(rest[0]);
+    if (mnemonic) *mnemonic = MnemonicKeyOf(next);
     ZStrView command;
     command.SetCommand("u+");
     out.AppendView(command);
-    out.AppendChar(rest[0].value, rest[0].code);
+    out.StoreRange(label.Mid(amp + 1, 1), 1);
     command.SetCommand("u-");
     out.AppendView(command);
-    DescriptionText(rest.subspan(1)).AppendTo(out);
+    if (amp + 1 < count) out.StoreRange(label.MidFrom(amp + 2), 1);
   }
   label = std::move(out);
 }
@@ -167,26 +166,46 @@ int32_t FindMenuByNumber(const ZMenuList& menus, int number) {
 ZMenuItemData* FindMenuItemById(const ZMenuList& menus, int32_t place, int id) {
   const int32_t count = menus.Count();
   if (place < 1 || place > count) return nullptr;
-  // The place of every menu number (the first menu that carries it), looked up once.
+  // The usual lists have a handful of menus: their bookkeeping lives on the stack, and a
+  // number is found by walking the list. Long lists look numbers up in a table made once.
+  constexpr int32_t kSmall = 64;
+  const bool small = count <= kSmall;
   std::unordered_map<uint16_t, int32_t> placeOf;
-  placeOf.reserve(static_cast<size_t>(count));
-  for (int32_t p = 1; p <= count; ++p) {
-    const ZMenuItemArray* menu = menus.GetAt(p);
-    if (const ZMenuItemData* mark = menu ? menu->GetAt(1) : nullptr) placeOf.emplace(static_cast<uint16_t>(mark->commandId), p);
+  if (!small) {
+    placeOf.reserve(static_cast<size_t>(count));
+    for (int32_t p = 1; p <= count; ++p) {
+      const ZMenuItemArray* menu = menus.GetAt(p);
+      if (const ZMenuItemData* mark = menu ? menu->GetAt(1) : nullptr) placeOf.emplace(static_cast<uint16_t>(mark->commandId), p);
+    }
   }
-  // Depth first without recursion: a stack of (menu place, next item index).
-  std::vector<bool> entered(static_cast<size_t>(count) + 1, false);
-  std::vector<std::pair<int32_t, int32_t>> stack{{place, 1}};
-  entered[static_cast<size_t>(place)] = true;
+  auto placeOfNumber = [&](int16_t number) -> int32_t {
+    if (small) return FindMenuByNumber(menus, number);
+    const auto found = placeOf.find(static_cast<uint16_t>(number));
+    return found == placeOf.end() ? 0 : found->second;
+  };
+  // Each menu is entered once; the stack holds (menu place, next item index) of the path.
+  uint8_t enteredSmall[kSmall + 1] = {};
+  std::pair<int32_t, int32_t> pathSmall[kSmall + 1];
+  std::vector<uint8_t> enteredLarge;
+  std::vector<std::pair<int32_t, int32_t>> pathLarge;
+  if (!small) {
+    enteredLarge.assign(static_cast<size_t>(count) + 1, 0);
+    pathLarge.resize(static_cast<size_t>(count) + 1);
+  }
+  uint8_t* entered = small ? enteredSmall : enteredLarge.data();
+  std::pair<int32_t, int32_t>* path = small ? pathSmall : pathLarge.data();
+  int32_t depth = 0;
+  path[depth++] = {place, 1};
+  entered[place] = 1;
   const auto wanted = static_cast<uint16_t>(id);
-  while (!stack.empty()) {
-    auto& [menuPlace, index] = stack.back();
+  while (depth > 0) {
+    auto& [menuPlace, index] = path[depth - 1];
     const ZMenuItemArray* menu = menus.GetAt(menuPlace);
     if (!menu || index > menu->Count()) {
-      stack.pop_back();
+      --depth;
       // Back in the parent: its item that opened the submenu is compared now.
-      if (!stack.empty()) {
-        auto& [parentPlace, parentIndex] = stack.back();
+      if (depth > 0) {
+        auto& [parentPlace, parentIndex] = path[depth - 1];
         ZMenuItemData* opener = menus.GetAt(parentPlace)->GetAt(parentIndex);
         ++parentIndex;
         if (opener && static_cast<uint16_t>(opener->commandId) == wanted) return opener;
@@ -195,11 +214,10 @@ ZMenuItemData* FindMenuItemById(const ZMenuList& menus, int32_t place, int id) {
     }
     ZMenuItemData* item = menu->GetAt(index);
     if (item && item->submenu > 1) {
-      const auto found = placeOf.find(static_cast<uint16_t>(item->submenu));
-      const int32_t sub = found == placeOf.end() ? 0 : found->second;
-      if (sub > 0 && !entered[static_cast<size_t>(sub)]) {
-        entered[static_cast<size_t>(sub)] = true;
-        stack.emplace_back(sub, 1);
+      const int32_t sub = placeOfNumber(item->submenu);
+      if (sub > 0 && !entered[sub]) {
+        entered[sub] = 1;
+        path[depth++] = {sub, 1};
         continue;
       }
     }

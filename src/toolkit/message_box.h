@@ -13,8 +13,15 @@
 #include "foundation/mixed_string.h"
 #include "toolkit/dialog_base.h"
 
-enum : int { kMsgBoxOk = 0, kMsgBoxOkCancel = 1, kMsgBoxYesNo = 2, kMsgBoxYesNoCancel = 3 };
-enum : int { kMsgBoxWarning = 0x200, kMsgBoxError = 0x400 };
+// Types: one enumeration, so a set and a look combine with '|'.
+enum : int {
+  kMsgBoxOk = 0,
+  kMsgBoxOkCancel = 1,
+  kMsgBoxYesNo = 2,
+  kMsgBoxYesNoCancel = 3,
+  kMsgBoxWarning = 0x200,
+  kMsgBoxError = 0x400,
+};
 // The form id of the message box.
 enum : int { kMessageBoxForm = 21005 };
 

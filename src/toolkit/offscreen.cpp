@@ -16,6 +16,11 @@ bool ZOffscreen::Begin(ZDC* target, int width, int height) {
   return true;
 }
 
+bool ZOffscreen::Ensure(ZDC* target, int width, int height) {
+  if (width > 0 && width == m_width && height == m_height && m_mem.m_hdc) return true;
+  return Begin(target, width, height);
+}
+
 bool ZOffscreen::CopyTo(ZDC* target, int x, int y) {
   if (m_width <= 0) return false;
   return m_mem.BlitTo(target, x, y, 0, 0, m_width - 1, m_height - 1, SRCCOPY);

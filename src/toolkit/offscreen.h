@@ -14,6 +14,9 @@ class ZOffscreen {
   // An image of width x height on a memory DC compatible with `target`; false when either
   // cannot be made (nothing is drawn then).
   bool Begin(ZDC* target, int width, int height);
+  // Begin, unless an image of that size is held already (a bar that repaints on every mouse
+  // move keeps one image instead of making one each time).
+  bool Ensure(ZDC* target, int width, int height);
   ZDC* Dc() { return &m_mem; }
   // Copies the whole image to the target with its top-left corner at (x, y).
   bool CopyTo(ZDC* target, int x, int y);

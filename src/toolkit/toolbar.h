@@ -17,10 +17,12 @@
 #include "foundation/containers.h"
 #include "foundation/geometry.h"
 #include "foundation/mixed_string.h"
+#include "toolkit/offscreen.h"
 #include "window/widget.h"
 
 class ZDC;
 class ZIconStrip;
+class ZTextContext;
 
 // The state word of a button.
 namespace ZToolItemState {
@@ -130,7 +132,9 @@ class ZToolBar : public ZWidget {
   void PressAt(const ZMouseEvent& event);
   void SetLook(int look) { m_lookBits = static_cast<uint16_t>((m_lookBits & ~kLookBitsMask) | look); }
   int Look() const { return m_lookBits & kLookBitsMask; }
-  void PaintButton(ZDC* dc, const ZButtonItem& item, int look);
+  void PaintButton(ZDC* dc, ZTextContext* text, const ZButtonItem& item, int look);
 
   HCURSOR m_arrowCursor = nullptr;
+  // The bar's off-screen image, kept from one repaint to the next.
+  ZOffscreen m_image;
 };

@@ -36,18 +36,20 @@ void ZToolBar::OnPaint(ZDC* dc, int, int, int, int, int, int, int, int) { PaintI
 
 void ZToolBar::PaintItems(ZDC* target, int position, int look) {
   const ZRect inner = GetInnerRect();
-  ZOffscreen image;
-  if (!image.Begin(target, inner.right + 1, inner.bottom + 1)) return;
+  ZOffscreen& image = m_image;
+  if (!image.Ensure(target, inner.right + 1, inner.bottom + 1)) return;
   ZDC* dc = image.Dc();
   Fill(dc, 22, inner);
+  // One text context for every label: its fonts are made once per paint.
+  ZTextContext text(dc);
   for (int i = 1; i <= m_buttons.Count(); ++i) {
     const ZButtonItem& item = *m_buttons.GetAt(i);
-    if (item.page == m_currentPage) PaintButton(dc, item, i == position ? look : kLookNormal);
+    if (item.page == m_currentPage) PaintButton(dc, &text, item, i == position ? look : kLookNormal);
   }
   image.CopyTo(target, 0, 0);
 }
 
-void ZToolBar::PaintButton(ZDC* dc, const ZButtonItem& item, int look) {
+void ZToolBar::PaintButton(ZDC* dc, ZTextContext* text, const ZButtonItem& item, int look) {
   if (!(item.state & S::Visible)) {
     dc->SelectObject(GetUiBrush(22));
     dc->FillItemBackNormal(item.rect);
@@ -91,10 +93,9 @@ void ZToolBar::PaintButton(ZDC* dc, const ZButtonItem& item, int look) {
   }
   if (!(item.state & (S::IconContent | S::BlankContent))) {
     if (item.label.IsEmpty()) return;
-    ZTextContext text(dc);
     ::SetTextColor(dc->Hdc(), GetUiColor(enabled ? 50 : 52));
     const RECT box{content.left + 1 + offset, content.top + offset, content.right + offset, content.bottom + offset};
-    DrawStyledTextInRect(dc, &text, 0x01, box, item.label);
+    DrawStyledTextInRect(dc, text, 0x01, box, item.label);
     return;
   }
   if ((item.state & S::IconContent) && m_iconStrip) {

@@ -73,6 +73,10 @@ void SetMainFrameWindow(ZWin0* window) {
 
 ZWin0* GetMainFrameWindow() { return g_mainFrame; }
 
+void ForgetMainFrameWindow(ZWin0* window) {
+  if (g_mainFrame == window) g_mainFrame = nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Instance lock files
 

@@ -50,6 +50,8 @@ int32_t ZrMainLoop();
 // takes the property away again and closes the single-instance mutex.
 void SetMainFrameWindow(ZWin0* window);
 ZWin0* GetMainFrameWindow();
+// A main frame window that goes away is forgotten (its object must not be reached any more).
+void ForgetMainFrameWindow(ZWin0* window);
 // Stores the application name and makes the named mutex of that name (an empty name changes
 // nothing). The mutex only tells other processes that an instance runs.
 void SetAppNameAndMutex(const ZStr& name);

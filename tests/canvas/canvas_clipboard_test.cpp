@@ -108,6 +108,28 @@ TEST_F(CanvasClipboardTest, CopyingAFloatingSelectionFillsItsTransparentPixels) 
   EXPECT_EQ(read.PixelPlane(2)->GetPixel(1, 0), 0u);
 }
 
+TEST_F(CanvasClipboardTest, AFloatingSelectionPartlyOutsideTheImageIsCopiedWhole) {
+  Select(0, 0, 3, 1);
+  canvas->LiftSelection(0, 0, 0, 0);
+  canvas->m_viewFlags |= kViewFloatingPresent;
+  canvas->m_selectionState = kSelectionFloating;
+  canvas->m_corner0 = ZPoint{-2, 0};  // moved two pixels beyond the left edge
+  canvas->m_corner1 = ZPoint{1, 1};
+  canvas->CopySelection(false);
+  ASSERT_TRUE(OpenClipboard(canvas->Handle()));
+  HANDLE data = GetClipboardData(canvas->m_clipboardFormat);
+  ZADIB read(false);
+  uint32_t transparent = 0;
+  const ZImageBlockResult result = ReadImageClipboardBlock(static_cast<const uint8_t*>(GlobalLock(data)), GlobalSize(data),
+                                                           canvas->m_clipboardFormatName, *canvas->Holder(), &transparent, &read);
+  GlobalUnlock(data);
+  CloseClipboard();
+  ASSERT_EQ(result, ZImageBlockResult::kRead);
+  EXPECT_EQ(read.GetSize().w, 4);
+  EXPECT_EQ(read.PixelPlane(0)->GetColor(0, 0), RGB(0, 0, 9));
+  EXPECT_EQ(read.PixelPlane(0)->GetColor(3, 1), RGB(3, 1, 9));
+}
+
 TEST_F(CanvasClipboardTest, CutsOfASelectionAndOfAMovedFloatingSelection) {
   Select(2, 2, 3, 3);
   canvas->CutSelection(true);

@@ -177,6 +177,52 @@ TEST_F(CanvasInputTest, ColourPicker) {
   }
 }
 
+TEST_F(CanvasInputTest, ClickNotificationsAroundTheToolsAction) {
+  // The single-cell tool moves its cell on the press: 10 comes before it acts, 11 after.
+  canvas->m_displayFlags |= kDisplayClickNotify;
+  canvas->SetTool(kToolSingleCell, 0);
+  Posted();
+  std::vector<std::string> seen;
+  host->onCode = [&](int code) { seen.push_back(std::to_string(code) + "@" + Corners()); };
+  Run({{'d', L, 7, 8}, {'u', L, 7, 8}});
+  EXPECT_EQ(seen, (std::vector<std::string>{"10@0,0-0,0", "11@7,8-7,8", "13@7,8-7,8"}));
+  host->onCode = nullptr;
+  Sent();
+  Run({{'d', R, 3, 3}, {'u', R, 3, 3}});
+  EXPECT_EQ(Sent(), (std::vector<int>{20, 21, 23}));
+  canvas->OnMouseDoubleClick(Mouse(L, X(3), Y(3)));
+  canvas->OnMouseDoubleClick(Mouse(R, X(3), Y(3)));
+  canvas->OnMouseWheel(Mouse(ZMouseEvent::kNoButton, X(3), Y(3)));
+  EXPECT_EQ(Sent(), (std::vector<int>{12, 22}));
+  EXPECT_EQ(Posted(), std::vector<int>{474});
+  // Without click notifications none of them.
+  canvas->m_displayFlags &= static_cast<uint16_t>(~kDisplayClickNotify);
+  Run({{'d', L, 7, 8}, {'u', L, 7, 8}});
+  canvas->OnMouseWheel(Mouse(ZMouseEvent::kNoButton, X(3), Y(3)));
+  EXPECT_EQ(Sent(), std::vector<int>{});
+  EXPECT_EQ(Posted(), std::vector<int>{});
+}
+
+TEST_F(CanvasInputTest, TheContextMenuOfTheRangeSelection) {
+  canvas->SetContextMenu(ZStr("@<`1;Paste`205;Cut`203;>;@>"), 1, 1);
+  T::WhenIdle([] {
+    T::TypeKey(VK_DOWN);
+    T::TypeKey(VK_DOWN);
+    T::TypeKey(VK_RETURN);
+  });
+  Run({{'d', R, 10, 12}});
+  EXPECT_FALSE(T::Stalled());
+  EXPECT_EQ(Sent(), (std::vector<int>{411, 410}));
+  EXPECT_EQ(canvas->m_chosenCommand, 203);
+  EXPECT_EQ(canvas->m_contextMenuPoint.x, X(10));
+  Run({{'u', R, 10, 12}});
+  // Cancelled: 411 only, no command.
+  T::WhenIdle([] { T::TypeKey(VK_ESCAPE); });
+  Run({{'d', R, 10, 12}, {'u', R, 10, 12}});
+  EXPECT_EQ(Sent(), std::vector<int>{411});
+  EXPECT_EQ(canvas->m_chosenCommand, 0);
+}
+
 TEST_F(CanvasInputTest, CtrlShiftCDoesNothing) {
   Run({{'d', L, 2, 3}, {'m', L, 6, 5}, {'u', L, 6, 5}});
   canvas->m_displayFlags |= kDisplayEditingKeys;
@@ -233,6 +279,16 @@ TEST_F(CanvasScrollTest, HandDragsWithTheRightAndTheMiddleButton) {
   canvas->SetScrollPositions(20, 20);
   Run({{'d', R, 30, 30}, {'m', R, 25, 27}, {'u', R, 25, 27}});
   EXPECT_EQ(canvas->GetScrollOrigin().x, 20);
+}
+
+TEST_F(CanvasScrollTest, TheHandFollowsThePointerWithCellsOfTwoPixels) {
+  MakeCanvas(400, 300, 2, 200, 150, 4, 2);
+  canvas->SetTool(kToolHand, 0);
+  canvas->SetScrollPositions(20, 20);
+  // 16 screen pixels at zoom 4 are 4 image pixels: two cells.
+  Run({{'d', L, 60, 80, 0, true}, {'m', L, 44, 64, 0, true}, {'u', L, 44, 64, 0, true}});
+  EXPECT_EQ(canvas->GetScrollOrigin().x, 44);
+  EXPECT_EQ(canvas->GetScrollOrigin().y, 44);
 }
 
 TEST_F(CanvasScrollTest, AutoScrollWhileARectangleIsDragged) {

@@ -29,8 +29,11 @@ class Host : public ZWin {
   void OnCommand(uint16_t id, uint16_t code, HWND) override {
     if (id != kCanvasId) return;
     codes.push_back(code);
+    if (onCode) onCode(code);
     if (heard) heard(code);
   }
+  // Called with every code as it arrives (what the canvas looks like at that moment).
+  std::function<void(int)> onCode;
   // Creates the window and grows it by its frame, so that its client area has the size asked.
   bool CreateWithClient(int width, int height) {
     if (!CreateDefault(nullptr, 0)) return false;

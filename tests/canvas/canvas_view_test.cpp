@@ -3,6 +3,7 @@
 // and the reference pictures of a whole canvas in the square layout and in layout 1.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "canvas_test_host.h"
@@ -161,6 +162,33 @@ TEST_F(CanvasViewTest, AChangedCellRepaintsItselfAndOneCellAroundWithinTheImage)
   canvas->RedrawImageRect(19, 11, 19, 11);  // the last cell: widened only inwards
   EXPECT_EQ(repainted(4 * 11), std::string("................####.").substr(0, 21));
   EXPECT_EQ(Pixel(4 * 20, 4 * 11), Rgb(0x00FF00));  // beyond the image
+}
+
+TEST_F(CanvasViewTest, TheRulerSquareFollowsThePointerWhenScrolled) {
+  // Scrolled by 20 pixels at zoom 8: the cursor arrow of image column 25 stands at x 68; the
+  // square goes half a cell to the side of the arrow the pointer is on.
+  MakeCanvas(400, 300, 2, 100, 30, 8);
+  canvas->SetScrollPositions(20, 0);
+  canvas->Redraw();
+  for (int pointer : {70, 66}) {
+    canvas->OnMouseMove(Mouse(ZMouseEvent::kNoButton, pointer, 100));
+    ASSERT_EQ(canvas->m_cursorPoint.x, 25);
+    const int centre = pointer > 68 ? 72 : 64, away = pointer > 68 ? 64 : 72;
+    EXPECT_EQ(Pixel(centre, 38), Rgb(0x008000)) << pointer;
+    EXPECT_NE(Pixel(away, 38), Rgb(0x008000)) << pointer;
+  }
+}
+
+TEST_F(CanvasViewTest, SelectingACellScrollsItToTheMiddle) {
+  MakeCanvas(320, 240, 0, 200, 150, 4, 2);
+  const ZSize view = canvas->GetViewSize();
+  ASSERT_TRUE(canvas->SelectCell(true, 50, 40));
+  // The bars count cells of 2 pixels: the cell at pixel (100, 80) lands mid-view.
+  const ZPoint origin = canvas->GetScrollOrigin();
+  EXPECT_LE(std::abs(origin.x + view.w / 2 - 100), 2);
+  EXPECT_LE(std::abs(origin.y + view.h / 2 - 80), 2);
+  EXPECT_EQ(canvas->m_corner0.x, 100);
+  EXPECT_EQ(canvas->m_corner0.y, 80);
 }
 
 TEST_F(CanvasViewTest, ACanvasWithoutAnImagePaintsOnlyTheSurround) {

@@ -233,10 +233,10 @@ inline bool ReadPng(const std::string& path, Picture* p) {
   return true;
 }
 
-// Compares with tests/fixtures/toolkit/controls/<name>.png, or writes it with
+// Compares with tests/fixtures/toolkit/<folder>/<name>.png, or writes it with
 // TAVELO_WRITE_FIXTURES=1.
-inline void ExpectMatchesFixture(const Picture& got, const std::string& name) {
-  const std::string path = std::string(TAVELO_FIXTURES) + "/toolkit/controls/" + name + ".png";
+inline void ExpectMatchesFixture(const Picture& got, const std::string& name, const std::string& folder = "controls") {
+  const std::string path = std::string(TAVELO_FIXTURES) + "/toolkit/" + folder + "/" + name + ".png";
   if (ui_test::WriteFixtures()) {
     ASSERT_TRUE(WritePng(path, got)) << path;
     return;

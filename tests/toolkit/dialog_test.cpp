@@ -170,6 +170,19 @@ TEST_F(DialogTest, AnOkButtonDisabledShowsThePlainWordAndTakesNoEnter) {
   EXPECT_EQ(StrToUtf8(ok->m_texts.thirdText), "OK");
   dialog->EnableOkButton(false);
   EXPECT_FALSE(ok->IsEnabled());
+  // The plain word in grey: no pixel of the green glyph, none black.
+  ShowWindow(dialog->m_hwnd, SW_SHOWNOACTIVATE);
+  ok->RepaintNow(ZPoint{0, 0});
+  const ZRect face = ok->GetClientArea();
+  bool green = false, grey = false;
+  for (int y = 0; y <= face.bottom; ++y)
+    for (int x = 0; x <= face.right; ++x) {
+      const uint32_t p = T::PixelAt(ok->m_hwnd, x, y);
+      green = green || (((p >> 8) & 0xFF) > ((p >> 16) & 0xFF) + 40);
+      grey = grey || p == 0x808080;
+    }
+  EXPECT_FALSE(green);
+  EXPECT_TRUE(grey);
   T::WhenIdle([] { T::TypeKey(VK_RETURN); });
   T::WhenIdle([] { T::TypeKey(VK_ESCAPE); });
   EXPECT_EQ(form.Show(), 2);

@@ -4,32 +4,19 @@
 #include <vector>
 
 #include "app_descriptions.h"
+#include "menu_test_util.h"
 #include "toolkit/menu.h"
 #include "toolkit_test_util.h"
 #include "controls_test_util.h"
 
 using namespace toolkit_test;
+using namespace menu_test;
 namespace T = tavelo::platform::testing;
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-// Input that the loop has handled when the call returns.
-void ClickScreen(POINT p) {
-  T::Click(p.x, p.y);
-  T::RunUntilIdle();
-}
-// The screen point of a client point of a window.
-POINT OnScreen(ZWin0* w, int x, int y) {
-  POINT p{x, y};
-  ClientToScreen(w->m_hwnd, &p);
-  return p;
-}
-void MovePointerTo(POINT p) {
-  T::MovePointer(p.x, p.y);
-  T::RunUntilIdle();
-}
 
 // A top-level frame at (100, 100) that records the commands it hears.
 class Frame : public ZWin {
@@ -66,21 +53,8 @@ class MenuTest : public controls_test::ControlTest {
     ZMenu::CloseLevelsFrom(1);
     ControlTest::TearDown();
   }
-  // The screen point of a bar cell's middle.
-  POINT BarPoint(int index) {
-    ZRect r;
-    EXPECT_TRUE(bar.GetItemRect(index, &r));
-    return OnScreen(&bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
+  POINT BarPoint(int index) { return CellPoint(bar, index); }
 
-  // The screen point of a row's middle in an open popup level.
-  static POINT RowPoint(ZMenu* level, int index) {
-    ZRect r;
-    EXPECT_TRUE(level->GetItemRect(index, &r));
-    RECT w;
-    GetWindowRect(level->m_hwnd, &w);
-    return POINT{w.left + 30, w.top + (r.top + r.bottom) / 2};
-  }
   Strings Take() {
     T::RunUntilIdle();
     Strings got;
@@ -382,6 +356,23 @@ TEST_F(MenuTest, TheCloseButtonSitsAtTheRightEndAndReports413) {
   ClickScreen(p);
   EXPECT_EQ(Take(), (Strings{"21002:413"}));
   frame.bar = &bar;
+}
+
+}  // namespace
+
+namespace {
+
+// A click on the open menu's own cell after the pointer visited its submenu chooses the bar's
+// item, not the submenu's item of the same index.
+TEST_F(MenuTest, AClickOnTheBarChoosesTheBarsItem) {
+  ZMenu* file = OpenBarMenu(bar, 2);
+  ASSERT_NE(file, nullptr);
+  MovePointerTo(RowPoint(file, 4));
+  EXPECT_EQ(file->HotItem(), 4);
+  Take();
+  ClickScreen(BarPoint(2));
+  EXPECT_EQ(Take().back(), "21002:410=100");
+  EXPECT_EQ(ZMenu::OpenLevelCount(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The toolbar: its description language and layout, check states, pressing and releasing,
 // hover, tooltips under the manual clock, and the looks.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app_descriptions.h"
+#include "graphics/ui_colors.h"
+#include "toolkit/icon_strip.h"
 #include "toolkit/toolbar.h"
 #include "toolkit/tooltip.h"
 #include "toolkit_test_util.h"
@@ -240,6 +243,59 @@ TEST_F(ToolbarTest, HoverShowsTheTooltipAfterItsDelay) {
   T::RunUntilIdle();
   EXPECT_EQ(bar.m_hoveredId, 0);
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Colours of a button's content: whether any pixel is neither grey nor the face.
+bool HasColour(ZToolBar& bar, const ZButtonItem& b) {
+  for (int y = b.rect.top + 2; y < b.rect.bottom - 1; ++y)
+    for (int x = b.rect.left + 2; x < b.rect.right - 1; ++x) {
+      const uint32_t p = T::PixelAt(bar.m_hwnd, x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+      if (std::abs(r - g) > 24 || std::abs(g - bl) > 24) return true;
+    }
+  return false;
+}
+
+TEST_F(ToolbarTest, TheDisabledLook) {
+  ZIconStrip icons(2);
+  ASSERT_TRUE(icons.LoadStrip("IDB_BITMAP1", 1, 24));
+  ZToolBar iconBar;
+  iconBar.m_defaultWidth = iconBar.m_defaultHeight = 28;
+  iconBar.ParseDescription(Str("Open`102``4`Open a file;Save`103``7`Save the file;Text`104"));
+  iconBar.m_iconStrip = &icons;
+  ASSERT_TRUE(iconBar.Create(ZRect{0, 40, 0, 69}, &frame, 192));
+  frame.LayoutChildren();
+  T::RunUntilIdle();
+  const ZButtonItem& open = *iconBar.ItemAt(1);
+  const ZButtonItem& save = *iconBar.ItemAt(2);
+  EXPECT_TRUE(HasColour(iconBar, open));
+  EXPECT_TRUE(HasColour(iconBar, save));
+  // Disabled: the icon turns grey (its outline embossed), the label takes slot 52.
+  iconBar.SetItemState(0, 3, 103);
+  iconBar.SetItemState(0, 3, 104);
+  EXPECT_TRUE(HasColour(iconBar, open));
+  EXPECT_FALSE(HasColour(iconBar, save));
+  const ZButtonItem& text = *iconBar.ItemAt(3);
+  bool label = false, black = false;
+  for (int y = text.rect.top; y <= text.rect.bottom; ++y)
+    for (int x = text.rect.left; x <= text.rect.right; ++x) {
+      const uint32_t p = T::PixelAt(iconBar.m_hwnd, x, y);
+      label = label || p == controls_test::Rgb(GetUiColor(52));
+      black = black || p == 0;
+    }
+  EXPECT_TRUE(label);
+  EXPECT_FALSE(black);
+  // A disabled button takes no press.
+  POINT at{(save.rect.left + save.rect.right) / 2, (save.rect.top + save.rect.bottom) / 2};
+  ClientToScreen(iconBar.m_hwnd, &at);
+  T::MovePointer(at.x, at.y);
+  T::Click(at.x, at.y);
+  T::RunUntilIdle();
+  EXPECT_TRUE(Take().empty());
 }
 
 }  // namespace

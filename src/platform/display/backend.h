@@ -18,6 +18,15 @@ namespace tavelo::platform::display {
 // A native top-level window of the backend; 0 is none.
 typedef uint64_t NativeId;
 
+// The picture of a cursor or icon from the program's resources as its file stores it (a DIB with
+// its AND mask, or PNG), with its size and hot spot: what a display makes a cursor or an icon of
+// its own from.
+struct CursorPicture {
+  POINT hot_spot{0, 0};
+  SIZE size{0, 0};
+  std::vector<uint8_t> image;
+};
+
 struct TopLevelDesc {
   RECT frame_rect{0, 0, 0, 0};  // the window rectangle on the screen, frame included
   bool popup = false;           // placed in screen coordinates, no decorations (override-redirect)
@@ -26,7 +35,8 @@ struct TopLevelDesc {
   bool topmost = false;
   NativeId owner = 0;
   std::u16string title;
-  uintptr_t icon = 0;           // the class icon (an HICON of the layer), 0 for none
+  uintptr_t icon = 0;           // the window's icon (an HICON of the layer), 0 for none
+  const CursorPicture* icon_picture = nullptr;  // its picture; valid during CreateTopLevel
 };
 
 // Insets of the window manager's frame around a top-level client area.
@@ -123,9 +133,10 @@ class Backend {
   virtual bool Wait(int timeout_ms) = 0;
   virtual void Wake() = 0;
 
-  // Pointer: shape (a system cursor id such as 32512, or 0 for none), position, and a grab
-  // that is held only while a button is down in a captured window.
-  virtual void SetCursorShape(uintptr_t cursor) = 0;
+  // Pointer: shape (a system cursor id such as 32512, 0 for none, or the handle of a cursor
+  // from the program's resources with its picture), position, and a grab that is held only
+  // while a button is down in a captured window.
+  virtual void SetCursorShape(uintptr_t cursor, const CursorPicture* picture) = 0;
   virtual POINT PointerPos() = 0;
   virtual void WarpPointer(POINT pt) = 0;
   virtual void GrabPointer(NativeId id) = 0;
@@ -146,15 +157,19 @@ class Backend {
 
   // Input method: where the pre-edit goes (client point of the focus window, on the screen).
   virtual void SetImeSpot(NativeId id, POINT screen_pt) = 0;
+  // The language id of the keyboard layout in use; 0 when the display does not know (the locale
+  // decides then). A change later arrives as a kInputLanguage event.
+  virtual WORD KeyboardLanguage() { return 0; }
 
   // File drags: the effect the program answered to the last enter, over or drop.
   virtual void AnswerDrop(DWORD /*effect*/) {}
 
-  // What the window manager is told about a top-level beyond its place: the icon, the
+  // What the window manager is told about a top-level beyond its place: the icon (null picture:
+  // a system icon or none), the
   // tracking sizes (window sizes, frame included), the size state the program chose
   // (SIZE_RESTORED, SIZE_MINIMIZED, SIZE_MAXIMIZED), an activation of a window already shown,
   // and a window property mirrored so that another process can find the window.
-  virtual void SetIcon(NativeId /*id*/, uintptr_t /*icon*/) {}
+  virtual void SetIcon(NativeId /*id*/, uintptr_t /*icon*/, const CursorPicture* /*picture*/) {}
   virtual void SetSizeHints(NativeId /*id*/, SIZE /*min_size*/, SIZE /*max_size*/) {}
   virtual void SetSizeState(NativeId /*id*/, int /*state*/) {}
   virtual void ActivateTopLevel(NativeId /*id*/) {}

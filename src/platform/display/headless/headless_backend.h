@@ -35,7 +35,7 @@ class HeadlessBackend : public Backend {
   bool Wait(int timeout_ms) override;
   void Wake() override;
 
-  void SetCursorShape(uintptr_t cursor) override { cursor_ = cursor; }
+  void SetCursorShape(uintptr_t cursor, const CursorPicture*) override { cursor_ = cursor; }
   POINT PointerPos() override { return pointer_; }
   void WarpPointer(POINT pt) override { pointer_ = pt; }
   void GrabPointer(NativeId id) override { grab_ = id; }
@@ -64,14 +64,15 @@ class HeadlessBackend : public Backend {
   void SetImeSpot(NativeId, POINT screen_pt) override { ime_spot_ = screen_pt; }
 
   void AnswerDrop(DWORD effect) override { drop_answer_ = effect; }
-  void SetIcon(NativeId id, uintptr_t icon) override;
+  void SetIcon(NativeId id, uintptr_t icon, const CursorPicture* picture) override;
   void SetSizeHints(NativeId id, SIZE min_size, SIZE max_size) override;
   void SetSizeState(NativeId id, int state) override;
   void ActivateTopLevel(NativeId id) override { activated_ = id; }
   void MirrorProperty(NativeId id, const std::string& name, uintptr_t value, bool present) override;
   // What the window manager would have been told about a native window.
   struct NativeInfo {
-    TopLevelDesc desc;
+    TopLevelDesc desc;       // icon_picture is not kept
+    bool icon_has_picture = false;
     bool shown = false;
     SIZE min_size{0, 0}, max_size{0, 0};
     int size_state = 0;
