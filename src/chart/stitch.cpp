@@ -2,6 +2,7 @@
 
 #include "chart/cells_and_lines.h"
 #include "chart/stitch_templates.h"
+#include "toolkit/color_list.h"
 
 ZStitch::ZStitch() {
   m_scrollUnit = kBeadUnits;
@@ -38,6 +39,18 @@ ZOverlayView ZStitch::OverlayView() {
 
 void ZStitch::DrawOverlay(ZDC* dc, const ZRect& dest, const ZRect& source) {
   DrawChartOverlay(dc, &m_backBuffer, OverlayView(), dest, source, &m_overlayCache);
+}
+
+bool ZStitch::GetColourName(uint32_t colour, ZStr* name) const {
+  name->Clear();
+  if (!m_colourList) return false;
+  for (int row = 1; row <= m_colourList->RowCount(); ++row) {
+    const ZLBItem_Col* item = m_colourList->GetRow(row);
+    if (!item || item->m_colour != colour) continue;
+    *name = item->m_secondText;
+    return true;
+  }
+  return false;
 }
 
 void ZStitch::BuildStrokeTemplate(ZShapePoints* points, int32_t templateType, int32_t variant) {

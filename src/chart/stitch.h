@@ -66,6 +66,10 @@ class ZStitch : public ZPBoxV {
   // What the overlay reads of the view now.
   ZOverlayView OverlayView();
 
+  // The name of the first row of the referenced colour list with the colour; false (the text
+  // emptied) without a list, without rows or without a match.
+  bool GetColourName(uint32_t colour, ZStr* name) const;
+
   // ---- Cells and lines (chart/cells_and_lines.h, on this view's image and lines) ----
   void SelectLinesOfColour(uint32_t colour);
   void RecolourLines(uint32_t from, uint32_t to);

@@ -1,6 +1,6 @@
 // Reference images of the chart view with the shipped sprite sheet, through the canvas's paint:
 // one small chart (a dozen colours, marks of all four font kinds, split units, lines) in the
-// three layouts at the menu's magnifications in the bead view, in marks mode, and with the
+// three layouts at every magnification of the menu in the bead view, in marks mode, and with the
 // linen and Aida sets.
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ constexpr uint16_t kBeadView = kStitchShowMarks | kStitchBeadImage | kStitchBead
 TEST_F(ChartPictures, BeadViewInTheThreeLayouts) {
   const char* names[] = {"square", "peyote_v", "peyote_h"};
   for (int layout = 0; layout < 3; ++layout)
-    for (int m : {2, 4, 6, 10, 14}) {
+    for (int m : {1, 2, 4, 6, 8, 10, 14}) {
       Show(layout, m, m, kBeadView);
       char name[64];
       std::snprintf(name, sizeof name, "beads_%s_%d", names[layout], m);

@@ -5,7 +5,9 @@
 #include "chart/cells_and_lines.h"
 #include "chart/chart_units.h"
 #include "chart/stitch_templates.h"
+#include "foundation/charset.h"
 #include "chart_view_util.h"
+#include "toolkit/color_list.h"
 
 namespace {
 
@@ -113,6 +115,30 @@ TEST_F(ChartViewTest, UsageAndMarginsReadTheViewsImageAndLines) {
   EXPECT_EQ(m.top, 2);
   EXPECT_EQ(m.right, 20 - 15 - 1);
   EXPECT_EQ(m.bottom, 16 - 7 - 1);
+}
+
+TEST_F(ChartViewTest, ColourNamesComeFromTheColourList) {
+  ZStitch view;
+  ZStr name("old");
+  EXPECT_FALSE(view.GetColourName(0x123456, &name));
+  EXPECT_TRUE(name.IsEmpty());
+  ZListBox_Col list;
+  view.m_colourList = &list;
+  EXPECT_FALSE(view.GetColourName(0x123456, &name));
+  const struct {
+    COLORREF colour;
+    const char* name;
+  } rows[] = {{0x111111, "DB0010"}, {0x123456, "DB0723"}, {0x123456, "DB9999"}};
+  for (const auto& r : rows) {
+    ZLBItem_Col item;
+    item.m_colour = r.colour;
+    item.m_secondText.SetText(r.name);
+    ASSERT_TRUE(list.AppendItem(&item, false, 0));
+  }
+  ASSERT_TRUE(view.GetColourName(0x123456, &name));
+  EXPECT_EQ(StrToUtf8(name), "DB0723");
+  EXPECT_FALSE(view.GetColourName(0x654321, &name));
+  EXPECT_TRUE(name.IsEmpty());
 }
 
 }  // namespace
