@@ -49,6 +49,7 @@ class ColourTest : public controls_test::ControlTest {
     w = form.Get();
     w->SetBounds(true, 0, 0, 899, 599);
     MakeChildren();
+    form.Show();
     T::RunUntilIdle();
   }
   void TearDown() override {
