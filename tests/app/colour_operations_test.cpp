@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "colour_test_util.h"
+#include "toolkit/menu.h"
 
 namespace {
 
@@ -118,6 +119,30 @@ TEST_F(ColourOperationsTest, AColourChangeUndoesAndRedoesAsOneStep) {
   w->Redo();
   EXPECT_EQ(Steps(), "MKT:SetClor+ CLT:SetClor+ IMG:ColReplace^");
   changed();
+}
+
+TEST_F(ColourOperationsTest, TheUndoLabelNamesTheStep) {
+  ZMenu menu;
+  menu.ParseDescription(ZStr("@<`1;Edit`10`2;>;@<`2;Undo`201;Redo`202;Paste`205;>"));
+  w->SetMenuBar(&menu);
+  TwoColours();
+  w->UpdateUndoUi();
+  ZStr label;
+  menu.QueryItem(1, 10, 201, &label);
+  EXPECT_EQ(Text(label), "Undo");
+  EXPECT_EQ(menu.QueryItem(1, 1, 201, nullptr), 1);  // disabled: nothing to undo
+  w->ChangeCurrentColour(Cell(7, 7), U8(CellName(7, 7)));
+  menu.QueryItem(1, 10, 201, &label);
+  EXPECT_EQ(Text(label), "Undo - IMG:ColReplace");
+  EXPECT_EQ(menu.QueryItem(1, 1, 201, nullptr), 0);
+  EXPECT_EQ(menu.QueryItem(1, 1, 202, nullptr), 1);
+  w->Undo();
+  EXPECT_EQ(menu.QueryItem(1, 1, 202, nullptr), 0);  // Redo now possible
+  // Paste wants an open, editable chart and the chart's block on the clipboard.
+  w->m_noChart = 1;
+  w->UpdatePasteState();
+  EXPECT_EQ(menu.QueryItem(1, 1, 205, nullptr), 1);
+  w->SetMenuBar(nullptr);
 }
 
 TEST_F(ColourOperationsTest, CombiningMovesBeadsLinesAndRows) {
