@@ -123,6 +123,8 @@ class ZMyWin : public ZWin {
   // Shows the missing-pack box and remembers that the creation must not go on.
   void ReportMissingDataPack(const ZStr& programFolder);
 
+  // Steps the history a step name's prefix names back or forward; false for another prefix.
+  bool StepNamedHistory(const ZStr& name, bool redo);
   // Pushes a step name when recording, continued or not.
   void PushStepName(const char* name, bool continued);
   bool Recording() const { return m_recordColourUndo != 0; }

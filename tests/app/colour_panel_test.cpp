@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "canvas/rgb_png.h"
+#include "canvas/reference_picture.h"
 #include "colour_test_util.h"
 #include "foundation/settings.h"
 
@@ -147,21 +147,7 @@ TEST_F(ColourPanelTest, ThePanelAtSixtyByTwentyWithACellUnderThePointer) {
   w->m_currentColour.Redraw();
   T::RunUntilIdle();
   // The window's right part: the display, the totals line and the panel.
-  rgb_png::Image shot;
-  shot.w = 410;
-  shot.h = 592;
-  for (int y = 0; y < shot.h; ++y)
-    for (int x = 0; x < shot.w; ++x) shot.px.push_back(T::PixelAt(w->Handle(), 484 + x, y));
-  const std::string path = std::string(TAVELO_FIXTURES) + "/palettes/palette_panel.png";
-  if (ui_test::WriteFixtures()) {
-    ASSERT_TRUE(rgb_png::Write(path, shot));
-  }
-  rgb_png::Image reference;
-  ASSERT_TRUE(rgb_png::Read(path, &reference)) << path;
-  ASSERT_EQ(reference.px.size(), shot.px.size());
-  int differ = 0;
-  for (size_t i = 0; i < shot.px.size(); ++i) differ += shot.px[i] != reference.px[i];
-  EXPECT_EQ(differ, 0);
+  reference_picture::ExpectMatches(reference_picture::Shot(w->Handle(), 484, 0, 410, 592), "palettes/palette_panel.png");
 }
 
 TEST_F(ColourPanelTest, TheDisplayPaintsBothSwatches) {
