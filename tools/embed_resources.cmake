@@ -32,20 +32,20 @@ foreach(path IN LISTS files)
   endif()
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(APPEND arrays "const uint8_t kResource${index}[] = {${bytes}};\n")
-  string(APPEND calls "  AddEmbeddedResource(${type}, \"${name}\", kResource${index}, sizeof kResource${index});\n")
+  string(APPEND calls "  RegisterEmbeddedResource(${type}, \"${name}\", kResource${index}, sizeof kResource${index});\n")
   math(EXPR index "${index} + 1")
 endforeach()
 set(text "// Made by the build from resources/ (tools/embed_resources.cmake); not to be edited.
 #include <cstdint>
 
-#include \"platform/user/resources.h\"
+#include \"platform/embedded_resources.h\"
 #include \"window/resource_library.h\"
 
 namespace {
 ${arrays}}  // namespace
 
 void RegisterEmbeddedResources() {
-  using tavelo::platform::user::AddEmbeddedResource;
+  using tavelo::platform::RegisterEmbeddedResource;
 ${calls}}
 ")
 # Rewritten only when the text changes, so that nothing rebuilds without need.

@@ -5,6 +5,7 @@
 #include "graphics/gdi_failure.h"
 #include "graphics/palette.h"
 #include "graphics_test_util.h"
+#include "platform/embedded_resources.h"
 
 using gtest_graphics::Canvas;
 
@@ -85,6 +86,25 @@ TEST(Bitmap, MonochromeCompatibleAndMissingResources) {
   EXPECT_FALSE(missing.LoadResource("NO_SUCH_BITMAP"));
   EXPECT_EQ(missing.m_width, 0);
   EXPECT_EQ(missing.m_height, 0);
+}
+
+// A bitmap the program embeds (as the icon strips' "IDB_BITMAP1") loads by name with its size.
+TEST(Bitmap, LoadResourceFindsAnEmbeddedBitmap) {
+  // A 3 x 1 24-bit .bmp file: blue, green, red.
+  std::vector<uint8_t> f = {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0,
+                            1, 0, 24, 0};
+  f.resize(54, 0);
+  f.insert(f.end(), {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0});
+  tavelo::platform::RegisterEmbeddedResource(IMAGE_BITMAP, "IDB_TEST", f.data(), f.size());
+  ZBitmap bitmap;
+  ASSERT_TRUE(bitmap.LoadResource("IDB_TEST"));
+  EXPECT_EQ(bitmap.m_width, 3);
+  EXPECT_EQ(bitmap.m_height, 1);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap.Handle());
+  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(255, 0, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
 }
 
 // On true colour a compatible bitmap keeps every colour exactly.

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -120,6 +122,8 @@ TEST(KernelMapping, ViewsAndErrors) {
 TEST(KernelPipes, PeekLeavesTheBytesWaiting) {
   HANDLE r, w;
   ASSERT_TRUE(CreatePipe(&r, &w, nullptr, 0));
+  EXPECT_EQ(GetFileType(r), static_cast<DWORD>(FILE_TYPE_PIPE));
+  EXPECT_EQ(GetFileType(w), static_cast<DWORD>(FILE_TYPE_PIPE));
   DWORD read = 9, total = 9, left = 9;
   EXPECT_TRUE(PeekNamedPipe(r, nullptr, 0, &read, &total, &left));
   EXPECT_EQ(total, 0u);
@@ -215,6 +219,7 @@ TEST(KernelPipesChild, Run) {
   }
   if (ChildRole() != "pipe") GTEST_SKIP() << "second process";
   HANDLE pipe = handle("TAVELO_TEST_PIPE");
+  EXPECT_EQ(GetFileType(pipe), static_cast<DWORD>(FILE_TYPE_PIPE));  // adopted on first use
   DWORD read = 0, total = 0;
   char buffer[16];
   ASSERT_TRUE(PeekNamedPipe(pipe, buffer, 1, &read, &total, nullptr));
@@ -227,6 +232,7 @@ TEST(KernelPipesChild, Run) {
     SCOPED_TRACE(var);
     EXPECT_FALSE(ReadFile(handle(var), buffer, 1, &read, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(GetFileType(handle(var)), static_cast<DWORD>(FILE_TYPE_UNKNOWN));
   }
   EXPECT_TRUE(CloseHandle(pipe));
   EXPECT_FALSE(CloseHandle(pipe));
@@ -262,6 +268,33 @@ TEST(KernelPipes, LauncherHandshake) {
   EXPECT_EQ(kernel_test::WaitChild(pid), kernel_test::kChildPassed);
   UnmapViewOfFile(block);
   for (HANDLE h : {map, signal_r, signal_w, go_r, go_w}) CloseHandle(h);
+}
+
+// ExitProcess ends at once with its code: what a destructor or an exit handler would write is
+// never written.
+TEST_F(ScratchDir, ExitProcessEndsAtOnceWithItsCode) {
+  EXPECT_EQ(RunChild("KernelExitChild.Run", "exit", {"TAVELO_TEST_TRACE=" + Path("trace")}), 7);
+  struct stat st;
+  EXPECT_NE(stat(Path("trace").c_str(), &st), 0);
+  HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(WPath("disk").c_str()), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileType(file), static_cast<DWORD>(FILE_TYPE_DISK));
+  CloseHandle(file);
+}
+
+TEST(KernelExitChild, Run) {
+  if (ChildRole() != "exit") GTEST_SKIP() << "second process";
+  struct WritesOnTheWayOut {
+    ~WritesOnTheWayOut() {
+      if (FILE* f = std::fopen(std::getenv("TAVELO_TEST_TRACE"), "w")) std::fclose(f);
+    }
+  };
+  static WritesOnTheWayOut on_exit;
+  std::atexit([] {
+    if (FILE* f = std::fopen(std::getenv("TAVELO_TEST_TRACE"), "w")) std::fclose(f);
+  });
+  ExitProcess(7);
 }
 
 TEST(KernelGlobalMemory, FixedAndMoveableBlocks) {

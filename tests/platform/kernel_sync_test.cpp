@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "kernel_test_util.h"
@@ -106,8 +107,11 @@ TEST(KernelSync, TimeOutsFollowTheManualClock) {
   HANDLE t = CreateThread(nullptr, 0, WaitOnce, &job, 0, nullptr);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(WaitForSingleObject(t, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  // The waiter may start late on a busy machine: the clock moves on until it has ended (in real
+  // time at most a minute), not for a fixed number of rounds that it might miss.
   int rounds = 0;
-  while (WaitForSingleObject(t, 0) == WAIT_TIMEOUT && rounds < 1000) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (WaitForSingleObject(t, 0) == WAIT_TIMEOUT && std::chrono::steady_clock::now() < give_up) {
     tavelo::platform::AdvanceClock(500);
     sched_yield();
     ++rounds;

@@ -3,6 +3,7 @@
 // method.
 #include <cstdio>
 
+#include "platform/kernel/code_pages.h"
 #include "user_test_util.h"
 
 using namespace user_test;
@@ -465,10 +466,14 @@ TEST_F(UserInput, InputLanguageChangeReachesEveryChild) {
     return false;
   };
   Clear();
+  // Before any change the layout is the locale's; afterwards the one the user switched to.
+  const LANGID locale = tavelo::platform::LangIdFromLocale(tavelo::platform::CurrentLocaleName());
+  EXPECT_EQ(LOWORD(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0))), locale);
   T::ChangeInputLanguage(0x0411, 128);
   T::RunUntilIdle();
   EXPECT_EQ(Got(), (Lines{"p:WM_INPUTLANGCHANGE", "c:WM_INPUTLANGCHANGE"}));
   EXPECT_EQ(LOWORD(hkl), 0x0411);
+  EXPECT_EQ(GetKeyboardLayout(0), reinterpret_cast<HKL>(static_cast<uintptr_t>(0x04110411)));
 }
 
 TEST_F(UserInput, AltF4ClosesTheTopLevelWindowOfTheFocus) {

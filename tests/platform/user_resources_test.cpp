@@ -1,11 +1,12 @@
 // Resources: cursors, icons and bitmaps from embedded files, through the resource-only module.
+#include "platform/embedded_resources.h"
 #include "platform/user/resources.h"
 
 #include "user_test_util.h"
 
 using namespace user_test;
-using tavelo::platform::user::AddEmbeddedResource;
-using tavelo::platform::user::CursorImageInfo;
+using tavelo::platform::RegisterEmbeddedResource;
+using tavelo::platform::user::CursorPictureOf;
 
 namespace {
 void Put16(std::vector<uint8_t>& v, unsigned x) {
@@ -57,11 +58,11 @@ TEST_F(UserResources, CursorsIconsAndBitmapsFromTheResourceModule) {
   auto cur = CursorFile(true, 5, 7);
   auto ico = CursorFile(false, 1, 1);
   auto bmp = BitmapFile();
-  AddEmbeddedResource(IMAGE_CURSOR, "IDC_HAND_OPEN", cur.data(), cur.size());
-  AddEmbeddedResource(IMAGE_ICON, "#20001", ico.data(), ico.size());
-  AddEmbeddedResource(IMAGE_BITMAP, "TOOLBAR", bmp.data(), bmp.size());
+  RegisterEmbeddedResource(IMAGE_CURSOR, "IDC_HAND_OPEN", cur.data(), cur.size());
+  RegisterEmbeddedResource(IMAGE_ICON, "#20001", ico.data(), ico.size());
+  RegisterEmbeddedResource(IMAGE_BITMAP, "TOOLBAR", bmp.data(), bmp.size());
   std::vector<uint8_t> cut(cur.begin(), cur.begin() + 30);
-  AddEmbeddedResource(IMAGE_CURSOR, "BROKEN", cut.data(), cut.size());
+  RegisterEmbeddedResource(IMAGE_CURSOR, "BROKEN", cut.data(), cut.size());
 
   HMODULE mod = LoadLibraryA("ZRV0900.DLL");
   ASSERT_NE(mod, nullptr);
@@ -69,14 +70,13 @@ TEST_F(UserResources, CursorsIconsAndBitmapsFromTheResourceModule) {
   HANDLE hand = LoadImageA(mod, "idc_hand_open", IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
   ASSERT_NE(hand, nullptr);
   EXPECT_EQ(LoadImageA(mod, "IDC_HAND_OPEN", IMAGE_CURSOR, 0, 0, LR_SHARED), hand);
-  POINT hot{};
-  SIZE size{};
-  ASSERT_TRUE(CursorImageInfo(static_cast<HCURSOR>(hand), &hot, &size));
-  EXPECT_EQ(hot.x, 5);
-  EXPECT_EQ(hot.y, 7);
-  EXPECT_EQ(size.cx, 32);
+  const auto* picture = CursorPictureOf(hand);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->hot_spot.x, 5);
+  EXPECT_EQ(picture->hot_spot.y, 7);
+  EXPECT_EQ(picture->size.cx, 32);
   EXPECT_TRUE(DestroyCursor(static_cast<HCURSOR>(hand)));  // shared: stays
-  EXPECT_TRUE(CursorImageInfo(static_cast<HCURSOR>(hand), nullptr, nullptr));
+  EXPECT_TRUE(CursorPictureOf(hand));
   EXPECT_EQ(LoadImageA(mod, "BROKEN", IMAGE_CURSOR, 0, 0, 0), nullptr);
   EXPECT_EQ(LoadImageA(mod, "IDC_HAND_GRASP", IMAGE_CURSOR, 0, 0, 0), nullptr);
   EXPECT_EQ(LoadImageA(mod, "C:/x.cur", IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE), nullptr);
@@ -94,4 +94,38 @@ TEST_F(UserResources, CursorsIconsAndBitmapsFromTheResourceModule) {
   DeleteDC(dc);
   DeleteObject(bm);
   EXPECT_TRUE(FreeLibrary(mod));
+}
+
+// Bitmaps of the program's embedded .bmp files through every call that loads them by name, and
+// the documented errors for what is not there.
+TEST_F(UserResources, BitmapsFromEmbeddedResources) {
+  auto bmp = BitmapFile();
+  RegisterEmbeddedResource(IMAGE_BITMAP, "IDB_BITMAP1", bmp.data(), bmp.size());
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  const HBITMAP loaded[] = {
+      LoadBitmapW(module, WTEXT("IDB_BITMAP1")),
+      LoadBitmapA(module, "idb_bitmap1"),
+      static_cast<HBITMAP>(LoadImageW(module, WTEXT("IDB_BITMAP1"), IMAGE_BITMAP, 0, 0, 0)),
+      static_cast<HBITMAP>(LoadImageA(module, "IDB_BITMAP1", IMAGE_BITMAP, 0, 0, 0)),
+  };
+  for (HBITMAP bm : loaded) {
+    ASSERT_NE(bm, nullptr);
+    BITMAP info{};
+    ASSERT_EQ(GetObjectW(bm, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 2);
+    EXPECT_EQ(info.bmHeight, 2);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bm);
+  }
+  SetLastError(0);
+  EXPECT_EQ(LoadBitmapW(module, WTEXT("IDB_BITMAP2")), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  std::vector<uint8_t> cut(bmp.begin(), bmp.begin() + 40);
+  RegisterEmbeddedResource(IMAGE_BITMAP, "CUT", cut.data(), cut.size());
+  EXPECT_EQ(LoadBitmapW(module, WTEXT("CUT")), nullptr);
 }

@@ -23,13 +23,14 @@
 #include "platform/display/x11/x11_backend.h"
 #include "platform/user/core.h"
 #include "platform/user/drop_hook.h"
-#include "platform/user/resources.h"
+#include "platform/embedded_resources.h"
 #include "platform/win32.h"
 #include "frame_metrics.h"
 #include "xvfb_server.h"
 
 // After gtest and our headers: Xlib's macros (None, Bool, Status) would clash with them.
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 
 #include "xdnd_source.h"
@@ -393,6 +394,29 @@ TEST_F(X11Smoke, FrameMetricsAgreeWithTheWindowManagersFrame) {
   EXPECT_EQ(frame_metrics::Measured(dialog), frame_metrics::FromMetrics(WS_POPUP | WS_CAPTION, 0));
 }
 
+// The user switches the keyboard to its second layout (Russian): the keyboard layout the program
+// sees follows the active XKB group.
+TEST_F(X11Smoke, KeyboardLayoutFollowsTheActiveGroup) {
+  const std::string display = server_.display();
+  const char* argv[] = {"setxkbmap", "-display", display.c_str(), "-layout", "us,ru", nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "setxkbmap", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    GTEST_SKIP() << "skipped: setxkbmap is missing";
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  auto language = [] { return LOWORD(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0))); };
+  XkbLockGroup(other_, XkbUseCoreKbd, 1);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return language() == 0x0419; })) << std::hex << language();
+  XkbLockGroup(other_, XkbUseCoreKbd, 0);
+  XFlush(other_);
+  ASSERT_TRUE(PumpUntil([&] { return language() == 0x0409; })) << std::hex << language();
+}
+
 // Copy in the program, paste in another client; then the other way round, large enough that
 // the data comes in pieces (INCR).
 TEST_F(X11Smoke, ClipboardTextTravelsBothWays) {
@@ -724,7 +748,7 @@ TEST_F(X11Smoke, ResourceCursorIsShown) {
   for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(size >> (8 * i)));
   for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(offset >> (8 * i)));
   cur.insert(cur.end(), dib.begin(), dib.end());
-  tavelo::platform::user::AddEmbeddedResource(IMAGE_CURSOR, "SMOKE", cur.data(), cur.size());
+  tavelo::platform::RegisterEmbeddedResource(IMAGE_CURSOR, "SMOKE", cur.data(), cur.size());
   HCURSOR cursor = static_cast<HCURSOR>(
       LoadImageA(GetModuleHandleW(nullptr), "SMOKE", IMAGE_CURSOR, 0, 0, 0));
   ASSERT_TRUE(cursor);
@@ -766,7 +790,7 @@ TEST_F(X11Smoke, WindowManagerSeesIconHintsPropertyAndSizeStates) {
   for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(size >> (8 * i)));
   for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(offset >> (8 * i)));
   ico.insert(ico.end(), dib.begin(), dib.end());
-  tavelo::platform::user::AddEmbeddedResource(IMAGE_ICON, "SMOKEICON", ico.data(), ico.size());
+  tavelo::platform::RegisterEmbeddedResource(IMAGE_ICON, "SMOKEICON", ico.data(), ico.size());
   HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleW(nullptr), "SMOKEICON", IMAGE_ICON, 0, 0, 0));
   ASSERT_TRUE(icon);
 

@@ -24,13 +24,12 @@ TEST(EntryResources, HandCursorsComeFromTheResourceLibrary) {
     SCOPED_TRACE(c.which);
     HCURSOR cursor = GetHandCursor(c.which);
     EXPECT_NE(cursor, arrow);
-    POINT hot{};
-    SIZE size{};
-    ASSERT_TRUE(tavelo::platform::user::CursorImageInfo(cursor, &hot, &size));
-    EXPECT_EQ(hot.x, c.hot.x);
-    EXPECT_EQ(hot.y, c.hot.y);
-    EXPECT_EQ(size.cx, 32);
-    EXPECT_EQ(size.cy, 32);
+    const auto* picture = tavelo::platform::user::CursorPictureOf(cursor);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->hot_spot.x, c.hot.x);
+    EXPECT_EQ(picture->hot_spot.y, c.hot.y);
+    EXPECT_EQ(picture->size.cx, 32);
+    EXPECT_EQ(picture->size.cy, 32);
   }
   EXPECT_EQ(GetHandCursor(7), arrow);
   RunCleanupChain(nullptr);

@@ -332,11 +332,6 @@ UINT WINAPI GetACP(void) {
   return acp;
 }
 
-HKL WINAPI GetKeyboardLayout(DWORD /*idThread*/) {
-  LANGID id = LangIdFromLocale(CurrentLocaleName());
-  return reinterpret_cast<HKL>(static_cast<ULONG_PTR>(static_cast<DWORD>(MAKELONG(id, id))));
-}
-
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
                                int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar) {
   if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||

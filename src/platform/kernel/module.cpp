@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -184,3 +185,5 @@ DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) 
 LPSTR WINAPI GetCommandLineA(void) { return GetCommandLines().narrow.data(); }
 
 LPWSTR WINAPI GetCommandLineW(void) { return GetCommandLines().wide.data(); }
+
+VOID WINAPI ExitProcess(UINT uExitCode) { std::_Exit(static_cast<int>(uExitCode)); }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/user/core.h"
+#include "platform/user/resources.h"
 
 namespace tavelo::platform::user {
 
@@ -29,6 +30,17 @@ WindowClass* FindClass(LPCWSTR name, HINSTANCE instance, bool exact_instance) {
     if (!any && (!exact_instance || (c->wc.style & CS_GLOBALCLASS))) any = c.get();
   }
   return any;
+}
+
+HICON WindowIcon(const Window* w) {
+  if (w->icon_big) return w->icon_big;
+  return w->cls ? w->cls->wc.hIcon : nullptr;
+}
+
+void ShowWindowIcon(Window* w) {
+  if (!w->native) return;
+  const HICON icon = WindowIcon(w);
+  Display().SetIcon(w->native, reinterpret_cast<uintptr_t>(icon), CursorPictureOf(icon));
 }
 
 }  // namespace tavelo::platform::user
@@ -126,9 +138,9 @@ ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   switch (index) {
     case GCLP_HICON:
       wc.hIcon = reinterpret_cast<HICON>(value);
-      // Every top-level window of the class shows the new icon on the display.
+      // Every top-level window of the class without an icon of its own shows the new one.
       for (Window* t : Desktop()->children)
-        if (t->cls == w->cls && t->native) Display().SetIcon(t->native, static_cast<uintptr_t>(value));
+        if (t->cls == w->cls && !t->icon_big) ShowWindowIcon(t);
       return old;
     case GCLP_HICONSM: wc.hIconSm = reinterpret_cast<HICON>(value); return old;
     case GCLP_HCURSOR: wc.hCursor = reinterpret_cast<HCURSOR>(value); return old;

@@ -69,6 +69,7 @@ struct Window {
   POINT min_pos{-1, -1};
   bool restore_to_maximized = false;
   HIMC imc = nullptr;
+  HICON icon_big = nullptr, icon_small = nullptr;  // WM_SETICON: the window's own icons
 };
 
 // Reads the window of a handle; null for a stale or foreign handle. The layer's own checks
@@ -164,6 +165,9 @@ struct State {
   int hook_depth = 0;
   uintptr_t next_hook = 0x4000;
 
+  // The keyboard layout's language the user switched to (0: none yet).
+  WORD input_language = 0;
+
   // Input method.
   std::u16string ime_comp;
   std::u16string ime_result;
@@ -180,8 +184,25 @@ void Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Drops everything addressed to a window that is going away.
 void ForgetWindowMessages(HWND hwnd);
 
+inline int Width(const RECT& r) { return r.right - r.left; }
+inline int Height(const RECT& r) { return r.bottom - r.top; }
+
 // Geometry and state changes shared between files.
 void SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags);
+// Internal WINDOWPOS flags: what DefWindowProc reads to decide on WM_MOVE and WM_SIZE.
+constexpr UINT kNoClientSize = 0x0800;
+constexpr UINT kNoClientMove = 0x1000;
+// Sizable and overlapped windows are asked for their tracking sizes (WM_GETMINMAXINFO).
+bool SendsMinMax(DWORD style);
+MINMAXINFO QueryMinMax(Window* w);
+// Puts a window into its parent's Z order after `after` (or HWND_TOP, HWND_BOTTOM, ...),
+// topmost windows staying above the others.
+void InsertInZOrder(Window* w, HWND after);
+// SIZE_RESTORED, SIZE_MINIMIZED or SIZE_MAXIMIZED as the style says.
+int SizeStateOf(const Window* w);
+// WM_SIZE (with the size state) and WM_MOVE of the client area as it is; false when the window
+// went away meanwhile.
+bool SendSizeAndMove(Window* w);
 void ActivateWindow(Window* w, int how);  // how: WA_ACTIVE or WA_CLICKACTIVE; null deactivates
 void SetFocusInternal(Window* w);
 void FocusOrActivationLost(Window* gone);
@@ -230,6 +251,11 @@ void ReleaseWindowDCs(Window* w);
 void RefreshWindowDCs();
 Window* WindowOfDC(HDC dc);
 void FillWithBrush(HDC dc, const RECT& client_rect, HBRUSH brush);
+
+// The icon a top-level window shows: its own (WM_SETICON), else its class's; and telling the
+// display about it.
+HICON WindowIcon(const Window* w);
+void ShowWindowIcon(Window* w);
 
 // Text of the A calls: bytes in the ANSI code page, as UTF-16.
 std::u16string WidenAnsi(LPCSTR text);

@@ -6,13 +6,8 @@
 
 namespace tavelo::platform::user {
 
-MINMAXINFO QueryMinMax(Window* w);
 
-constexpr UINT kNoClientSize = 0x0800;
-constexpr UINT kNoClientMove = 0x1000;
 
-static int Width(const RECT& r) { return r.right - r.left; }
-static int Height(const RECT& r) { return r.bottom - r.top; }
 
 static HBRUSH SysBrush(int color) { return reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(color + 1)); }
 
@@ -450,8 +445,21 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
     case WM_CANCELMODE:
       if (S().capture == w) ReleaseCaptureInternal(nullptr);
       return 0;
-    case WM_GETICON:
-      return w->cls ? reinterpret_cast<LRESULT>(wparam ? w->cls->wc.hIcon : w->cls->wc.hIconSm) : 0;
+    case WM_SETICON: {
+      // The window's own icon; the display shows the large one (or the class's again).
+      HICON& slot = wparam == ICON_BIG ? w->icon_big : w->icon_small;
+      const HICON old = slot;
+      slot = reinterpret_cast<HICON>(lparam);
+      if (wparam == ICON_BIG && IsTopLevel(w)) ShowWindowIcon(w);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON: {
+      const HICON big = w->icon_big ? w->icon_big : w->cls ? w->cls->wc.hIcon : nullptr;
+      const HICON small = w->icon_small ? w->icon_small : w->cls ? w->cls->wc.hIconSm : nullptr;
+      if (wparam == ICON_BIG) return reinterpret_cast<LRESULT>(big);
+      if (wparam == ICON_SMALL) return reinterpret_cast<LRESULT>(small);
+      return reinterpret_cast<LRESULT>(small ? small : big);  // ICON_SMALL2
+    }
     case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
       return 0;

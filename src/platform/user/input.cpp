@@ -346,9 +346,10 @@ static bool ConvertOther(const InputEvent& e, MSG* out) {
   }
   if (e.kind == InputEvent::kInputLanguage) {
     // Told to the active window, which passes it on to its children.
+    const WORD lang = static_cast<WORD>(e.vk);
+    s.input_language = lang;
     Window* top = s.active;
     if (!top) return false;
-    WORD lang = static_cast<WORD>(e.vk);
     HKL hkl = reinterpret_cast<HKL>(static_cast<ULONG_PTR>(static_cast<DWORD>(MAKELONG(lang, lang))));
     *out = MSG{top->hwnd, WM_INPUTLANGCHANGE, e.scan, reinterpret_cast<LPARAM>(hkl), e.time, s.pointer};
     return true;

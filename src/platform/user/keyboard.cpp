@@ -3,6 +3,7 @@
 // context calls.
 #include <cstring>
 
+#include "platform/kernel/code_pages.h"
 #include "platform/user/core.h"
 
 namespace tavelo::platform::user {
@@ -128,6 +129,15 @@ BOOL WINAPI GetKeyboardState(PBYTE state) {
   if (!state) return FALSE;
   std::memcpy(state, S().key_state, 256);
   return TRUE;
+}
+
+// The layout the user switched to last (as the queue handed the change out), else the one the
+// display has in use, else the language of the locale.
+HKL WINAPI GetKeyboardLayout(DWORD /*idThread*/) {
+  WORD id = S().input_language;
+  if (!id) id = Display().KeyboardLanguage();
+  if (!id) id = tavelo::platform::LangIdFromLocale(tavelo::platform::CurrentLocaleName());
+  return reinterpret_cast<HKL>(static_cast<ULONG_PTR>(static_cast<DWORD>(MAKELONG(id, id))));
 }
 
 UINT WINAPI MapVirtualKeyW(UINT code, UINT map_type) {

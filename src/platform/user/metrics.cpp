@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/kernel/utf.h"
 #include "platform/user/core.h"
+#include "platform/user/resources.h"
 
 using namespace tavelo::platform::user;
 
@@ -256,10 +258,12 @@ static bool IsSystemCursorId(ULONG_PTR id) {
 static constexpr ULONG_PTR kCursorBase = 0x00C10000;
 static constexpr ULONG_PTR kIconBase = 0x00C20000;
 
+// With a module, cursors and icons are the program's resources, loaded once and shared, as the
+// system loads them for LoadCursor and LoadIcon.
 HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) {
-  if (instance || !IS_INTRESOURCE(name)) return nullptr;  // no cursor resources in the program yet
+  if (instance) return static_cast<HCURSOR>(LoadImageW(instance, name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
   ULONG_PTR id = reinterpret_cast<ULONG_PTR>(name);
-  if (!IsSystemCursorId(id)) return nullptr;
+  if (!IS_INTRESOURCE(name) || !IsSystemCursorId(id)) return FailWith(ERROR_RESOURCE_NAME_NOT_FOUND, HCURSOR{nullptr});
   return reinterpret_cast<HCURSOR>(kCursorBase + id);
 }
 
@@ -269,28 +273,23 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
 }
 
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) {
-  if (instance || !IS_INTRESOURCE(name)) return nullptr;
+  if (instance) return static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
   ULONG_PTR id = reinterpret_cast<ULONG_PTR>(name);
-  if (id < 32512 || id > 32518) return nullptr;
+  if (!IS_INTRESOURCE(name) || id < 32512 || id > 32518) return FailWith(ERROR_RESOURCE_NAME_NOT_FOUND, HICON{nullptr});
   return reinterpret_cast<HICON>(kIconBase + id);
 }
 
 HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
   if (instance && name) {
     if (IS_INTRESOURCE(name)) return LoadImageA(instance, reinterpret_cast<LPCSTR>(name), type, cx, cy, flags);
-    std::string narrow;
-    for (const WCHAR* p = name; *p; ++p) narrow.push_back(*p < 0x80 ? static_cast<char>(*p) : '?');
+    // Resource names are compared as UTF-8; they are plain ASCII in practice.
+    const std::string narrow = tavelo::platform::Utf16ToUtf8(reinterpret_cast<const char16_t*>(name));
     return LoadImageA(instance, narrow.c_str(), type, cx, cy, flags);
   }
   if (type == IMAGE_CURSOR) return LoadCursorW(instance, name);
   if (type == IMAGE_ICON) return LoadIconW(instance, name);
   return nullptr;
 }
-
-namespace tavelo::platform::user {
-HANDLE LoadNamedImage(LPCSTR name, UINT type, int cx, UINT flags);
-bool DestroyCursorImage(HANDLE h);
-}  // namespace tavelo::platform::user
 
 HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
   if (!name || (flags & LR_LOADFROMFILE)) return nullptr;  // never a path from the caller
@@ -306,7 +305,9 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
   HCURSOR old = s.cursor;
   s.cursor = cursor;
   ULONG_PTR v = reinterpret_cast<ULONG_PTR>(cursor);
-  if (old != cursor) Display().SetCursorShape(v > kCursorBase && v < kCursorBase + 0x10000 ? v - kCursorBase : v);
+  if (old != cursor)
+    Display().SetCursorShape(v > kCursorBase && v < kCursorBase + 0x10000 ? v - kCursorBase : v,
+                             CursorPictureOf(cursor));
   return old;
 }
 

@@ -4,10 +4,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/core.h"
-
-namespace tavelo::platform::user {
-bool OpenResourceModule(const char* name);
-}  // namespace tavelo::platform::user
+#include "platform/user/resources.h"
 
 using namespace tavelo::platform::user;
 

@@ -6,8 +6,6 @@
 
 namespace tavelo::platform::user {
 
-static int Width(const RECT& r) { return r.right - r.left; }
-static int Height(const RECT& r) { return r.bottom - r.top; }
 
 Region VisibleRegion(Window* w, bool whole_window, bool clip_children, bool clip_siblings) {
   Region r;

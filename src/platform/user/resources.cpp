@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/embedded_resources.h"
 #include "platform/user/core.h"
 
 namespace tavelo::platform::user {
@@ -20,9 +21,7 @@ struct Resource {
 };
 
 struct CursorImage {
-  POINT hot{0, 0};
-  SIZE size{0, 0};
-  std::vector<uint8_t> image;  // the chosen entry's image bytes (DIB or PNG)
+  display::CursorPicture picture;  // the chosen entry's image bytes (DIB or PNG)
   bool is_icon = false;
 };
 
@@ -75,10 +74,11 @@ HANDLE MakeCursor(const std::vector<uint8_t>& f, bool cursor, int want) {
   uint32_t bytes = Le32(e + 8), offset = Le32(e + 12);
   if (offset > f.size() || bytes > f.size() - offset || bytes < 8) return nullptr;
   auto img = std::make_unique<CursorImage>();
-  img->size = SIZE{e[0] ? e[0] : 256, e[1] ? e[1] : 256};
-  img->hot = cursor ? POINT{Le16(e + 4), Le16(e + 6)} : POINT{img->size.cx / 2, img->size.cy / 2};
-  if (img->hot.x >= img->size.cx || img->hot.y >= img->size.cy) img->hot = POINT{0, 0};
-  img->image.assign(f.begin() + offset, f.begin() + offset + bytes);
+  display::CursorPicture& p = img->picture;
+  p.size = SIZE{e[0] ? e[0] : 256, e[1] ? e[1] : 256};
+  p.hot_spot = cursor ? POINT{Le16(e + 4), Le16(e + 6)} : POINT{p.size.cx / 2, p.size.cy / 2};
+  if (p.hot_spot.x >= p.size.cx || p.hot_spot.y >= p.size.cy) p.hot_spot = POINT{0, 0};
+  p.image.assign(f.begin() + offset, f.begin() + offset + bytes);
   img->is_icon = !cursor;
   Store& s = St();
   s.next += 4;
@@ -161,21 +161,9 @@ const Resource* Find(UINT type, const std::string& name) {
 
 }  // namespace
 
-void AddEmbeddedResource(UINT type, const std::string& name, const uint8_t* data, size_t size) {
-  St().embedded[Key(type, name)] = Resource{type, std::vector<uint8_t>(data, data + size)};
-}
-
-bool CursorImageInfo(HCURSOR cursor, POINT* hot_spot, SIZE* size) {
-  auto it = St().cursors.find(cursor);
-  if (it == St().cursors.end()) return false;
-  if (hot_spot) *hot_spot = it->second->hot;
-  if (size) *size = it->second->size;
-  return true;
-}
-
-const std::vector<uint8_t>* CursorImageData(HCURSOR cursor) {
-  auto it = St().cursors.find(cursor);
-  return it == St().cursors.end() ? nullptr : &it->second->image;
+const display::CursorPicture* CursorPictureOf(HANDLE cursor_or_icon) {
+  auto it = St().cursors.find(cursor_or_icon);
+  return it == St().cursors.end() ? nullptr : &it->second->picture;
 }
 
 // Opens the resource module: the file of that name in the program folder when there is one,
@@ -205,11 +193,14 @@ HANDLE LoadNamedImage(LPCSTR name, UINT type, int cx, UINT flags) {
     auto it = s.shared.find(key);
     if (it != s.shared.end()) return it->second;
   }
+  if (type != IMAGE_BITMAP && type != IMAGE_ICON && type != IMAGE_CURSOR)
+    return FailWith(ERROR_RESOURCE_TYPE_NOT_FOUND, HANDLE{nullptr});
   const Resource* r = Find(type, n);
-  if (!r) return nullptr;
+  if (!r) return FailWith(ERROR_RESOURCE_NAME_NOT_FOUND, HANDLE{nullptr});
   int want = cx > 0 ? cx : GetSystemMetrics(type == IMAGE_ICON ? SM_CXICON : SM_CXCURSOR);
   HANDLE h = type == IMAGE_BITMAP ? static_cast<HANDLE>(MakeBitmap(r->bytes)) : MakeCursor(r->bytes, type == IMAGE_CURSOR, want);
-  if (h && (flags & LR_SHARED)) s.shared[key] = h;
+  if (!h) return FailWith(ERROR_RESOURCE_DATA_NOT_FOUND, HANDLE{nullptr});  // a damaged file
+  if (flags & LR_SHARED) s.shared[key] = h;
   return h;
 }
 
@@ -237,7 +228,18 @@ void ResetResources() {
 
 using namespace tavelo::platform::user;
 
+void tavelo::platform::RegisterEmbeddedResource(UINT type, const char* name, const uint8_t* data,
+                                                size_t size) {
+  if (!name || (!data && size)) return;
+  St().embedded[Key(type, name)] = Resource{type, std::vector<uint8_t>(data, data + size)};
+}
+
 HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name) {
-  if (!instance) return nullptr;  // no system bitmaps are offered
+  // No system bitmaps are offered.
+  if (!instance) return FailWith(ERROR_RESOURCE_NAME_NOT_FOUND, HBITMAP{nullptr});
   return static_cast<HBITMAP>(LoadNamedImage(name, IMAGE_BITMAP, 0, 0));
+}
+
+HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
+  return static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, 0));
 }

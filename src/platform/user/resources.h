@@ -1,25 +1,23 @@
-// Resources of the program: .cur, .ico and .bmp files embedded at build time (the build step
-// registers each one here) or read from a resource module file in the program folder. Inside
-// the layer only.
+// Resources of the program inside the layer: the embedded files (registered through
+// platform/embedded_resources.h) or a resource module file in the program folder, and the
+// cursors and icons made from them.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
-
+#include "platform/display/backend.h"
 #include "platform/win32.h"
 
 namespace tavelo::platform::user {
 
-// `type` is IMAGE_BITMAP, IMAGE_ICON or IMAGE_CURSOR; `name` is the resource name, or "#n" for
-// the number n. The bytes are copied.
-void AddEmbeddedResource(UINT type, const std::string& name, const uint8_t* data, size_t size);
+// The picture a cursor or icon made from a resource was made of, for the display; null for any
+// other handle (a system cursor or icon, or none).
+const display::CursorPicture* CursorPictureOf(HANDLE cursor_or_icon);
 
-// Hot spot and size of a cursor made from a resource; false for any other handle.
-bool CursorImageInfo(HCURSOR cursor, POINT* hot_spot, SIZE* size);
-// The image of that cursor or icon as stored in its file (a DIB with its AND mask, or PNG), for a
-// display that builds its own cursor from it; null for any other handle.
-const std::vector<uint8_t>* CursorImageData(HCURSOR cursor);
+// Opens the resource module of that name (the program's embedded resources, or the resource
+// file of that name in the program folder); false when there is neither.
+bool OpenResourceModule(const char* name);
+// A named or numbered resource of a type as a bitmap, cursor or icon; null when missing.
+HANDLE LoadNamedImage(LPCSTR name, UINT type, int cx, UINT flags);
+bool DestroyCursorImage(HANDLE h);
+void ResetResources();
 
 }  // namespace tavelo::platform::user

@@ -4,6 +4,7 @@
 #include "platform/display/backend.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/core.h"
+#include "platform/user/resources.h"
 
 namespace tavelo::platform::user {
 
@@ -154,14 +155,11 @@ RECT NonClientInsets(DWORD style, DWORD ex_style) {
 namespace tavelo::platform::user {
 
 void ResetClipboard();
-void ResetResources();
-void ResetMessageBoxes();
 
 void ResetAll() {
   State& s = S();
   ResetClipboard();
   ResetResources();
-  ResetMessageBoxes();
   // Windows are dropped without messages: a reset is for a fresh start, not a shut-down.
   for (auto& [h, w] : s.windows) ReleaseWindowDCs(w.get());
   s.windows.clear();
@@ -186,6 +184,7 @@ void ResetAll() {
   s.last_click_hwnd = nullptr;
   s.ime_comp.clear();
   s.ime_result.clear();
+  s.input_language = 0;
 }
 
 }  // namespace tavelo::platform::user

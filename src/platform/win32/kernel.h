@@ -215,6 +215,27 @@ DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 LPSTR WINAPI GetCommandLineA(void);
 LPWSTR WINAPI GetCommandLineW(void);
 
+// Modules. No code is ever loaded: "User32.dll" is the layer itself (for the calls the program
+// looks up by name), and any other name is a resource-only module: the embedded resources or a
+// resource file of that name in the program folder (implemented by the user module, which
+// holds the resources).
+typedef INT_PTR(WINAPI* FARPROC)();
+HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
+BOOL WINAPI FreeLibrary(HMODULE hLibModule);
+FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+
+// Ends the process at once with the code: no destructor, no exit handler and no buffered write
+// of the program runs.
+DECLSPEC_NORETURN VOID WINAPI ExitProcess(UINT uExitCode);
+
+// What a handle is: a file on disk, a pipe, or unknown (with ERROR_INVALID_HANDLE for a handle
+// that is not a file or pipe of ours).
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
+DWORD WINAPI GetFileType(HANDLE hFile);
+
 // ---------------------------------------------------------------------------------------------
 // Code pages
 
@@ -244,7 +265,6 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
                                int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
                                LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar);
-HKL WINAPI GetKeyboardLayout(DWORD idThread);
 
 // ---------------------------------------------------------------------------------------------
 // Time

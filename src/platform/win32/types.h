@@ -68,6 +68,7 @@ typedef COLORREF* LPCOLORREF;
 #endif
 
 #define WINAPI
+#define DECLSPEC_NORETURN [[noreturn]]
 #define CALLBACK
 #define APIENTRY
 

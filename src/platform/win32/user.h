@@ -220,6 +220,9 @@ typedef struct tagMOUSEHOOKSTRUCT {
 #define WM_STYLECHANGED 0x007D
 #define WM_GETICON 0x007F
 #define WM_SETICON 0x0080
+#define ICON_SMALL 0
+#define ICON_BIG 1
+#define ICON_SMALL2 2
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCCALCSIZE 0x0083
@@ -946,6 +949,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
 HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name);
+HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 HCURSOR WINAPI SetCursor(HCURSOR cursor);
 HCURSOR WINAPI GetCursor();
@@ -958,6 +962,8 @@ UINT WINAPI GetDoubleClickTime();
 SHORT WINAPI GetKeyState(int vk);
 SHORT WINAPI GetAsyncKeyState(int vk);
 BOOL WINAPI GetKeyboardState(PBYTE state);
+// The keyboard layout in use: its language id in both words.
+HKL WINAPI GetKeyboardLayout(DWORD idThread);
 UINT WINAPI MapVirtualKeyA(UINT code, UINT map_type);
 UINT WINAPI MapVirtualKeyW(UINT code, UINT map_type);
 HWND WINAPI SetFocus(HWND hwnd);
@@ -1038,14 +1044,6 @@ BOOL WINAPI ImmReleaseContext(HWND hwnd, HIMC imc);
 LONG WINAPI ImmGetCompositionStringW(HIMC imc, DWORD index, LPVOID buffer, DWORD buffer_bytes);
 BOOL WINAPI ImmSetCompositionWindow(HIMC imc, LPCOMPOSITIONFORM form);
 BOOL WINAPI ImmSetCompositionFontA(HIMC imc, struct tagLOGFONTA* font);
-
-// Modules. No code is ever loaded: "User32.dll" is the layer itself (for the calls the program
-// looks up by name), and any other name is a resource-only module: the embedded resources or a
-// resource file of that name in the program folder.
-typedef INT_PTR(WINAPI* FARPROC)();
-HMODULE WINAPI LoadLibraryA(LPCSTR name);
-BOOL WINAPI FreeLibrary(HMODULE module);
-FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 
 #define GR_GDIOBJECTS 0
 #define GR_USEROBJECTS 1

@@ -27,14 +27,18 @@ NativeId HeadlessBackend::CreateTopLevel(const TopLevelDesc& desc, Surface* surf
   NativeId id = next_id_++;
   Native n;
   n.desc = desc;
+  n.desc.icon_picture = nullptr;
+  n.icon_has_picture = desc.icon_picture && !desc.icon_picture->image.empty();
   n.surface = surface;
   natives_[id] = n;
   return id;
 }
 
-void HeadlessBackend::SetIcon(NativeId id, uintptr_t icon) {
+void HeadlessBackend::SetIcon(NativeId id, uintptr_t icon, const CursorPicture* picture) {
   auto it = natives_.find(id);
-  if (it != natives_.end()) it->second.desc.icon = icon;
+  if (it == natives_.end()) return;
+  it->second.desc.icon = icon;
+  it->second.icon_has_picture = picture && !picture->image.empty();
 }
 
 void HeadlessBackend::SetSizeHints(NativeId id, SIZE min_size, SIZE max_size) {

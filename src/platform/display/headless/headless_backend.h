@@ -17,7 +17,6 @@ class HeadlessBackend : public Backend {
  public:
   HeadlessBackend();
 
-  bool IsHeadless() const override { return true; }
   uint32_t Now() override;
   SIZE ScreenSize() override { return screen_; }
   RECT WorkArea() override { return work_area_; }
@@ -27,7 +26,6 @@ class HeadlessBackend : public Backend {
   void DestroyTopLevel(NativeId id) override;
   void ShowTopLevel(NativeId id, bool show, bool activate) override;
   void PlaceTopLevel(NativeId id, const RECT& frame_rect) override;
-  void RestackTopLevel(NativeId, NativeId) override {}
   void SetTitle(NativeId id, const std::u16string& title) override;
   void Present(NativeId id, const RECT& damage) override;
 
@@ -35,7 +33,7 @@ class HeadlessBackend : public Backend {
   bool Wait(int timeout_ms) override;
   void Wake() override;
 
-  void SetCursorShape(uintptr_t cursor) override { cursor_ = cursor; }
+  void SetCursorShape(uintptr_t cursor, const CursorPicture*) override { cursor_ = cursor; }
   POINT PointerPos() override { return pointer_; }
   void WarpPointer(POINT pt) override { pointer_ = pt; }
   void GrabPointer(NativeId id) override { grab_ = id; }
@@ -64,14 +62,15 @@ class HeadlessBackend : public Backend {
   void SetImeSpot(NativeId, POINT screen_pt) override { ime_spot_ = screen_pt; }
 
   void AnswerDrop(DWORD effect) override { drop_answer_ = effect; }
-  void SetIcon(NativeId id, uintptr_t icon) override;
+  void SetIcon(NativeId id, uintptr_t icon, const CursorPicture* picture) override;
   void SetSizeHints(NativeId id, SIZE min_size, SIZE max_size) override;
   void SetSizeState(NativeId id, int state) override;
   void ActivateTopLevel(NativeId id) override { activated_ = id; }
   void MirrorProperty(NativeId id, const std::string& name, uintptr_t value, bool present) override;
   // What the window manager would have been told about a native window.
   struct NativeInfo {
-    TopLevelDesc desc;
+    TopLevelDesc desc;       // icon_picture is not kept
+    bool icon_has_picture = false;
     bool shown = false;
     SIZE min_size{0, 0}, max_size{0, 0};
     int size_state = 0;
@@ -87,7 +86,7 @@ class HeadlessBackend : public Backend {
   void Push(const InputEvent& event);
   void Advance(uint32_t ms);
   void WhenIdle(std::function<void()> action);
-  bool Stalled() const { return stalled_; }
+  bool Stalled() const override { return stalled_; }
   uintptr_t CursorShape() const { return cursor_; }
   NativeId Grab() const { return grab_; }
   POINT ImeSpot() const { return ime_spot_; }

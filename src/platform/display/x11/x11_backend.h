@@ -16,6 +16,7 @@
 #include "platform/display/x11/clipboard_transport.h"
 #include "platform/display/x11/connection.h"
 #include "platform/display/x11/input_method.h"
+#include "platform/display/x11/keymap.h"
 #include "platform/display/x11/presenter.h"
 #include "platform/display/x11/xdnd.h"
 
@@ -45,7 +46,7 @@ class X11Backend : public Backend {
   bool Wait(int timeout_ms) override;
   void Wake() override;
 
-  void SetCursorShape(uintptr_t cursor) override;
+  void SetCursorShape(uintptr_t cursor, const CursorPicture* picture) override;
   POINT PointerPos() override;
   void WarpPointer(POINT pt) override;
   void GrabPointer(NativeId id) override;
@@ -56,6 +57,7 @@ class X11Backend : public Backend {
   bool ClipboardIsOurs() override { return clipboard_->Owns(); }
 
   void SetImeSpot(NativeId id, POINT screen_pt) override;
+  WORD KeyboardLanguage() override;  // the active XKB group's layout
 
   std::vector<ClipboardItem> ClipboardFormats() override;
 
@@ -64,7 +66,7 @@ class X11Backend : public Backend {
   // The class icon as _NET_WM_ICON, min/max tracking sizes as size hints, the size state
   // (iconified, _NET_WM_STATE maximised), activation, and a window property mirrored as an X11
   // property of the same name (a CARDINAL) so that another process can find the window.
-  void SetIcon(NativeId id, uintptr_t icon) override;
+  void SetIcon(NativeId id, uintptr_t icon, const CursorPicture* picture) override;
   void SetSizeHints(NativeId id, SIZE min_size, SIZE max_size) override;
   void SetSizeState(NativeId id, int state) override;
   void ActivateTopLevel(NativeId id) override;
@@ -110,13 +112,16 @@ class X11Backend : public Backend {
   void SetActive(NativeId id);
   void ApplyDrop(Native* n, const XdndTarget::Reply& reply);
   void RequestFocus(Native& n);
-  Cursor CursorFor(uintptr_t shape);
+  Cursor CursorFor(uintptr_t shape, const CursorPicture* picture = nullptr);
   RECT FrameOf(const Native& n) const;
 
   void OnKeyboardGroup(int group);
+  InputLanguage LanguageOfGroup(int group);
 
   std::unique_ptr<Connection> c_;
   int xkb_event_base_ = -1;
+  WORD keyboard_language_ = 0;  // 0: a layout not in the table
+  bool keyboard_language_known_ = false;
   std::unique_ptr<ClipboardTransport> clipboard_;
   std::unique_ptr<InputMethod> ime_;
   XdndTarget xdnd_;
