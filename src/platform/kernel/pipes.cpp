@@ -62,13 +62,6 @@ BOOL WINAPI CreatePipe(PHANDLE hReadPipe, PHANDLE hWritePipe, LPSECURITY_ATTRIBU
   return TRUE;
 }
 
-DWORD WINAPI GetFileType(HANDLE hFile) {
-  // An inherited pipe end is adopted here as by any other call on it.
-  auto file = LookupFile(hFile);
-  if (!file) return FILE_TYPE_UNKNOWN;
-  return file->type() == FileObject::Type::kPipe ? FILE_TYPE_PIPE : FILE_TYPE_DISK;
-}
-
 BOOL WINAPI PeekNamedPipe(HANDLE hNamedPipe, LPVOID lpBuffer, DWORD nBufferSize,
                           LPDWORD lpBytesRead, LPDWORD lpTotalBytesAvail,
                           LPDWORD lpBytesLeftThisMessage) {

@@ -228,13 +228,6 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // of the program runs.
 DECLSPEC_NORETURN VOID WINAPI ExitProcess(UINT uExitCode);
 
-// What a handle is: a file on disk, a pipe, or unknown (with ERROR_INVALID_HANDLE for a handle
-// that is not a file or pipe of ours).
-#define FILE_TYPE_UNKNOWN 0x0000
-#define FILE_TYPE_DISK 0x0001
-#define FILE_TYPE_CHAR 0x0002
-#define FILE_TYPE_PIPE 0x0003
-DWORD WINAPI GetFileType(HANDLE hFile);
 
 // ---------------------------------------------------------------------------------------------
 // Code pages
