@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/kernel/errors.h"
@@ -97,6 +98,11 @@ void ReadMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Printer* p) 
     m.pwg = pwg;
     m.width = size.width;
     m.length = size.length;
+    // A size given in points (a PPD) is the named paper a fraction off: the paper it names.
+    if (const PaperKind* k = PaperByPwg(pwg); k && std::abs(k->width - m.width) < 100 && std::abs(k->length - m.length) < 100) {
+      m.width = k->width;
+      m.length = k->length;
+    }
     m.left = size.left;
     m.top = size.top;
     m.right = size.right;
@@ -107,10 +113,12 @@ void ReadMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, Printer* p) 
     }
     p->media.push_back(std::move(m));
   }
-  cups_size_t def{};
-  if (cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &def))
-    for (size_t i = 0; i < p->media.size(); ++i)
-      if (p->media[i].pwg == def.media) p->default_media = i;
+  // The destination's own default: a "media" option set for it, else the printer's default.
+  const char* def = cupsGetOption(CUPS_MEDIA, dest->num_options, dest->options);
+  if (!def)
+    if (ipp_attribute_t* a = cupsFindDestDefault(http, dest, info, CUPS_MEDIA)) def = ippGetString(a, 0, nullptr);
+  for (size_t i = 0; def && i < p->media.size(); ++i)
+    if (p->media[i].pwg == def) p->default_media = i;
   // Custom sizes are offered as the two ends of a range among the supported media.
   if (ipp_attribute_t* supported = cupsFindDestSupported(http, dest, info, CUPS_MEDIA)) {
     for (int i = 0, n = ippGetCount(supported); i < n; ++i) {
