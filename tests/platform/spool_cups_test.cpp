@@ -42,7 +42,6 @@ class CupsDaemon : public SpoolTest {
  protected:
   void SetUp() override {
     SpoolTest::SetUp();
-    ST::UseCupsPrinters();
     std::string why;
     if (!StartDaemon(&why)) {
       skip_ = "cupsd could not start here: " + why;
@@ -50,6 +49,7 @@ class CupsDaemon : public SpoolTest {
     }
     setenv("CUPS_SERVER", Socket().c_str(), 1);
     ST::UseCupsPrinters();
+    cupsSetServer(nullptr);  // this process's own requests of the tests
   }
   void TearDown() override {
     if (pid_ > 0) {
@@ -117,6 +117,13 @@ class CupsDaemon : public SpoolTest {
     if (status != 0) return fail("lpadmin could not add the queue: " + out + ReadText("log/error_log"));
     return true;
   }
+  // The daemon without its queue, for the test that needs none.
+  void RemoveQueue() {
+    std::string out;
+    ASSERT_EQ(S::RunAndCapture({"/usr/bin/env", "CUPS_SERVER=" + Socket(), CupsProgram("lpadmin"), "-x", "Tavelo_Test"},
+                               &out, 1 << 16, 30000), 0) << out;
+    ST::UseCupsPrinters();
+  }
   bool Accepts() const {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
@@ -166,7 +173,6 @@ class CupsDaemon : public SpoolTest {
 
 TEST_F(CupsDaemon, EnumeratesReadsPapersAndPrintsTwoPages) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
-  cupsSetServer(nullptr);  // this process's own requests below
   DWORD needed = 0, returned = 0;
   EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed, &returned);
   std::vector<uint8_t> buffer(needed);
@@ -227,6 +233,20 @@ TEST_F(CupsDaemon, EnumeratesReadsPapersAndPrintsTwoPages) {
   EXPECT_EQ(WaitForJob(abandoned, nullptr), IPP_JSTATE_CANCELED);
   EXPECT_NE(access(Output().c_str(), F_OK), 0);
   DeleteDC(dc);
+}
+
+TEST_F(CupsDaemon, AServerWithoutQueuesLeavesPrintToPdf) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  RemoveQueue();
+  DWORD needed = 0, returned = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &returned);
+  std::vector<uint8_t> buffer(needed);
+  ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, buffer.data(), needed, &needed, &returned));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_NOT_FOUND));
+  ASSERT_EQ(returned, 1u);
+  PRINTER_INFO_4W info;
+  std::memcpy(&info, buffer.data(), sizeof info);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.pPrinterName)), u"Print to PDF");
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "platform/display/backend.h"
 #include "platform/modal_answers.h"
 #include "platform/spool/devmode.h"
 #include "platform/spool/testing.h"
+#include "platform/user/modal_window.h"
 
 namespace tavelo::platform::spool {
 namespace {
@@ -242,47 +242,21 @@ bool RunModal(Dialog& d, HWND owner_window) {
   RECT frame{0, 0, kWidth, kHeight};
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
   const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  HWND owner = owner_window && IsWindow(owner_window) ? GetAncestor(owner_window, GA_ROOT) : nullptr;
-  RECT around{0, 0, 0, 0};
-  if (owner && IsWindowVisible(owner))
-    GetWindowRect(owner, &around);
-  else
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
+  HWND owner = owner_window;
+  const POINT at = user::PlaceModal(&owner, w, h);
   const std::u16string title =
       std::u16string(Text(u"Printer Settings - ", u"\u30d7\u30ea\u30f3\u30bf\u30fc\u306e\u8a2d\u5b9a - ")) +
       d.printer->name;
   HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME, WTEXT("TaveloPrinterSettings"),
-                              reinterpret_cast<LPCWSTR>(title.c_str()), style,
-                              around.left + (around.right - around.left - w) / 2,
-                              around.top + (around.bottom - around.top - h) / 2, w, h, owner, nullptr,
-                              nullptr, nullptr);
+                              reinterpret_cast<LPCWSTR>(title.c_str()), style, at.x, at.y, w, h, owner,
+                              nullptr, nullptr, nullptr);
   if (!hwnd) return false;
   d.hwnd = hwnd;
   SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(&d));
-  const bool owner_enabled = owner && IsWindowEnabled(owner);
-  if (owner_enabled) EnableWindow(owner, FALSE);
-  ShowWindow(hwnd, SW_SHOW);
-  SetFocus(hwnd);
-  UpdateWindow(hwnd);
   Dialog* outer = g_dialog;
   g_dialog = &d;
-  while (!d.done) {
-    if (!IsWindow(hwnd)) break;  // destroyed with its owner: nothing is left to answer it
-    MSG m;
-    if (!GetMessageW(&m, nullptr, 0, 0)) {
-      if (!display::Current().Stalled()) PostQuitMessage(static_cast<int>(m.wParam));  // for the loop that owns it
-      break;
-    }
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
+  user::RunModalWindow(hwnd, owner, &d.done);  // ended otherwise, d.ok stays false: Cancel
   g_dialog = outer;
-  if (owner_enabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-  if (IsWindow(hwnd)) {
-    SetWindowLongPtrW(hwnd, 0, 0);
-    DestroyWindow(hwnd);
-  }
-  if (owner_enabled && IsWindow(owner)) SetActiveWindow(owner);
   return true;
 }
 
