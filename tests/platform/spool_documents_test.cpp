@@ -242,6 +242,46 @@ TEST_F(SpoolDocuments, GdiplusWorldUnitsOfHundredthsOfAMillimetreLandOnThePaper)
   }
 }
 
+// GDI's clip and GDI+'s clip each hold for their own drawing on the one page, in call order.
+TEST_F(SpoolDocuments, GdiAndGdiplusClipsHoldOnTheSharedPage) {
+  ULONG_PTR token = 0;
+  GdiplusStartupInput input;
+  ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+  HDC dc = PrinterDc("Mono");  // no border: device pixels from the paper's corner
+  ASSERT_GT(Start(dc, u"Clips"), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+  GdipSetPageUnit(g, UnitPixel);  // a printer's default unit is 1/100 inch
+  GpSolidFill* grey = nullptr;
+  GdipCreateSolidFill(0xFF808080, &grey);
+  // GDI+ keeps to the left inch, GDI to the top inch; 600 dpi device pixels.
+  GdipSetClipRectI(g, 0, 0, 600, 2400, CombineModeReplace);
+  EXPECT_EQ(GdipFillRectangleI(g, grey, 0, 0, 2400, 1200), Ok);
+  IntersectClipRect(dc, 0, 0, 2400, 600);
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  RECT all{0, 1200, 2400, 2400};
+  EXPECT_TRUE(FillRect(dc, &all, black));  // below the GDI clip: nothing
+  RECT top{1200, 0, 2400, 1200};
+  EXPECT_TRUE(FillRect(dc, &top, black));  // its top half
+  EXPECT_EQ(GdipFillRectangleI(g, grey, 0, 1800, 2400, 600), Ok);  // GDI+ still to its inch
+  GdipDeleteBrush(grey);
+  GdipDeleteGraphics(g);
+  EndPage(dc);
+  EndDoc(dc);
+  DeleteDC(dc);
+  GdiplusShutdown(token);
+  // 10 pixels an inch.
+  const Picture p = Render(SavePdf(ST::Jobs().at(0).pdf, "clips.pdf"), 1, 10, 40, 40);
+  EXPECT_EQ(p.At(3, 3), 0x808080u);
+  EXPECT_EQ(p.At(15, 3), 0xFFFFFFu);  // GDI+ clipped to the left inch
+  EXPECT_EQ(p.At(25, 3), 0x000000u);  // GDI inside its clip
+  EXPECT_EQ(p.At(25, 15), 0xFFFFFFu);  // and not below it
+  EXPECT_EQ(p.At(25, 25), 0xFFFFFFu);
+  EXPECT_EQ(p.At(3, 35), 0x808080u);
+  EXPECT_EQ(p.At(25, 35), 0xFFFFFFu);
+}
+
 TEST_F(SpoolDocuments, AbortDocAndDeletingTheDcLeaveNoJobAndNoFile) {
   const int before = SpoolFiles();
   HDC dc = PrinterDc("Office");
