@@ -16,7 +16,8 @@ const char* const kHandCursorNames[3] = {"IDC_HAND_OPEN", "IDC_HAND_GRASP", "IDC
 
 bool LoadResourceLibrary() {
   if (g_library) return true;
-  // Registered again on every load: a fresh display of the tests forgets them.
+  // The program entry has registered them; a library loaded without it (a test) registers them
+  // again, which replaces nothing but copies.
   RegisterEmbeddedResources();
   g_library = LoadLibraryA("ZRV0900.DLL");
   if (!g_library) return false;

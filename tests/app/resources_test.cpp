@@ -33,13 +33,12 @@ TEST_F(Resources, ToolCursorsLoadWithTheHotSpotAtTheTip) {
     const HCURSOR cursor = LoadResourceCursor(c.name);
     ASSERT_NE(cursor, arrow);
     EXPECT_EQ(LoadResourceCursor(c.name), cursor);  // shared
-    POINT hot{};
-    SIZE size{};
-    ASSERT_TRUE(tavelo::platform::user::CursorImageInfo(cursor, &hot, &size));
-    EXPECT_EQ(hot.x, c.hot.x);
-    EXPECT_EQ(hot.y, c.hot.y);
-    EXPECT_EQ(size.cx, 32);
-    EXPECT_EQ(size.cy, 32);
+    const tavelo::platform::display::CursorPicture* picture = tavelo::platform::user::CursorPictureOf(cursor);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->hot_spot.x, c.hot.x);
+    EXPECT_EQ(picture->hot_spot.y, c.hot.y);
+    EXPECT_EQ(picture->size.cx, 32);
+    EXPECT_EQ(picture->size.cy, 32);
   }
   EXPECT_EQ(GetHandCursor(kHandGrasp), LoadResourceCursor("IDC_HAND_GRASP"));
   EXPECT_EQ(LoadResourceCursor("IDC_NO_SUCH_TOOL"), arrow);

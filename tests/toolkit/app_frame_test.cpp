@@ -225,3 +225,28 @@ TEST_F(AppFrameTest, TheInstanceLockAndTheAutoSavePath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppFrameTest, JapaneseTextsOfTheFrame) {
+  // The frame of this fixture is English; a second one made under a Japanese interface.
+  form.Close();
+  toolkit_test::JapaneseInterface japanese;
+  frame = new TestFrame();
+  frame->SetLayoutRect(100, 100, 739, 579);
+  ASSERT_TRUE(form.Create(0, nullptr, frame));
+  form.Show();
+  T::RunUntilIdle();
+  EXPECT_EQ(StrToUtf8(frame->m_statusText), "\xE5\x87\xA6\xE7\x90\x86\xE4\xB8\xAD...");
+  A::Queue(kIdOk);
+  SendCommandMessage(frame, kMenuTrackingEnded, &frame->m_menuBar, kMenuBarId);
+  // The menu's current command is not the About command: nothing is shown.
+  EXPECT_TRUE(A::Boxes().empty());
+  ClickMenu(8, 4);
+  ASSERT_EQ(A::Boxes().size(), 1u);
+  EXPECT_EQ(A::Boxes()[0].heading,
+            "\xE3\x81\x93\xE3\x81\xAE\xE3\x83\x97\xE3\x83\xAD\xE3\x82\xB0\xE3\x83\xA9\xE3\x83\xA0\xE3\x81\xAB"
+            "\xE3\x81\xA4\xE3\x81\x84\xE3\x81\xA6:");
+}
+
+}  // namespace

@@ -6,7 +6,7 @@
 #include "controls_test_util.h"
 #include "graphics/dib.h"
 #include "graphics/memory_dc.h"
-#include "platform/user/resources.h"
+#include "platform/embedded_resources.h"
 #include "toolkit/icon_strip.h"
 
 using namespace controls_test;
@@ -93,7 +93,7 @@ class IconStripTest : public ControlTest {
     int w = 0, h = 0;
     const std::vector<uint32_t> px = StripPixels(&w, &h);
     const std::vector<uint8_t> bmp = Bmp(px, w, h);
-    tavelo::platform::user::AddEmbeddedResource(IMAGE_BITMAP, "TEST_STRIP", bmp.data(), bmp.size());
+    tavelo::platform::RegisterEmbeddedResource(IMAGE_BITMAP, "TEST_STRIP", bmp.data(), bmp.size());
   }
 };
 

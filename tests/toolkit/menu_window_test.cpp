@@ -359,3 +359,20 @@ TEST_F(MenuTest, TheCloseButtonSitsAtTheRightEndAndReports413) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click on the open menu's own cell after the pointer visited its submenu chooses the bar's
+// item, not the submenu's item of the same index.
+TEST_F(MenuTest, AClickOnTheBarChoosesTheBarsItem) {
+  ZMenu* file = OpenBarMenu(bar, 2);
+  ASSERT_NE(file, nullptr);
+  MovePointerTo(RowPoint(file, 4));
+  EXPECT_EQ(file->HotItem(), 4);
+  Take();
+  ClickScreen(BarPoint(2));
+  EXPECT_EQ(Take().back(), "21002:410=100");
+  EXPECT_EQ(ZMenu::OpenLevelCount(), 0);
+}
+
+}  // namespace

@@ -157,16 +157,20 @@ class Backend {
   virtual void GrabPointer(NativeId /*id*/) {}
   virtual void UngrabPointer() {}
 
-  // Clipboard transport: publish what the program set; read what the clipboard holds now.
-  // Without another program the clipboard is always the program's own.
+  // Clipboard transport: publish what the program set; read what the clipboard holds now: the
+  // standard formats, and the registered formats of these names (the ones the program knows;
+  // another program's other private formats are not read). Without another program the
+  // clipboard is always the program's own.
   virtual void PublishClipboard(const std::vector<ClipboardItem>& /*items*/) {}
-  virtual std::vector<ClipboardItem> ReadClipboard() { return {}; }
+  virtual std::vector<ClipboardItem> ReadClipboard(const std::vector<std::string>& /*registered_names*/) {
+    return {};
+  }
   // True while the clipboard still holds what this process published last.
   virtual bool ClipboardIsOurs() { return true; }
   // The formats the clipboard offers now, without their bytes (format and name only); a display
   // that can ask for the list alone overrides this cheaper form.
   virtual std::vector<ClipboardItem> ClipboardFormats() {
-    std::vector<ClipboardItem> items = ReadClipboard();
+    std::vector<ClipboardItem> items = ReadClipboard({});
     for (ClipboardItem& item : items) item.bytes.clear();
     return items;
   }

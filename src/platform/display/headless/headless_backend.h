@@ -43,7 +43,7 @@ class HeadlessBackend : public Backend {
     clipboard_ = items;
     clipboard_ours_ = true;
   }
-  std::vector<ClipboardItem> ReadClipboard() override {
+  std::vector<ClipboardItem> ReadClipboard(const std::vector<std::string>&) override {
     ++clipboard_reads_;
     return clipboard_;
   }
