@@ -1,6 +1,7 @@
 // What the tests of the libraries above the core stand on (toolkit, canvas, chart, print,
-// application): a fresh headless display with the manual clock, the window registry and trace
-// log, the UI colour scheme applied, and a settings folder of the test process's own.
+// application): a fresh headless display with the manual clock, the program's embedded
+// resources, the window registry and trace log, the UI colour scheme applied, and a settings
+// folder of the test process's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "scratch_folder.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
+#include "window/resource_library.h"
 #include "window/window_chain.h"
 #include "window/window_registry.h"
 
@@ -50,6 +52,7 @@ class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     T::Reset();
+    RegisterEmbeddedResources();  // the program's icons, cursors and bitmaps, as at start-up
     CreateWindowRegistry();
     CreateTraceLog();
     ApplyUiColorScheme();

@@ -15,6 +15,9 @@ namespace tavelo::platform::testing {
 // Starts from nothing: no windows, classes, timers, hooks or queued input; a fresh headless
 // display with the layer's clock on manual; the program started as it really was.
 void Reset();
+// Installs the headless display unless a display is installed (the program's start-up does
+// this for TAVELO_DISPLAY=headless).
+void InstallHeadlessDisplay();
 
 // The program as if started from another file with other arguments (UTF-8, the program first):
 // GetModuleFileName and GetCommandLine answer them. Empty values give the real ones back.

@@ -18,9 +18,7 @@
 #include "foundation/settings.h"
 #include "graphics/cleanup_chain.h"
 #include "graphics/ui_colors.h"
-#include "platform/display/backend.h"
-#include "platform/display/headless/headless_backend.h"
-#include "platform/display/x11/x11_backend.h"
+#include "platform/display/startup.h"
 #include "platform/gdiplus.h"
 #include "window/application.h"
 #include "window/resource_library.h"
@@ -56,19 +54,11 @@ HANDLE HandleOf(uint32_t value) { return reinterpret_cast<HANDLE>(static_cast<ui
 // (a file, say) that closing would take away from its owner.
 bool IsPipeEnd(uint32_t value) { return value != 0 && GetFileType(HandleOf(value)) == FILE_TYPE_PIPE; }
 
-// The display the program runs on, chosen once unless someone (a test) installed one first:
-// the X display, or the headless one when TAVELO_DISPLAY=headless asks for it. Without a display
-// there is no window to show a message in, so the reason goes to standard error.
+// The display the program runs on, chosen and installed by the layer. Without a display there is
+// no window to show a message in, so the reason goes to standard error.
 bool ChooseDisplay() {
-  namespace display = tavelo::platform::display;
-  if (display::Installed()) return true;
-  const char* wanted = std::getenv("TAVELO_DISPLAY");
-  if (wanted && std::strcmp(wanted, "headless") == 0) {
-    display::Install(std::make_unique<display::HeadlessBackend>());
-    return true;
-  }
   std::string english, japanese;
-  if (display::x11::InstallX11Display(&english, &japanese)) return true;
+  if (tavelo::platform::display::InstallProgramDisplay(&english, &japanese)) return true;
   std::fprintf(stderr, "%s\n%s\n", english.c_str(), japanese.c_str());
   return false;
 }

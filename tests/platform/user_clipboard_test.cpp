@@ -66,6 +66,26 @@ TEST_F(UserClipboard, TextRoundTripsBothWaysWithConversions) {
   EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);  // closed
 }
 
+// Another program's private formats are not registered here: a clipboard offering thousands of
+// them would otherwise fill the format table for good. A name the program knows is read.
+TEST_F(UserClipboard, ForeignPrivateFormatsAreReadOnlyWhenTheProgramKnowsThem) {
+  HWND w = Make("w", WS_POPUP, 0, 0, 10, 10);
+  for (int i = 0; i < 300; ++i) {
+    T::SetForeignClipboard(0xC000, "Foreign " + std::to_string(i), {1, 2, 3});
+    EXPECT_EQ(CountClipboardFormats(), 0);
+    ASSERT_TRUE(OpenClipboard(w));
+    EXPECT_EQ(EnumClipboardFormats(0), 0u);
+    CloseClipboard();
+  }
+  EXPECT_EQ(RegisterClipboardFormatA("Mine"), 0xC000u);  // nothing took a number meanwhile
+  const UINT known = RegisterClipboardFormatA("Foreign 7");
+  T::SetForeignClipboard(0xC000, "FOREIGN 7", {4, 5});
+  EXPECT_TRUE(IsClipboardFormatAvailable(known));
+  ASSERT_TRUE(OpenClipboard(w));
+  EXPECT_EQ(Read(known), (std::vector<uint8_t>{4, 5}));
+  CloseClipboard();
+}
+
 TEST_F(UserClipboard, RegisteredFormatsAndForeignContent) {
   UINT f = RegisterClipboardFormatA("Tavelo Beads");
   EXPECT_GE(f, 0xC000u);

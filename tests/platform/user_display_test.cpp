@@ -2,6 +2,7 @@
 // class icon of a native window, size hints, size states both ways, activation of a window
 // already shown, mirrored properties, the pointer leaving, the extended-key bit as the display
 // gave it, and format questions answered without reading the clipboard.
+#include "cursor_files.h"
 #include "platform/display/headless/headless_backend.h"
 #include "platform/embedded_resources.h"
 #include "platform/user/core.h"
@@ -23,34 +24,29 @@ class UserDisplay : public UserTest {
     return info ? *info : none;
   }
   D::NativeId NativeOf(HWND h) { return tavelo::platform::user::FromHandle(h)->native; }
+  // The logging class "Iconed" with a class icon.
+  static void RegisterIconed(HICON icon) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = LoggingProc;
+    wc.hIcon = icon;
+    wc.lpszClassName = WTEXT("Iconed");
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+  }
   void Push(D::InputEvent e) { H().Push(e); }
 };
 
 // The class icon from the program's embedded .ico reaches the display with its picture; a
 // window's own icon (WM_SETICON) takes its place there, and a later class icon does not.
 TEST_F(UserDisplay, ClassAndWindowIconsFromEmbeddedIcoData) {
-  // A 2 x 2 .ico file: one 32-bit image with its empty mask.
-  std::vector<uint8_t> ico = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 32, 0};
-  std::vector<uint8_t> dib(40, 0);
-  dib[0] = 40, dib[4] = 2, dib[8] = 4, dib[12] = 1, dib[14] = 32;
-  for (int i = 0; i < 4; ++i) dib.insert(dib.end(), {0, 0, 255, 255});
-  dib.insert(dib.end(), 8, 0);
-  const uint32_t size = static_cast<uint32_t>(dib.size()), offset = 22;
-  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(size >> (8 * i)));
-  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(offset >> (8 * i)));
-  ico.insert(ico.end(), dib.begin(), dib.end());
+  const std::vector<uint8_t> ico = cursor_files::SolidFile(false, 2, {0, 0, 255, 255});
   tavelo::platform::RegisterEmbeddedResource(IMAGE_ICON, "#20001", ico.data(), ico.size());
   tavelo::platform::RegisterEmbeddedResource(IMAGE_ICON, "SECOND", ico.data(), ico.size());
   const HINSTANCE module = GetModuleHandleW(nullptr);
   const HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(20001), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(LoadIconW(module, MAKEINTRESOURCEW(20001)), icon);  // loaded once, shared
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = LoggingProc;
-  wc.hIcon = icon;
-  wc.lpszClassName = WTEXT("Iconed");
-  ASSERT_NE(RegisterClassExW(&wc), 0);
+  RegisterIconed(icon);
   HWND frame = Make("frame", WS_OVERLAPPEDWINDOW, 10, 10, 400, 300, nullptr, 0, WTEXT("Iconed"));
   EXPECT_EQ(Native(frame).desc.icon, reinterpret_cast<uintptr_t>(icon));
   EXPECT_TRUE(Native(frame).icon_has_picture);
@@ -69,12 +65,7 @@ TEST_F(UserDisplay, ClassAndWindowIconsFromEmbeddedIcoData) {
 
 TEST_F(UserDisplay, NativeWindowsCarryFrameIconHintsAndProperties) {
   const HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = LoggingProc;
-  wc.hIcon = icon;
-  wc.lpszClassName = WTEXT("Iconed");
-  ASSERT_NE(RegisterClassExW(&wc), 0);
+  RegisterIconed(icon);
   TheLog().handler = [](HWND, UINT m, WPARAM, LPARAM lp, LRESULT*) {
     if (m == WM_GETMINMAXINFO) reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = POINT{320, 240};
     return false;
@@ -108,6 +99,17 @@ TEST_F(UserDisplay, NativeWindowsCarryFrameIconHintsAndProperties) {
   EXPECT_EQ(Native(frame).properties, (std::map<std::string, uintptr_t>{{"TaveloMainFrame", 0x1234}}));
   RemovePropA(frame, "TaveloMainFrame");
   EXPECT_TRUE(Native(frame).properties.empty());
+  // Names are text: one written by the W call (a pair of surrogates in it) is mirrored as UTF-8
+  // and found again by the A call in the ANSI code page.
+  const std::u16string wide = u"b\u00e9ad\U0001F600";
+  EXPECT_TRUE(SetPropW(frame, reinterpret_cast<LPCWSTR>(wide.c_str()), reinterpret_cast<HANDLE>(5)));
+  EXPECT_EQ(Native(frame).properties,
+            (std::map<std::string, uintptr_t>{{"b\xC3\xA9" "ad\xF0\x9F\x98\x80", 5}}));
+  const std::u16string latin = u"b\u00e9ad";
+  SetPropW(frame, reinterpret_cast<LPCWSTR>(latin.c_str()), reinterpret_cast<HANDLE>(6));
+  char ansi[8] = {};
+  WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(latin.c_str()), -1, ansi, sizeof ansi, nullptr, nullptr);
+  EXPECT_EQ(GetPropA(frame, ansi), reinterpret_cast<HANDLE>(6));
 }
 
 TEST_F(UserDisplay, SizeStatesTravelBothWays) {

@@ -19,12 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/display/x11/clipboard_formats.h"
 #include "platform/display/x11/clipboard_transport.h"
 #include "platform/display/x11/x11_backend.h"
 #include "platform/user/core.h"
 #include "platform/user/drop_hook.h"
 #include "platform/embedded_resources.h"
 #include "platform/win32.h"
+#include "cursor_files.h"
 #include "frame_metrics.h"
 #include "xvfb_server.h"
 
@@ -205,6 +207,17 @@ class X11Smoke : public ::testing::Test {
     EXPECT_TRUE(PumpUntil([&] {
       return ScreenPixel(c.x + 50, c.y + 25) == red && ScreenPixel(f.x + 5, f.y + 150) == blue;
     })) << std::hex << ScreenPixel(c.x + 50, c.y + 25) << " " << ScreenPixel(f.x + 5, f.y + 150);
+  }
+
+  // Puts text on the clipboard as the program copies it.
+  static void CopyText(HWND owner, const std::u16string& text) {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
+    std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * 2);
+    GlobalUnlock(h);
+    SetClipboardData(CF_UNICODETEXT, h);
+    CloseClipboard();
   }
 
   // A keycode without symbols, given this one keysym; 0 if there is none.
@@ -417,19 +430,168 @@ TEST_F(X11Smoke, KeyboardLayoutFollowsTheActiveGroup) {
   ASSERT_TRUE(PumpUntil([&] { return language() == 0x0409; })) << std::hex << language();
 }
 
+// Any client may set _NET_FRAME_EXTENTS on the program's window. Values no frame can have
+// (past the screen, negative, or overflowing a coordinate) are ignored: the window keeps its
+// frame and the frame metrics keep theirs; a sane frame set afterwards is taken.
+TEST_F(X11Smoke, HostileFrameExtentsAreIgnored) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  const Window native = NativeByTitle("Smoke");
+  ASSERT_NE(native, 0u);
+  const Atom extents = XInternAtom(other_, "_NET_FRAME_EXTENTS", False);
+  auto set = [&](std::vector<long> v) {
+    XChangeProperty(other_, native, extents, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(v.data()), 4);
+    XFlush(other_);
+  };
+  const std::vector<int> unframed = frame_metrics::Measured(top);
+  const int caption = GetSystemMetrics(SM_CYCAPTION);
+  const std::vector<std::vector<long>> hostile = {
+      {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, {-50, -50, -50, -50}, {0, 0, 100000, 0}};
+  for (const auto& v : hostile) {
+    set(v);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(frame_metrics::Measured(top), unframed) << v[0] << " " << v[2];
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), caption);
+  }
+  set({2, 2, 20, 2});
+  const std::vector<int> framed = {2, 20, 2, 2};
+  EXPECT_TRUE(PumpUntil([&] { return frame_metrics::Measured(top) == framed; }));
+}
+
+// A clipboard owner that answers slowly (an INCR transfer a byte at a time) and never answers
+// its private targets holds the program for the read limit at most, and only the private
+// targets the program knows are asked for.
+TEST_F(X11Smoke, ASlowClipboardOwnerHoldsTheProgramNoLongerThanTheReadLimit) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  backend_->clipboard().SetReadLimits(300, 1200);
+  RegisterClipboardFormatA("Slow 3");
+  std::atomic<bool> owned{false}, stop{false};
+  std::atomic<int> private_asks{0};
+  std::thread owner([&] {
+    Display* d = XOpenDisplay(server_.display().c_str());
+    if (!d) return;
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), targets = XInternAtom(d, "TARGETS", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False), incr = XInternAtom(d, "INCR", False);
+    std::vector<Atom> offered = {targets, utf8};
+    for (int i = 0; i < 20; ++i)
+      for (const std::string& t : tavelo::platform::display::x11::TargetsForFormat(0xC000, "Slow " + std::to_string(i)))
+        offered.push_back(XInternAtom(d, t.c_str(), False));
+    XSetSelectionOwner(d, clipboard, w, CurrentTime);
+    XSync(d, False);
+    owned = true;
+    Window drip_to = 0;
+    Atom drip_property = None;
+    int64_t next_drip = 0;
+    while (!stop) {
+      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      poll(&p, 1, 20);
+      while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == PropertyNotify && e.xproperty.window == drip_to && e.xproperty.state == PropertyDelete)
+          next_drip = MonotonicMs() + 250;  // the next byte, slowly
+        if (e.type != SelectionRequest) continue;
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = r.property;
+        if (r.target == targets) {
+          XChangeProperty(d, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
+        } else if (r.target == utf8) {
+          XSelectInput(d, r.requestor, PropertyChangeMask);
+          const long size = 1000;
+          XChangeProperty(d, r.requestor, r.property, incr, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&size), 1);
+          drip_to = r.requestor;
+          drip_property = r.property;
+        } else {
+          ++private_asks;  // never answered
+          continue;
+        }
+        XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(d);
+      }
+      if (next_drip && MonotonicMs() >= next_drip) {
+        next_drip = 0;
+        XChangeProperty(d, drip_to, drip_property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>("x"), 1);
+        XFlush(d);
+      }
+    }
+    XCloseDisplay(d);
+  });
+  while (!owned) std::this_thread::yield();
+  EXPECT_TRUE(PumpUntil([&] { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }));
+  const int64_t start = MonotonicMs();
+  ASSERT_TRUE(OpenClipboard(top));
+  const int64_t took = MonotonicMs() - start;
+  CloseClipboard();
+  stop = true;
+  owner.join();
+  EXPECT_LT(took, 2500);
+  EXPECT_LE(private_asks.load(), 1);  // only "Slow 3", the one the program knows
+}
+
+// Another client sends the program's clipboard owner a forged request that names one of the
+// program's own windows as the requestor. It is refused: nothing is written to that window and
+// its events (clicks here) keep coming.
+TEST_F(X11Smoke, AForgedSelectionRequestForOneOfOurWindowsIsRefused) {
+  HWND top = MakeFrame();
+  ASSERT_TRUE(top);
+  ShowWindow(top, SW_SHOW);
+  UpdateWindow(top);
+  const Window native = NativeByTitle("Smoke");
+  ASSERT_NE(native, 0u);
+  backend_->clipboard().SetChunkSize(16);  // the text goes through INCR
+  CopyText(top, std::u16string(200, u'z'));
+  const Atom clipboard = XInternAtom(other_, "CLIPBOARD", False);
+  const Window owner = XGetSelectionOwner(other_, clipboard);
+  ASSERT_NE(owner, 0u);
+  const Atom property = XInternAtom(other_, "FORGED", False);
+  XEvent forged{};
+  forged.xselectionrequest.type = SelectionRequest;
+  forged.xselectionrequest.owner = owner;
+  forged.xselectionrequest.requestor = native;
+  forged.xselectionrequest.selection = clipboard;
+  forged.xselectionrequest.target = XInternAtom(other_, "UTF8_STRING", False);
+  forged.xselectionrequest.property = property;
+  forged.xselectionrequest.time = CurrentTime;
+  XSendEvent(other_, owner, False, NoEventMask, &forged);
+  XFlush(other_);
+  PumpUntil([] { return false; }, 300);
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(other_, native, property, 0, 16, False, AnyPropertyType, &type, &format, &n, &after, &data);
+  if (data) XFree(data);
+  EXPECT_EQ(type, static_cast<Atom>(None));
+  // The window still hears clicks.
+  POINT c{10, 10};
+  ClientToScreen(top, &c);
+  g_log.clear();
+  XTestFakeMotionEvent(other_, 0, c.x, c.y, CurrentTime);
+  XTestFakeButtonEvent(other_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(other_, 1, False, CurrentTime);
+  XFlush(other_);
+  EXPECT_TRUE(PumpUntil([&] { return Find(top, WM_LBUTTONUP) != nullptr; }, 3000));
+}
+
 // Copy in the program, paste in another client; then the other way round, large enough that
 // the data comes in pieces (INCR).
 TEST_F(X11Smoke, ClipboardTextTravelsBothWays) {
   HWND top = MakeFrame();
   ASSERT_TRUE(top);
-  const std::u16string text = u"h\u00e9llo\r\nworld";
-  ASSERT_TRUE(OpenClipboard(top));
-  EmptyClipboard();
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
-  std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * 2);
-  GlobalUnlock(h);
-  SetClipboardData(CF_UNICODETEXT, h);
-  CloseClipboard();
+  CopyText(top, u"h\u00e9llo\r\nworld");
 
   EXPECT_EQ(Paste("UTF8_STRING"), "h\xc3\xa9llo\nworld");
   EXPECT_EQ(Paste("text/plain;charset=utf-8"), "h\xc3\xa9llo\nworld");
@@ -615,14 +777,7 @@ TEST_F(X11Smoke, ClipboardManagerKeepsTheCopyAtExit) {
 
   HWND top = MakeFrame();
   ASSERT_TRUE(top);
-  const std::u16string text = u"kept";
-  ASSERT_TRUE(OpenClipboard(top));
-  EmptyClipboard();
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
-  std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * 2);
-  GlobalUnlock(h);
-  SetClipboardData(CF_UNICODETEXT, h);
-  CloseClipboard();
+  CopyText(top, u"kept");
   DestroyWindow(top);
   windows_.clear();
   Install(nullptr);  // the program ends its display
@@ -738,16 +893,8 @@ TEST_F(X11Smoke, AltGrIsCtrlAndRightAlt) {
 
 // A cursor from the program's resources is what the server shows over the window.
 TEST_F(X11Smoke, ResourceCursorIsShown) {
-  // A 4 x 4 .cur file, hot spot (1, 2): one 32-bit image of opaque red with its empty mask.
-  std::vector<uint8_t> cur = {0, 0, 2, 0, 1, 0, 4, 4, 0, 0, 1, 0, 2, 0};
-  std::vector<uint8_t> dib(40, 0);
-  dib[0] = 40, dib[4] = 4, dib[8] = 8, dib[12] = 1, dib[14] = 32;
-  for (int i = 0; i < 16; ++i) dib.insert(dib.end(), {0, 0, 255, 255});
-  dib.insert(dib.end(), 16, 0);
-  const uint32_t size = static_cast<uint32_t>(dib.size()), offset = 22;
-  for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(size >> (8 * i)));
-  for (int i = 0; i < 4; ++i) cur.push_back(static_cast<uint8_t>(offset >> (8 * i)));
-  cur.insert(cur.end(), dib.begin(), dib.end());
+  // A 4 x 4 .cur file, hot spot (1, 2), of opaque red.
+  const std::vector<uint8_t> cur = cursor_files::SolidFile(true, 4, {0, 0, 255, 255}, 1, 2);
   tavelo::platform::RegisterEmbeddedResource(IMAGE_CURSOR, "SMOKE", cur.data(), cur.size());
   HCURSOR cursor = static_cast<HCURSOR>(
       LoadImageA(GetModuleHandleW(nullptr), "SMOKE", IMAGE_CURSOR, 0, 0, 0));
@@ -780,16 +927,8 @@ TEST_F(X11Smoke, ResourceCursorIsShown) {
 // class icon, the size hints of a sizable window, a mirrored property; and the window manager
 // iconifying and maximising it is heard as the program's own size state.
 TEST_F(X11Smoke, WindowManagerSeesIconHintsPropertyAndSizeStates) {
-  // A 4 x 4 .ico file: one 32-bit image of opaque red with its empty mask.
-  std::vector<uint8_t> ico = {0, 0, 1, 0, 1, 0, 4, 4, 0, 0, 1, 0, 32, 0};
-  std::vector<uint8_t> dib(40, 0);
-  dib[0] = 40, dib[4] = 4, dib[8] = 8, dib[12] = 1, dib[14] = 32;
-  for (int i = 0; i < 16; ++i) dib.insert(dib.end(), {0, 0, 255, 255});
-  dib.insert(dib.end(), 16, 0);
-  const uint32_t size = static_cast<uint32_t>(dib.size()), offset = 22;
-  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(size >> (8 * i)));
-  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<uint8_t>(offset >> (8 * i)));
-  ico.insert(ico.end(), dib.begin(), dib.end());
+  // A 4 x 4 .ico file of opaque red.
+  const std::vector<uint8_t> ico = cursor_files::SolidFile(false, 4, {0, 0, 255, 255});
   tavelo::platform::RegisterEmbeddedResource(IMAGE_ICON, "SMOKEICON", ico.data(), ico.size());
   HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleW(nullptr), "SMOKEICON", IMAGE_ICON, 0, 0, 0));
   ASSERT_TRUE(icon);

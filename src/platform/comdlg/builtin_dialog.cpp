@@ -9,7 +9,7 @@
 
 #include "platform/comdlg/file_dialog.h"
 #include "platform/comdlg/testing.h"
-#include "platform/display/headless/headless_backend.h"
+#include "platform/display/backend.h"
 #include "platform/kernel/utf.h"
 
 namespace tavelo::platform::comdlg {
@@ -498,8 +498,7 @@ Outcome RunBuiltinDialog(const DialogRequest& request, Selection* selection) {
     }
     MSG m;
     if (!GetMessageW(&m, nullptr, 0, 0)) {
-      display::HeadlessBackend* hb = display::Headless();
-      if (!(hb && hb->Stalled())) PostQuitMessage(static_cast<int>(m.wParam));  // for the loop that owns it
+      if (!display::Current().Stalled()) PostQuitMessage(static_cast<int>(m.wParam));  // for the loop that owns it
       d.outcome = Outcome::kCancelled;
       break;
     }

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/comdlg/file_dialog.h"
-#include "platform/display/headless/headless_backend.h"
+#include "platform/display/backend.h"
 #include "platform/kernel/utf.h"
 #include "platform/shell/spawn.h"
 
@@ -167,8 +167,7 @@ Outcome RunChooser(const std::string& program, const DialogRequest& r, Selection
       DispatchMessageW(&m);
       continue;
     }
-    display::HeadlessBackend* hb = display::Headless();
-    if (!(hb && hb->Stalled())) {  // a real quit is handed on once the chooser has ended
+    if (!display::Current().Stalled()) {  // a real quit is handed on once the chooser has ended
       quit = true;
       quit_code = static_cast<int>(m.wParam);
     }

@@ -1,15 +1,15 @@
-// GetOpenFileNameW and GetSaveFileNameW: the request is read from OPENFILENAMEW, answered by the
-// test's queue, the desktop's chooser or the built-in dialog, and written back in the documented
+// GetOpenFileNameW and GetSaveFileNameW: the request is read from OPENFILENAMEW, answered by an
+// installed answerer (the tests'), the desktop's chooser or the built-in dialog, and written back in the documented
 // form (a full path, or with OFN_ALLOWMULTISELECT the folder followed by the names).
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <deque>
 
 #include "platform/comdlg/file_dialog.h"
 #include "platform/comdlg/testing.h"
 #include "platform/display/backend.h"
+#include "platform/modal_answers.h"
 #include "platform/kernel/code_pages.h"
 #include "platform/kernel/utf.h"
 
@@ -19,14 +19,6 @@ namespace {
 thread_local DWORD t_error = 0;
 bool g_allow_chooser = false;
 
-std::deque<testing::FileDialogAnswer>& Answers() {
-  static auto* q = new std::deque<testing::FileDialogAnswer>();
-  return *q;
-}
-std::vector<testing::FileDialogRecord>& Records() {
-  static auto* v = new std::vector<testing::FileDialogRecord>();
-  return *v;
-}
 
 std::string CurrentFolder() {
   char buf[4096];
@@ -163,21 +155,20 @@ BOOL Run(OPENFILENAMEW* ofn, bool save) {
   if (!ofn->lpstrFile || ofn->nMaxFile == 0) return Fail(CDERR_INITIALIZATION);
   DialogRequest r;
   BuildRequest(ofn, save, &r);
-  testing::FileDialogRecord record;
-  record.save = save;
-  record.title = r.title;
-  record.folder = r.folder;
-  record.name = r.name;
-  for (const Filter& f : r.filters) record.filter_descriptions.push_back(f.description);
-  record.filter_index = r.filter_index;
-  record.flags = r.flags;
-  Records().push_back(record);
+  FileDialogQuestion question;
+  question.save = save;
+  question.title = r.title;
+  question.folder = r.folder;
+  question.name = r.name;
+  for (const Filter& f : r.filters) question.filter_descriptions.push_back(f.description);
+  question.filter_index = r.filter_index;
+  question.flags = r.flags;
 
   Selection s;
   Outcome outcome;
-  if (!Answers().empty()) {
-    testing::FileDialogAnswer a = Answers().front();
-    Answers().pop_front();
+  FileDialogReply a;
+  ModalAnswerer* answerer = CurrentModalAnswerer();
+  if (answerer && answerer->AnswerFileDialog(question, &a)) {
     if (a.error) return Fail(a.error);
     if (a.paths.empty()) return FALSE;
     std::string first = a.paths[0];
@@ -266,12 +257,6 @@ bool MatchesFilter(const std::string& name, const Filter& filter) {
 }
 
 namespace testing {
-void QueueFileDialogAnswer(const FileDialogAnswer& answer) { Answers().push_back(answer); }
-const std::vector<FileDialogRecord>& FileDialogs() { return Records(); }
-void ResetFileDialogs() {
-  Answers().clear();
-  Records().clear();
-}
 void AllowDesktopChooser(bool allow) { g_allow_chooser = allow; }
 }  // namespace testing
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/modal_answers.h"
 #include "platform/win32.h"
 
 namespace tavelo::platform::comdlg::testing {
@@ -12,23 +13,11 @@ namespace tavelo::platform::comdlg::testing {
 // An answer for the next GetOpenFileNameW/GetSaveFileNameW, taken in order. `paths` are the
 // chosen files (UTF-8, absolute, one folder); none means Cancel. `filter_index` 0 keeps the
 // dialog's. `error` non-zero makes the dialog fail with that CommDlgExtendedError code.
-struct FileDialogAnswer {
-  std::vector<std::string> paths;
-  int filter_index = 0;
-  DWORD error = 0;
-};
+using FileDialogAnswer = FileDialogReply;
 void QueueFileDialogAnswer(const FileDialogAnswer& answer);
 
 // Every dialog asked for, in order, as the layer understood the request.
-struct FileDialogRecord {
-  bool save = false;
-  std::u16string title;
-  std::string folder;
-  std::string name;
-  std::vector<std::u16string> filter_descriptions;
-  int filter_index = 0;
-  DWORD flags = 0;
-};
+using FileDialogRecord = FileDialogQuestion;
 const std::vector<FileDialogRecord>& FileDialogs();
 void ResetFileDialogs();
 

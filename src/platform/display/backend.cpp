@@ -1,28 +1,45 @@
 #include "platform/display/backend.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
-#include "platform/display/headless/headless_backend.h"
+#include "platform/kernel/clock.h"
 
 namespace tavelo::platform::display {
 
+uint32_t Backend::Now() { return static_cast<uint32_t>(ClockMilliseconds()); }
+
+bool Backend::Wait(int timeout_ms) {
+  std::unique_lock<std::mutex> lock(wake_mutex_);
+  const bool woken = wake_cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms >= 0 ? timeout_ms : 1000),
+                                       [&] { return woken_; });
+  woken_ = false;
+  return woken || timeout_ms >= 0;
+}
+
+void Backend::Wake() {
+  std::lock_guard<std::mutex> lock(wake_mutex_);
+  woken_ = true;
+  wake_cv_.notify_all();
+}
+
 namespace {
-// PostMessage may reach Current() from any thread, so the first use is made under a lock.
+// PostMessage may reach Current() from any thread while the program's start-up installs the
+// display, so the pointer is atomic and installing is done under a lock.
 std::mutex g_mutex;
 std::unique_ptr<Backend> g_owned;
 std::atomic<Backend*> g_current{nullptr};
+
+Backend& NullDisplay() {
+  static auto* null_display = new Backend();  // lives for the run: threads may still wake it
+  return *null_display;
+}
 }  // namespace
 
 Backend& Current() {
   Backend* b = g_current.load(std::memory_order_acquire);
-  if (b) return *b;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (!g_owned) {
-    g_owned = std::make_unique<HeadlessBackend>();
-    g_current.store(g_owned.get(), std::memory_order_release);
-  }
-  return *g_owned;
+  return b ? *b : NullDisplay();
 }
 
 bool Installed() { return g_current.load(std::memory_order_acquire) != nullptr; }

@@ -4,8 +4,10 @@
 // Two backends exist: headless (tests, no screen) and X11.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -100,63 +102,81 @@ struct ClipboardItem {
   std::vector<uint8_t> bytes;
 };
 
+// Every entry has a default: what a display with no screen, no input, no window manager and no
+// other program does (the null display, which Current() answers while none is installed). A
+// backend overrides only what it does.
 class Backend {
  public:
   virtual ~Backend() = default;
 
-  virtual bool IsHeadless() const = 0;
+  // True for a display nobody looks at: the tests' headless display and the null display.
+  virtual bool IsHeadless() const { return true; }
 
   // Time in milliseconds on the layer's one clock (platform/kernel/clock.h): timers, message
   // times and GetTickCount all read it; the headless display switches it to manual.
-  virtual uint32_t Now() = 0;
+  virtual uint32_t Now();
 
   // Screen.
-  virtual SIZE ScreenSize() = 0;
-  virtual RECT WorkArea() = 0;
-  virtual FrameExtents FrameFor(DWORD style, DWORD ex_style) = 0;
+  virtual SIZE ScreenSize() { return SIZE{1024, 768}; }
+  virtual RECT WorkArea() {
+    const SIZE s = ScreenSize();
+    return RECT{0, 0, s.cx, s.cy};
+  }
+  // The window manager's frame around a top-level window of a style with a caption or a sizing
+  // frame; none by default.
+  virtual FrameExtents FrameFor(DWORD /*style*/, DWORD /*ex_style*/) { return FrameExtents{}; }
 
   // Top-level surfaces. The surface stays owned by the user module and outlives the native
-  // window; present copies out of it.
-  virtual NativeId CreateTopLevel(const TopLevelDesc& desc, Surface* surface) = 0;
-  virtual void DestroyTopLevel(NativeId id) = 0;
-  virtual void ShowTopLevel(NativeId id, bool show, bool activate) = 0;
-  virtual void PlaceTopLevel(NativeId id, const RECT& frame_rect) = 0;
+  // window; present copies out of it. A display without native windows answers 0.
+  virtual NativeId CreateTopLevel(const TopLevelDesc& /*desc*/, Surface* /*surface*/) { return 0; }
+  virtual void DestroyTopLevel(NativeId /*id*/) {}
+  virtual void ShowTopLevel(NativeId /*id*/, bool /*show*/, bool /*activate*/) {}
+  virtual void PlaceTopLevel(NativeId /*id*/, const RECT& /*frame_rect*/) {}
   // Puts `id` directly below `below` in the stacking order; on top when `below` is 0.
-  virtual void RestackTopLevel(NativeId id, NativeId below) = 0;
-  virtual void SetTitle(NativeId id, const std::u16string& title) = 0;
-  virtual void Present(NativeId id, const RECT& damage) = 0;
+  virtual void RestackTopLevel(NativeId /*id*/, NativeId /*below*/) {}
+  virtual void SetTitle(NativeId /*id*/, const std::u16string& /*title*/) {}
+  virtual void Present(NativeId /*id*/, const RECT& /*damage*/) {}
 
   // Input. Poll takes one waiting event; Wait blocks up to timeout_ms (negative: no limit)
   // until an event or a Wake, and answers false when nothing can ever come (a headless run with
-  // no script left). Wake is the one call any thread may make.
-  virtual bool Poll(InputEvent* event) = 0;
-  virtual bool Wait(int timeout_ms) = 0;
-  virtual void Wake() = 0;
+  // no script left). Wake is the one call any thread may make. By default nothing comes but a
+  // Wake, and a wait without a limit gives up after a second without one.
+  virtual bool Poll(InputEvent* /*event*/) { return false; }
+  virtual bool Wait(int timeout_ms);
+  virtual void Wake();
+  // True once a wait found that nothing could ever come, so a modal loop can tell that from a
+  // quit the program posted.
+  virtual bool Stalled() const { return false; }
 
   // Pointer: shape (a system cursor id such as 32512, 0 for none, or the handle of a cursor
   // from the program's resources with its picture), position, and a grab that is held only
   // while a button is down in a captured window.
-  virtual void SetCursorShape(uintptr_t cursor, const CursorPicture* picture) = 0;
-  virtual POINT PointerPos() = 0;
-  virtual void WarpPointer(POINT pt) = 0;
-  virtual void GrabPointer(NativeId id) = 0;
-  virtual void UngrabPointer() = 0;
+  virtual void SetCursorShape(uintptr_t /*cursor*/, const CursorPicture* /*picture*/) {}
+  virtual POINT PointerPos() { return POINT{0, 0}; }
+  virtual void WarpPointer(POINT /*pt*/) {}
+  virtual void GrabPointer(NativeId /*id*/) {}
+  virtual void UngrabPointer() {}
 
-  // Clipboard transport: publish what the program set; read what the clipboard holds now.
-  virtual void PublishClipboard(const std::vector<ClipboardItem>& items) = 0;
-  virtual std::vector<ClipboardItem> ReadClipboard() = 0;
+  // Clipboard transport: publish what the program set; read what the clipboard holds now: the
+  // standard formats, and the registered formats of these names (the ones the program knows;
+  // another program's other private formats are not read). Without another program the
+  // clipboard is always the program's own.
+  virtual void PublishClipboard(const std::vector<ClipboardItem>& /*items*/) {}
+  virtual std::vector<ClipboardItem> ReadClipboard(const std::vector<std::string>& /*registered_names*/) {
+    return {};
+  }
   // True while the clipboard still holds what this process published last.
-  virtual bool ClipboardIsOurs() = 0;
+  virtual bool ClipboardIsOurs() { return true; }
   // The formats the clipboard offers now, without their bytes (format and name only); a display
   // that can ask for the list alone overrides this cheaper form.
   virtual std::vector<ClipboardItem> ClipboardFormats() {
-    std::vector<ClipboardItem> items = ReadClipboard();
+    std::vector<ClipboardItem> items = ReadClipboard({});
     for (ClipboardItem& item : items) item.bytes.clear();
     return items;
   }
 
   // Input method: where the pre-edit goes (client point of the focus window, on the screen).
-  virtual void SetImeSpot(NativeId id, POINT screen_pt) = 0;
+  virtual void SetImeSpot(NativeId /*id*/, POINT /*screen_pt*/) {}
   // The language id of the keyboard layout in use; 0 when the display does not know (the locale
   // decides then). A change later arrives as a kInputLanguage event.
   virtual WORD KeyboardLanguage() { return 0; }
@@ -165,23 +185,30 @@ class Backend {
   virtual void AnswerDrop(DWORD /*effect*/) {}
 
   // What the window manager is told about a top-level beyond its place: the icon (null picture:
-  // a system icon or none), the
-  // tracking sizes (window sizes, frame included), the size state the program chose
-  // (SIZE_RESTORED, SIZE_MINIMIZED, SIZE_MAXIMIZED), an activation of a window already shown,
-  // and a window property mirrored so that another process can find the window.
+  // a system icon or none), the tracking sizes (window sizes, frame included), the size state
+  // the program chose (SIZE_RESTORED, SIZE_MINIMIZED, SIZE_MAXIMIZED), an activation of a
+  // window already shown, and a window property mirrored so that another process can find the
+  // window.
   virtual void SetIcon(NativeId /*id*/, uintptr_t /*icon*/, const CursorPicture* /*picture*/) {}
   virtual void SetSizeHints(NativeId /*id*/, SIZE /*min_size*/, SIZE /*max_size*/) {}
   virtual void SetSizeState(NativeId /*id*/, int /*state*/) {}
   virtual void ActivateTopLevel(NativeId /*id*/) {}
   virtual void MirrorProperty(NativeId /*id*/, const std::string& /*name*/, uintptr_t /*value*/,
                               bool /*present*/) {}
+
+ private:
+  // The default Wait and Wake.
+  std::mutex wake_mutex_;
+  std::condition_variable wake_cv_;
+  bool woken_ = false;
 };
 
-// The backend in use. With none installed the headless one is made on first use.
+// The one registration point: the backend in use, the null display while none is installed.
 Backend& Current();
-// Installs a backend (the previous one is dropped); used by program start-up and the tests.
+// Installs a backend (the previous one is dropped; null goes back to the null display); used by
+// the layer's start-up (platform/display/startup.h) and the test interface.
 void Install(std::unique_ptr<Backend> backend);
-// True once a backend is in use (installed, or made by Current()).
+// True while a backend is installed.
 bool Installed();
 
 

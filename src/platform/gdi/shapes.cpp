@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/gdi/raster.h"
+#include "platform/gdi/block_transfers.h"
 
 namespace tavelo::platform::gdi {
 namespace {

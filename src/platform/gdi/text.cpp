@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/font.h"
-#include "platform/gdi/raster.h"
+#include "platform/gdi/block_transfers.h"
 #include "platform/win32/kernel.h"
 
 namespace tavelo::platform::gdi {

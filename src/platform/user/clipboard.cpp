@@ -46,6 +46,21 @@ std::string NameOf(UINT format) {
   return std::string();
 }
 
+// The number of a format the program registered, 0 for any other name: another program's
+// private formats are neither read nor registered here (it could fill the table with them).
+UINT KnownFormat(const std::string& name) {
+  const std::string key = Upper(name);
+  for (auto& [n, f] : C().names)
+    if (Upper(n) == key) return f;
+  return 0;
+}
+
+std::vector<std::string> KnownNames() {
+  std::vector<std::string> names;
+  for (auto& [n, f] : C().names) names.push_back(n);
+  return names;
+}
+
 void FreeAll() {
   for (Entry& e : C().entries) GlobalFree(e.block);
   C().entries.clear();
@@ -80,9 +95,9 @@ void LoadFromDisplay() {
   Clipboard& c = C();
   if (Display().ClipboardIsOurs()) return;
   FreeAll();
-  for (const display::ClipboardItem& item : Display().ReadClipboard()) {
+  for (const display::ClipboardItem& item : Display().ReadClipboard(KnownNames())) {
     UINT format = item.format;
-    if (!item.name.empty()) format = RegisterClipboardFormatA(item.name.c_str());
+    if (!item.name.empty()) format = KnownFormat(item.name);
     if (!format) continue;
     std::vector<uint8_t> bytes = item.bytes;
     // Text from another program always ends in a terminator here, so that no reader runs past
@@ -274,7 +289,7 @@ static std::vector<UINT> OfferedFormats() {
     return list;
   }
   for (const tavelo::platform::display::ClipboardItem& item : Display().ClipboardFormats()) {
-    UINT f = item.name.empty() ? item.format : RegisterClipboardFormatA(item.name.c_str());
+    UINT f = item.name.empty() ? item.format : KnownFormat(item.name);
     if (f) list.push_back(f);
   }
   return list;

@@ -1,33 +1,17 @@
 // MessageBox: the layer's own small modal window. It needs nothing but the window manager and
 // GDI, registers its classes on first use, and so works before any other window exists and
-// after every other module has shut down. A headless run answers it from the test's queue, or
-// by the keys the test typed, or with the default button when nothing else will happen.
+// after every other module has shut down. An installed answerer (platform/modal_answers.h) may
+// answer it; else the keys and clicks do, or, when the display says nothing can ever happen,
+// the default button.
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "platform/display/headless/headless_backend.h"
 #include "platform/kernel/code_pages.h"
-#include "platform/testing.h"
+#include "platform/modal_answers.h"
 #include "platform/user/core.h"
 
 namespace tavelo::platform::user {
-
-std::deque<int>& MessageBoxAnswers() {
-  static auto* q = new std::deque<int>();
-  return *q;
-}
-
-std::vector<testing::MessageBoxRecord>& MessageBoxLog() {
-  static auto* log = new std::vector<testing::MessageBoxRecord>();
-  return *log;
-}
-
-void ResetMessageBoxes() {
-  MessageBoxAnswers().clear();
-  MessageBoxLog().clear();
-}
 
 namespace {
 
@@ -431,10 +415,10 @@ int RunMessageBox(HWND owner, const std::u16string& text, const std::u16string& 
   HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME | ((type & MB_TOPMOST) ? WS_EX_TOPMOST : 0), WTEXT("#32770"),
                               reinterpret_cast<LPCWSTR>(caption.c_str()), style, x, y, w, h, owner_top, nullptr,
                               nullptr, nullptr);
-  testing::MessageBoxRecord record{caption, text, type, 0};
+  const MessageBoxQuestion question{caption, text, type};
+  ModalAnswerer* answerer = CurrentModalAnswerer();
   if (!hwnd) {
-    record.result = 0;
-    MessageBoxLog().push_back(record);
+    if (answerer) answerer->MessageBoxEnded(question, 0);
     return 0;
   }
   box.hwnd = hwnd;
@@ -457,11 +441,7 @@ int RunMessageBox(HWND owner, const std::u16string& text, const std::u16string& 
 
   Box* outer = g_box;
   g_box = &box;
-  if (!MessageBoxAnswers().empty()) {
-    box.result = MessageBoxAnswers().front();
-    MessageBoxAnswers().pop_front();
-    box.done = true;
-  }
+  if (answerer && answerer->AnswerMessageBox(question, &box.result)) box.done = true;
   while (!box.done) {
     if (!IsWindow(hwnd)) {
       // Destroyed with its owner: nothing is left to answer it, so it ends as cancelled.
@@ -470,8 +450,7 @@ int RunMessageBox(HWND owner, const std::u16string& text, const std::u16string& 
     }
     MSG m;
     if (!GetMessageW(&m, nullptr, 0, 0)) {
-      display::HeadlessBackend* hb = display::Headless();
-      if (hb && hb->Stalled()) {
+      if (Display().Stalled()) {
         box.result = box.buttons[static_cast<size_t>(box.default_index)].id;
       } else {
         PostQuitMessage(static_cast<int>(m.wParam));  // left for the loop that owns it
@@ -491,8 +470,7 @@ int RunMessageBox(HWND owner, const std::u16string& text, const std::u16string& 
     DestroyWindow(hwnd);
   }
   if (owner_was_enabled && IsWindow(owner_top)) SetActiveWindow(owner_top);
-  record.result = box.result;
-  MessageBoxLog().push_back(record);
+  if ((answerer = CurrentModalAnswerer())) answerer->MessageBoxEnded(question, box.result);
   return box.result;
 }
 

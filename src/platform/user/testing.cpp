@@ -9,11 +9,6 @@
 #include "platform/display/headless/headless_backend.h"
 #include "platform/user/core.h"
 
-namespace tavelo::platform::user {
-std::deque<int>& MessageBoxAnswers();
-std::vector<testing::MessageBoxRecord>& MessageBoxLog();
-}  // namespace tavelo::platform::user
-
 namespace tavelo::platform::testing {
 
 using display::HeadlessBackend;
@@ -28,9 +23,16 @@ static HeadlessBackend& H() {
   return *h;
 }
 
+void ResetModalAnswers();  // testing_answers.cpp
+
+void InstallHeadlessDisplay() {
+  if (!display::Installed()) display::Install(std::make_unique<HeadlessBackend>());
+}
+
 void Reset() {
   SetProgramStart(std::string(), {});
   user::ResetAll();
+  ResetModalAnswers();
   display::Install(std::make_unique<HeadlessBackend>());
 }
 
@@ -266,8 +268,6 @@ void SetForeignClipboard(UINT format, const std::string& name, const std::vector
   H().SetForeignClipboard({display::ClipboardItem{format, name, bytes}});
 }
 
-void QueueMessageBoxAnswer(int id) { user::MessageBoxAnswers().push_back(id); }
-const std::vector<MessageBoxRecord>& MessageBoxes() { return user::MessageBoxLog(); }
 
 uintptr_t CursorShape() { return H().CursorShape(); }
 bool PointerGrabbed() { return H().Grab() != 0; }

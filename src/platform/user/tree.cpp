@@ -155,13 +155,11 @@ RECT NonClientInsets(DWORD style, DWORD ex_style) {
 namespace tavelo::platform::user {
 
 void ResetClipboard();
-void ResetMessageBoxes();
 
 void ResetAll() {
   State& s = S();
   ResetClipboard();
   ResetResources();
-  ResetMessageBoxes();
   // Windows are dropped without messages: a reset is for a fresh start, not a shut-down.
   for (auto& [h, w] : s.windows) ReleaseWindowDCs(w.get());
   s.windows.clear();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel/utf.h"
 #include "platform/user/core.h"
 
 using namespace tavelo::platform::user;
@@ -137,27 +138,15 @@ HWND WINAPI GetDlgItem(HWND dialog, int id) {
   return FailWith(ERROR_CONTROL_ID_NOT_FOUND, HWND{nullptr});
 }
 
-static std::string PropKey(const char* name) {
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
-  return std::string(name);
-}
+// Property names compare as UTF-8 text, whichever call named them: the A calls' bytes are ANSI
+// code page text.
 static std::string PropKey(const WCHAR* name) {
   if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
-  std::string out;
-  for (const WCHAR* p = name; *p; ++p) {
-    char32_t c = *p;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
+  return tavelo::platform::Utf16ToUtf8(reinterpret_cast<const char16_t*>(name));
+}
+static std::string PropKey(const char* name) {
+  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+  return tavelo::platform::Utf16ToUtf8(WidenAnsi(name));
 }
 
 // A named property of a top-level window is also a property of its native window, so that

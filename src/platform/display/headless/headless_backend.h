@@ -17,7 +17,6 @@ class HeadlessBackend : public Backend {
  public:
   HeadlessBackend();
 
-  bool IsHeadless() const override { return true; }
   uint32_t Now() override;
   SIZE ScreenSize() override { return screen_; }
   RECT WorkArea() override { return work_area_; }
@@ -27,7 +26,6 @@ class HeadlessBackend : public Backend {
   void DestroyTopLevel(NativeId id) override;
   void ShowTopLevel(NativeId id, bool show, bool activate) override;
   void PlaceTopLevel(NativeId id, const RECT& frame_rect) override;
-  void RestackTopLevel(NativeId, NativeId) override {}
   void SetTitle(NativeId id, const std::u16string& title) override;
   void Present(NativeId id, const RECT& damage) override;
 
@@ -45,7 +43,7 @@ class HeadlessBackend : public Backend {
     clipboard_ = items;
     clipboard_ours_ = true;
   }
-  std::vector<ClipboardItem> ReadClipboard() override {
+  std::vector<ClipboardItem> ReadClipboard(const std::vector<std::string>&) override {
     ++clipboard_reads_;
     return clipboard_;
   }
@@ -88,7 +86,7 @@ class HeadlessBackend : public Backend {
   void Push(const InputEvent& event);
   void Advance(uint32_t ms);
   void WhenIdle(std::function<void()> action);
-  bool Stalled() const { return stalled_; }
+  bool Stalled() const override { return stalled_; }
   uintptr_t CursorShape() const { return cursor_; }
   NativeId Grab() const { return grab_; }
   POINT ImeSpot() const { return ime_spot_; }

@@ -46,7 +46,8 @@ size_t ItemBytes(int format) { return format == 32 ? sizeof(long) : static_cast<
 
 }  // namespace
 
-ClipboardTransport::ClipboardTransport(Connection& connection) : c_(connection) {
+ClipboardTransport::ClipboardTransport(Connection& connection, std::function<bool(Window)> is_own_window)
+    : c_(connection), is_own_window_(std::move(is_own_window)) {
   Display* d = c_.display();
   XSetWindowAttributes a{};
   a.event_mask = PropertyChangeMask;
@@ -69,6 +70,10 @@ ClipboardTransport::~ClipboardTransport() {
   Display* d = c_.display();
   XDestroyWindow(d, window_);
   XDestroyWindow(d, watch_window_);
+}
+
+bool ClipboardTransport::IsOwnWindow(Window w) const {
+  return w == window_ || w == watch_window_ || (is_own_window_ && is_own_window_(w));
 }
 
 const std::string& ClipboardTransport::NameOf(Atom atom) {
@@ -194,6 +199,9 @@ bool ClipboardTransport::Serve(Window requestor, Atom target, Atom property) {
 }
 
 void ClipboardTransport::ServeRequest(const XSelectionRequestEvent& r) {
+  // Only another client asks for the clipboard: a request that names one of our own windows is
+  // forged, and serving it would write our data there and take over that window's events.
+  if (IsOwnWindow(r.requestor)) return;
   Display* d = c_.display();
   const Atoms& at = c_.atoms();
   XSelectionEvent reply{};
@@ -286,14 +294,16 @@ bool ClipboardTransport::WaitEvent(XEvent* out, int timeout_ms,
   }
 }
 
-bool ClipboardTransport::Convert(Atom target, std::string* data, Atom* type, int timeout_ms) {
+bool ClipboardTransport::Convert(Atom target, std::string* data, Atom* type, int64_t deadline) {
   Display* d = c_.display();
   const Atoms& at = c_.atoms();
+  // Each answer within its own limit, and all of them by the deadline.
+  auto wait_ms = [&] { return static_cast<int>(std::clamp<int64_t>(deadline - MonotonicMs(), 0, answer_ms_)); };
   XDeleteProperty(d, window_, at.clip_property);
   XConvertSelection(d, at.clipboard, target, at.clip_property, window_, CurrentTime);
   XEvent e;
   NotifyMatch m{window_, target};
-  if (!WaitEvent(&e, timeout_ms, IsSelectionNotify, &m) || e.xselection.property == None)
+  if (!WaitEvent(&e, wait_ms(), IsSelectionNotify, &m) || e.xselection.property == None)
     return false;
   data->clear();
   bool incr = false;
@@ -326,16 +336,27 @@ bool ClipboardTransport::Convert(Atom target, std::string* data, Atom* type, int
       if (!incr || bytes == 0) return true;
     }
     PropertyMatch pm{window_, at.clip_property};
-    if (!WaitEvent(&e, timeout_ms, IsNewValue, &pm)) return false;
+    if (!WaitEvent(&e, wait_ms(), IsNewValue, &pm)) return false;
   }
 }
 
-std::vector<ClipboardItem> ClipboardTransport::Read(int timeout_ms) {
+std::vector<ClipboardItem> ClipboardTransport::Read(const std::vector<std::string>& registered_names) {
   if (owned_) return items_;
+  const int64_t deadline = MonotonicMs() + read_ms_;
+  auto wanted = [&](const std::string& name) {
+    auto upper = [](std::string s) {
+      for (char& ch : s)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+      return s;
+    };
+    for (const std::string& n : registered_names)
+      if (upper(n) == upper(name)) return true;
+    return false;
+  };
   std::vector<ClipboardItem> items;
   std::string raw;
   Atom type = None;
-  if (!Convert(c_.atoms().targets, &raw, &type, timeout_ms) || type != XA_ATOM) return items;
+  if (!Convert(c_.atoms().targets, &raw, &type, deadline) || type != XA_ATOM) return items;
   std::vector<Atom> targets(raw.size() / sizeof(long));
   for (size_t i = 0; i < targets.size(); ++i)
     targets[i] = static_cast<Atom>(reinterpret_cast<const long*>(raw.data())[i]);
@@ -354,21 +375,21 @@ std::vector<ClipboardItem> ClipboardTransport::Read(int timeout_ms) {
       if (rank < text_rank) text = t, text_rank = rank;
     } else if (f == CF_DIB) {
       bmp = t;
-    } else if (f == kRegisteredFormat) {
+    } else if (f == kRegisteredFormat && wanted(name) && registered.size() < kMaxPrivateTargets) {
       registered.emplace_back(t, name);
     }
   }
   std::string data;
-  if (text != None && Convert(text, &data, nullptr, timeout_ms)) {
+  if (text != None && Convert(text, &data, nullptr, deadline)) {
     // CF_TEXT is made from it on request, as for text the program set itself.
     items.push_back(ClipboardItem{CF_UNICODETEXT, "", ClipboardTextFromUtf8(CF_UNICODETEXT, data)});
   }
-  if (bmp != None && Convert(bmp, &data, nullptr, timeout_ms)) {
+  if (bmp != None && Convert(bmp, &data, nullptr, deadline)) {
     std::vector<uint8_t> bytes(data.begin(), data.end());
     if (auto dib = DibFromBmp(bytes)) items.push_back(ClipboardItem{CF_DIB, "", std::move(*dib)});
   }
   for (const auto& [atom, name] : registered)
-    if (Convert(atom, &data, nullptr, timeout_ms))
+    if (Convert(atom, &data, nullptr, deadline))
       items.push_back(
           ClipboardItem{kRegisteredFormat, name, std::vector<uint8_t>(data.begin(), data.end())});
   return items;
@@ -421,7 +442,7 @@ std::vector<UINT> ClipboardTransport::AvailableFormats(std::vector<std::string>*
     {
       std::string raw;
       Atom type = None;
-      if (Convert(c_.atoms().targets, &raw, &type, 1000) && type == XA_ATOM) {
+      if (Convert(c_.atoms().targets, &raw, &type, MonotonicMs() + 1000) && type == XA_ATOM) {
         std::vector<Atom> targets(raw.size() / sizeof(long));
         for (size_t i = 0; i < targets.size(); ++i)
           targets[i] = static_cast<Atom>(reinterpret_cast<const long*>(raw.data())[i]);

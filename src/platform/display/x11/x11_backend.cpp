@@ -23,7 +23,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection)
                       c_->atoms().xdnd_action_move, c_->atoms().xdnd_action_link}) {
   Display* d = c_->display();
   SetManualClock(false);  // a real display runs on real time
-  clipboard_ = std::make_unique<ClipboardTransport>(*c_);
+  clipboard_ = std::make_unique<ClipboardTransport>(*c_, [this](Window w) { return FindWindow(w) != nullptr; });
   ime_ = std::make_unique<InputMethod>(*c_, [this](const InputEvent& e) { Push(e); });
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   char host[256] = {};
@@ -240,7 +240,9 @@ void X11Backend::PublishClipboard(const std::vector<ClipboardItem>& items) {
   clipboard_->Publish(items, last_user_time_);
 }
 
-std::vector<ClipboardItem> X11Backend::ReadClipboard() { return clipboard_->Read(); }
+std::vector<ClipboardItem> X11Backend::ReadClipboard(const std::vector<std::string>& registered_names) {
+  return clipboard_->Read(registered_names);
+}
 
 std::vector<UINT> X11Backend::AvailableClipboardFormats(std::vector<std::string>* names) {
   ProcessPending();

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ class X11Backend : public Backend {
   void UngrabPointer() override;
 
   void PublishClipboard(const std::vector<ClipboardItem>& items) override;
-  std::vector<ClipboardItem> ReadClipboard() override;
+  std::vector<ClipboardItem> ReadClipboard(const std::vector<std::string>& registered_names) override;
   bool ClipboardIsOurs() override { return clipboard_->Owns(); }
 
   void SetImeSpot(NativeId id, POINT screen_pt) override;
@@ -114,6 +115,8 @@ class X11Backend : public Backend {
   void RequestFocus(Native& n);
   Cursor CursorFor(uintptr_t shape, const CursorPicture* picture = nullptr);
   RECT FrameOf(const Native& n) const;
+  std::optional<FrameExtents> ReadFrameExtents(Window w);
+  void PushConfigure(const Native& n);
 
   void OnKeyboardGroup(int group);
   InputLanguage LanguageOfGroup(int group);

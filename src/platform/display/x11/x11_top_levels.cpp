@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/display/x11/x11_helpers.h"
 #include "platform/kernel/utf.h"
@@ -48,10 +49,7 @@ FrameExtents X11Backend::FrameFor(DWORD, DWORD) {
   };
   while (static_cast<int32_t>(deadline - Now()) > 0) {
     if (XCheckIfEvent(d, &e, is_it, reinterpret_cast<XPointer>(&m))) {
-      std::vector<long> v;
-      if (c_->ReadLongs(probe, at.net_frame_extents, XA_CARDINAL, &v, 4) && v.size() == 4)
-        extents_ = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[2]),
-                                static_cast<int>(v[1]), static_cast<int>(v[3])};
+      if (const auto f = ReadFrameExtents(probe)) extents_ = *f;
       break;
     }
     pollfd p{ConnectionNumber(d), POLLIN, 0};
@@ -61,9 +59,28 @@ FrameExtents X11Backend::FrameFor(DWORD, DWORD) {
   return extents_;
 }
 
+// Any client may set the property on our windows: only extents that a frame can have are taken,
+// none negative and none wider or taller than the screen.
+std::optional<FrameExtents> X11Backend::ReadFrameExtents(Window w) {
+  std::vector<long> v;
+  if (!c_->ReadLongs(w, c_->atoms().net_frame_extents, XA_CARDINAL, &v, 4) || v.size() != 4)
+    return std::nullopt;
+  const SIZE screen = ScreenSize();
+  // The property is left, right, top, bottom.
+  const long limits[4] = {screen.cx, screen.cx, screen.cy, screen.cy};
+  for (int i = 0; i < 4; ++i)
+    if (v[i] < 0 || v[i] > limits[i]) return std::nullopt;
+  return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                      static_cast<int>(v[3])};
+}
+
 RECT X11Backend::FrameOf(const Native& n) const {
-  return RECT{n.client.left - n.ext.left, n.client.top - n.ext.top, n.client.right + n.ext.right,
-              n.client.bottom + n.ext.bottom};
+  // In 64 bits: a client area at the edge of the coordinate space and its frame stay in range.
+  auto clamp = [](int64_t v) {
+    return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return RECT{clamp(int64_t{n.client.left} - n.ext.left), clamp(int64_t{n.client.top} - n.ext.top),
+              clamp(int64_t{n.client.right} + n.ext.right), clamp(int64_t{n.client.bottom} + n.ext.bottom)};
 }
 
 NativeId X11Backend::CreateTopLevel(const TopLevelDesc& desc, Surface* surface) {
@@ -291,6 +308,12 @@ void X11Backend::OnConfigure(Native& n) {
   const RECT client{x, y, x + wa.width, y + wa.height};
   if (SameRect(client, n.client)) return;
   n.client = client;
+  PushConfigure(n);
+}
+
+// The window manager moved or sized the window, or changed its frame: the program hears the
+// window rectangle it has now.
+void X11Backend::PushConfigure(const Native& n) {
   InputEvent e;
   e.kind = InputEvent::kConfigure;
   e.window = static_cast<NativeId>(n.window);
@@ -299,12 +322,9 @@ void X11Backend::OnConfigure(Native& n) {
 }
 
 void X11Backend::OnFrameExtents(Native& n) {
-  std::vector<long> v;
-  if (!c_->ReadLongs(n.window, c_->atoms().net_frame_extents, XA_CARDINAL, &v, 4) || v.size() != 4)
-    return;
-  // The property is left, right, top, bottom.
-  const FrameExtents f{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                       static_cast<int>(v[3])};
+  const std::optional<FrameExtents> read = ReadFrameExtents(n.window);
+  if (!read) return;  // the frame stays as it was
+  const FrameExtents f = *read;
   if (!n.desc.popup) {
     extents_ = f;
     extents_known_ = true;
@@ -314,11 +334,7 @@ void X11Backend::OnFrameExtents(Native& n) {
     return;
   n.ext = f;
   // The window rectangle grows by the frame; the client area stays where it is.
-  InputEvent e;
-  e.kind = InputEvent::kConfigure;
-  e.window = static_cast<NativeId>(n.window);
-  e.rect = FrameOf(n);
-  Push(e);
+  PushConfigure(n);
 }
 
 void X11Backend::OnActiveWindow() {

@@ -1,6 +1,6 @@
-// The raster engine: patterns, span fills, block transfers with every ternary raster operation,
-// stretching, the DIB transfers, pixels, rectangles and ScrollDC.
-#include "platform/gdi/raster.h"
+// The block-transfer engine: patterns, span fills, block transfers with every ternary raster
+// operation, stretching, the DIB transfers, pixels, rectangles and ScrollDC.
+#include "platform/gdi/block_transfers.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,5 +1,5 @@
-// The raster engine shared by the drawing files: patterns (the P operand), clipped span fills
-// and block transfers, all in buffer coordinates.
+// The block-transfer engine shared by the drawing files: patterns (the P operand), clipped span
+// fills and block transfers, all in buffer coordinates.
 #pragma once
 
 #include <cstdint>
