@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "canvas/shape_stream.h"
@@ -13,6 +14,12 @@
 namespace {
 
 using namespace chart_file_test;
+
+struct Layout {
+  const char* name;
+  uint8_t layout;
+  uint8_t parity;
+};
 using entry_test::Bytes;
 
 // The information record of an older version, as such a file holds it: no cloth name before
@@ -318,6 +325,49 @@ TEST_F(ChartFileOld, TypeIds) {
   EXPECT_FALSE(IsChartFile(ZStr(path.c_str()), &code));
   PutFile(path, std::vector<uint8_t>(100, 'x'));
   EXPECT_FALSE(IsChartFile(ZStr(path.c_str()), &code));
+}
+
+// The fuzz target's seeds: charts of each layout and the older and damaged files above,
+// written again with TAVELO_WRITE_FIXTURES=1.
+TEST_F(ChartFileOld, FuzzSeeds) {
+  const char* write = std::getenv("TAVELO_WRITE_FIXTURES");
+  if (!write || std::string(write) != "1") GTEST_SKIP() << "seeds are written with TAVELO_WRITE_FIXTURES=1";
+  const std::filesystem::path dir = std::filesystem::path(TAVELO_SOURCE_DIR) / "fuzz/seeds/chart_file";
+  std::filesystem::create_directories(dir);
+  for (const Layout& l : {Layout{"square", 0, 0}, Layout{"peyote_v", 1, 1}, Layout{"peyote_h", 2, 0}}) {
+    SampleChart sample(6, 5, l.layout, l.parity);
+    ZChartSaveResult saved;
+    const std::string target = (dir / (std::string(l.name) + ".tvcht")).string();
+    std::filesystem::remove(target);
+    ASSERT_TRUE(SaveChartFile(ZStr(target.c_str()), sample.Parts(), kChartFormatVersion, false, &saved));
+  }
+  auto put = [&](const char* name, const std::vector<PackEntry>& entries, const char* typeId = kChartTypeId) {
+    const std::string target = (dir / name).string();
+    std::filesystem::remove(target);
+    ASSERT_TRUE(BuildPack(target, typeId, entries, scratch));
+  };
+  std::vector<PackEntry> old = Current();
+  Replace(old, "INF", OldInfo(0x10400));
+  Replace(old, "CTBL", OldTable(0x10400));
+  Remove(old, "BACKSTH2");
+  Remove(old, "COMMENT");
+  Bytes backstitch;
+  backstitch.I32(2).I32(1).I32(0).I32(0x0000FF).I32(10).I32(20).I32(30).I32(40);
+  old.push_back({"BACKSTH", backstitch.v});
+  put("version_10400.tvcht", old, kChartTypeIdOld);
+  std::vector<PackEntry> v10600 = Current();
+  Replace(v10600, "INF", OldInfo(0x10600));
+  Replace(v10600, "CTBL", OldTable(0x10600));
+  put("version_10600.tvcht", v10600);
+  chart.info.formatVersion = 0x12201;
+  ZMem newer;
+  ASSERT_TRUE(WriteInfoEntry(chart.info, newer));
+  std::vector<PackEntry> n = Current();
+  Replace(n, "INF", entry_test::ToVector(newer));
+  put("version_12201.tvcht", n);
+  std::vector<PackEntry> noImage = Current();
+  Remove(noImage, "IMG");
+  put("no_img.tvcht", noImage);
 }
 
 }  // namespace
