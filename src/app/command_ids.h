@@ -106,3 +106,6 @@ enum : int {
   kLineOptionsId = 256,
   kRecountButtonId = 609,
 };
+
+// The buttons ShowMessageBox answers with (0: the box could not be shown).
+enum : int { kMsgBoxAnswerOk = 1, kMsgBoxAnswerCancel = 2, kMsgBoxAnswerYes = 3, kMsgBoxAnswerNo = 4 };
