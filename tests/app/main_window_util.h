@@ -22,6 +22,7 @@
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "platform/gdiplus.h"
+#include "platform/win32/ole.h"
 #include "toolkit/message_box_answers.h"
 #include "toolkit/zstr_text.h"
 #include "ui_test_support.h"
@@ -46,6 +47,8 @@ class MainWindowTest : public ui_test::UiTest {
     Gdiplus::GdiplusStartupInput input;
     ASSERT_EQ(Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr), Gdiplus::Ok);
     A::Clear();
+    // The drop target, as the start-up's OLE start makes it.
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
     InitSettingsPaths(ZStr());
     DeleteFilePath(ZStr(MakeSettingsPathFormatter(kSettingsFile)));
     SetAppNameAndMutex(ZStr("Tavelo"));
@@ -61,6 +64,7 @@ class MainWindowTest : public ui_test::UiTest {
     fs::remove_all(m_dir, ec);
     SetMainFrameWindow(nullptr);
     ReleaseInstanceLock();
+    OleUninitialize();
     UiTest::TearDown();
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
   }
