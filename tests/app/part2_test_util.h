@@ -22,6 +22,16 @@ inline controls_test::Picture GrabWindow(HWND hwnd) {
   return p;
 }
 
+// The topmost shown top-level window of class W (a dialog a command runs), null without one.
+template <class W>
+W* ShownWindow() {
+  for (HWND top : tavelo::platform::testing::TopLevelWindows()) {
+    if (!IsWindowVisible(top)) continue;
+    if (auto* w = dynamic_cast<W*>(reinterpret_cast<ZWin0*>(GetWindowLongPtrW(top, 0)))) return w;
+  }
+  return nullptr;
+}
+
 // The comparison of the control tests, on this folder.
 inline void ExpectMatchesFixture(const controls_test::Picture& got, const std::string& name) {
   controls_test::ExpectMatchesFixture(got, name, "../app/part2");
