@@ -26,6 +26,24 @@ History HistoryOf(const ZStr& name) {
 
 }  // namespace
 
+bool ZMyWin::StepNamedHistory(const ZStr& name, bool redo) {
+  switch (HistoryOf(name)) {
+    case History::kImage:
+      if (redo) m_chart.Redo();
+      else m_chart.Undo();
+      return true;
+    case History::kColourList:
+      if (m_colourList.m_undo.Step(redo)) m_colourList.m_undo.Refresh();
+      return true;
+    case History::kMarkTable:
+      if (m_chart.m_markTable.Undo().Step(redo)) m_chart.m_markTable.Undo().Refresh();
+      return true;
+    case History::kNone:
+      break;
+  }
+  return false;
+}
+
 void ZMyWin::PushStepName(const char* name, bool continued) {
   if (Recording()) m_stepNames.PushText(ZStr(name), continued ? 1 : 0);
 }
@@ -67,22 +85,7 @@ void ZMyWin::Undo() {
   m_recordColourUndo = 0;
   bool stepped = false;
   while (m_stepNames.LoadCurrentName()) {
-    switch (HistoryOf(m_stepNames.m_currentName)) {
-      case History::kImage:
-        m_chart.Undo();
-        stepped = true;
-        break;
-      case History::kColourList:
-        if (m_colourList.m_undo.Step(false)) m_colourList.m_undo.Refresh();
-        stepped = true;
-        break;
-      case History::kMarkTable:
-        if (m_chart.m_markTable.Undo().Step(false)) m_chart.m_markTable.Undo().Refresh();
-        stepped = true;
-        break;
-      case History::kNone:
-        break;
-    }
+    stepped = StepNamedHistory(m_stepNames.m_currentName, false) || stepped;
     m_stepNames.MoveBack();
     if (!m_stepNames.CurrentIsContinued()) break;
   }
@@ -103,22 +106,7 @@ void ZMyWin::Redo() {
       m_stepNames.MoveBack();
       break;
     }
-    switch (HistoryOf(m_stepNames.m_currentName)) {
-      case History::kImage:
-        m_chart.Redo();
-        stepped = true;
-        break;
-      case History::kColourList:
-        if (m_colourList.m_undo.Step(true)) m_colourList.m_undo.Refresh();
-        stepped = true;
-        break;
-      case History::kMarkTable:
-        if (m_chart.m_markTable.Undo().Step(true)) m_chart.m_markTable.Undo().Refresh();
-        stepped = true;
-        break;
-      case History::kNone:
-        break;
-    }
+    stepped = StepNamedHistory(m_stepNames.m_currentName, true) || stepped;
     if (steps > kRedoStepLimit) break;
     if (!m_stepNames.CurrentIsContinued()) break;
   }

@@ -6,6 +6,7 @@
 // the mark's markup, the colour's name, and the count (the recount writes it).
 #include "app/main_window.h"
 #include "canvas/image_filters.h"
+#include "chart/colour_list_rows.h"
 #include "chart/mark_table.h"
 #include "foundation/formatter.h"
 #include "foundation/string_iter.h"
@@ -82,16 +83,7 @@ void ZMyWin::AddColour(COLORREF colour, const ZStr& name, bool relayout, bool co
   if (markRow) *markRow = tableRow;
   // 2.
   ZLBItem_Col row;
-  row.m_colour = colour;
-  row.m_secondText = name;
-  row.m_ownerValue = mark.code;
-  row.m_ownerCode = mark.fontKind;
-  row.m_count = m_nextColourItemId++;
-  row.m_rowText.SetFormatted(MakeIntFormatter(row.m_count));
-  row.m_rowText.PutText("\n\n", 1);
-  MarkMarkup(mark.code, mark.fontKind).AppendTo(row.m_rowText);
-  row.m_rowText.AppendChar('\n', kCodeAnsi);
-  name.AppendTo(row.m_rowText);
+  MakeColourListRow(&row, m_nextColourItemId++, colour, mark, name);
   // 3.
   m_colourList.AddRowRecorded(row, relayout);
   m_colourList.SelectItem(m_colourList.RowCount(), ZLBClass::kSelectAlone, false);

@@ -36,6 +36,18 @@ void ZMyWin::Recount() {
     table.Add(item);
     last = item;
   };
+  // A group header keeps the mark text colour and line pattern of the row before it.
+  auto appendHeader = [&append, &last](int kind) {
+    ZStitch_ColTable_Item header;
+    header.stitchKind = kind;
+    header.colour = 0;
+    header.count = -1;
+    header.markTextColour = last.markTextColour;
+    header.lineType = last.lineType;
+    header.lineValue = last.lineValue;
+    header.lineWidth = last.lineWidth;
+    append(header);
+  };
   if (rows > 0 && size.w > 0 && size.h > 0) {
     // Beads: one pass over the cells, counted per colour (the same counts as one pass per row).
     std::unordered_map<COLORREF, int32_t> beadsOf;
@@ -60,15 +72,7 @@ void ZMyWin::Recount() {
         total += count;
         if (count <= 0) continue;
         if (!headed) {
-          ZStitch_ColTable_Item header;
-          header.stitchKind = kind;
-          header.colour = 0;
-          header.count = -1;
-          header.markTextColour = last.markTextColour;
-          header.lineType = last.lineType;
-          header.lineValue = last.lineValue;
-          header.lineWidth = last.lineWidth;
-          append(header);
+          appendHeader(kind);
           headed = true;
         }
         ZStitch_ColTable_Item item;
@@ -92,15 +96,7 @@ void ZMyWin::Recount() {
     }
     const int32_t cuts = m_chart.CountCutLines();
     if (cuts > 0) {
-      ZStitch_ColTable_Item header;
-      header.stitchKind = kCutLineKind;
-      header.colour = 0;
-      header.count = -1;
-      header.markTextColour = last.markTextColour;
-      header.lineType = last.lineType;
-      header.lineValue = last.lineValue;
-      header.lineWidth = last.lineWidth;
-      append(header);
+      appendHeader(kCutLineKind);
       ZStitch_ColTable_Item cut;
       cut.stitchKind = kCutLineKind;
       cut.colour = 0xFF;

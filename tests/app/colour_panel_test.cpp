@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "canvas/rgb_png.h"
+#include "canvas/reference_picture.h"
 #include "colour_test_util.h"
 #include "foundation/settings.h"
 
@@ -130,38 +130,29 @@ TEST_F(ColourPanelTest, ThePanelAtSixtyByTwentyWithACellUnderThePointer) {
   w->SetupClothColour(ZStr());
   T::RunUntilIdle();
   // A pick: the cell becomes the drawing colour.
-  const POINT pick = CellPoint(2, 3);
+  const POINT pick = CellPoint(1, 3);
   T::Click(pick.x, pick.y);
   T::RunUntilIdle();
-  EXPECT_EQ(w->m_chart.m_values[0].primary, Cell(2, 3));
-  EXPECT_EQ(DrawingName(), CellName(2, 3));
-  EXPECT_EQ(w->m_currentColour.m_firstColour, Cell(2, 3));
+  EXPECT_EQ(w->m_chart.m_values[0].primary, Cell(1, 3));
+  EXPECT_EQ(DrawingName(), CellName(1, 3));
+  EXPECT_EQ(w->m_currentColour.m_firstColour, Cell(1, 3));
   // The pointer over another cell: the status strip names it.
-  const POINT hover = CellPoint(4, 6);
+  const POINT hover = CellPoint(2, 6);
   T::MovePointer(hover.x, hover.y);
   T::RunUntilIdle();
   ZStr second;
-  w->m_palette.GetCellText(second, ZPalWin::kLayerSecond, 4, 6);
-  EXPECT_EQ(Text(w->m_palette.m_statusText), "(5,7) " + CellName(4, 6) + " (" + Text(second) + ")");
+  w->m_palette.GetCellText(second, ZPalWin::kLayerSecond, 2, 6);
+  EXPECT_EQ(Text(w->m_palette.m_statusText), "(3,7) " + CellName(2, 6) + " (" + Text(second) + ")");
   w->m_palette.Redraw();
   w->m_currentColour.Redraw();
   T::RunUntilIdle();
   // The window's right part: the display, the totals line and the panel.
-  rgb_png::Image shot;
-  shot.w = 410;
-  shot.h = 592;
-  for (int y = 0; y < shot.h; ++y)
-    for (int x = 0; x < shot.w; ++x) shot.px.push_back(T::PixelAt(w->Handle(), 484 + x, y));
-  const std::string path = std::string(TAVELO_FIXTURES) + "/palettes/palette_panel.png";
-  if (ui_test::WriteFixtures()) {
-    ASSERT_TRUE(rgb_png::Write(path, shot));
-  }
-  rgb_png::Image reference;
-  ASSERT_TRUE(rgb_png::Read(path, &reference)) << path;
-  ASSERT_EQ(reference.px.size(), shot.px.size());
-  int differ = 0;
-  for (size_t i = 0; i < shot.px.size(); ++i) differ += shot.px[i] != reference.px[i];
-  EXPECT_EQ(differ, 0);
+  POINT corner{0, 0};
+  MapWindowPoints(w->m_paletteHeader.Handle(), w->Handle(), &corner, 1);
+  const ZRect client = w->GetClientArea();
+  reference_picture::ExpectMatches(
+      reference_picture::Shot(w->Handle(), corner.x, corner.y, client.right + 1 - corner.x, client.bottom + 1 - corner.y),
+      "palettes/palette_panel.png");
 }
 
 TEST_F(ColourPanelTest, TheDisplayPaintsBothSwatches) {
