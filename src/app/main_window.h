@@ -206,6 +206,11 @@ class ZMyWin : public ZAppFrame_W {
   bool ChooseMark(int32_t* markNumber);
   bool ChooseColour(COLORREF current, bool preselect, COLORREF* colour, ZStr* name);
   bool ChooseLinePattern(int32_t index, int32_t* row);
+  // After Change Color's dialog (702): the current row's colour replaced by, or combined into,
+  // the chosen one.
+  void ApplyChangedColour(COLORREF colour, const ZStr& name);
+  // After the line colour's dialog (720): the selected lines take the colour.
+  void ApplyLineColour(COLORREF colour);
 
   // ---- Current colour, palette panel and cloth colour ----
   void SetDrawingColour(int32_t row, COLORREF colour, const ZStr& name, int32_t lineType, int32_t lineValue,
@@ -325,11 +330,6 @@ class ZMyWin : public ZAppFrame_W {
   void EnableSelectionCommands(bool cells, bool on);
   // The pasted block's colours brought into the chart's list and palette (code 454).
   void FitPastedColours();
-  // After Change Color's dialog (702): the current row's colour replaced by, or combined into,
-  // the chosen one.
-  void ApplyChangedColour(COLORREF colour, const ZStr& name);
-  // After the line colour's dialog (720): the selected lines take the colour.
-  void ApplyLineColour(COLORREF colour);
   void CheckToolButton(int32_t tool);
   // The chart view's tool of a palette button; 0 for an id of no tool.
   bool ApplyTool(int id, int page);

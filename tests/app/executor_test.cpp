@@ -250,3 +250,30 @@ TEST_F(ExecutorTest, PastedColoursBecomeColoursOfTheChart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExecutorTest, ChangeColourIntoALineColourLeavesTheEmptyCellsEmpty) {
+  OpenIn(State::kEditable);
+  // The chart's line is black; no bead has that colour, so it has no row of the mark table.
+  ASSERT_EQ(w->m_chart.GetColourUsage(RGB(0, 0, 0)), 2);
+  w->m_colourList.SelectItem(1, ZLBClass::kSelectAlone, false);
+  COLORREF old = 0;
+  ASSERT_TRUE(w->GetCurrentRowColour(&old));
+  const ZDIB* colours = w->m_chart.GetImage()->PixelPlane(0);
+  const ZDIB* rows = w->m_chart.GetImage()->PixelPlane(1);
+  std::vector<std::pair<int, int>> empty;
+  for (int y = 0; y < rows->m_height; ++y)
+    for (int x = 0; x < rows->m_width; ++x)
+      if (rows->GetPixel(x, y) == 0) empty.emplace_back(x, y);
+  ASSERT_FALSE(empty.empty());
+  const COLORREF cloth = w->m_chart.BackgroundValue(0);
+  w->ApplyChangedColour(RGB(0, 0, 0), app_test::Str("Black"));
+  for (const auto& [x, y] : empty) {
+    EXPECT_EQ(rows->GetPixel(x, y), 0u) << x << "," << y;
+    EXPECT_EQ(colours->GetColor(x, y), cloth) << x << "," << y;
+  }
+  EXPECT_TRUE(w->m_chart.IsModified());
+}
+
+}  // namespace

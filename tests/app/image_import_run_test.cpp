@@ -252,3 +252,36 @@ TEST_F(ImportRunTest, UnreadableAndHostileImagesLeaveTheChartAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImportRunTest, APaletteColourWithoutANameStaysOutOfTheListAfterTheRebuild) {
+  Open<RecordingWin>();
+  auto& recorder = *static_cast<RecordingWin*>(w);
+  // A picture of one allowed palette colour.
+  int column = 0, row = 0;
+  ASSERT_TRUE(w->m_palette.FindCellByText(app_test::Str("DB0161"), &column, &row));
+  const COLORREF colour = w->m_palette.GetPixelColor(column, row);
+  ZDIB picture;
+  ASSERT_TRUE(picture.Create(24, 40, 30));
+  picture.Fill(colour);
+  const std::string path = Path("one.png");
+  int32_t status = 0;
+  ASSERT_TRUE(SaveImageFile(&picture, ZStr(path.c_str()), kImageTypePng, &status));
+  // The cell loses its name once the colours are chosen, before they become list rows.
+  recorder.onReport = [&](int code) {
+    if (code != 40) return;
+    ZStr* name = w->m_palette.m_textLayers[ZPalWin::kLayerName]->GetAt(w->m_palette.CellNumber(column, row));
+    ASSERT_NE(name, nullptr);
+    name->Clear();
+  };
+  AnswerImport(kNewChartSquareId, 4);
+  w->ImportImage(ZStr(path.c_str()), kImageTypePng);
+  T::RunUntilIdle();
+  // The beads have the colour; the list does not.
+  EXPECT_TRUE(ImageContainsColor(w->m_chart.GetImage()->PixelPlane(0), colour));
+  for (int i = 1; i <= w->m_colourList.RowCount(); ++i) EXPECT_NE(w->m_colourList.GetRow(i)->m_colour, colour);
+  w->m_chart.SetModified(false);
+}
+
+}  // namespace
