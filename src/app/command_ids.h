@@ -89,6 +89,7 @@ enum : int {
   kChartViewId = 200,
   kPaletteViewId = 201,
   kCurrentColourId = 202,
+  kPreviewFormId = 209,  // the print preview's form: code 1 when it closed
   kColourListId = 203,   // on the "Selected" page
   kTotalsLineId = 203,   // the totals line above the tabs has the same id
   kSearchLabelId = 211,

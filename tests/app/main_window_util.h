@@ -68,13 +68,16 @@ class MainWindowTest : public ui_test::UiTest {
     UiTest::TearDown();
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
   }
-  // The window as ZMyApp::Init makes it, shown; `args` are the command line's.
+  // The window as ZMyApp::Init makes it, shown; `args` are the command line's. W may be a
+  // ZMyWin that watches its own messages.
+  template <class W = ZMyWin>
   void Open(std::vector<std::string> args = {}) {
     args.insert(args.begin(), std::string(TAVELO_TEST_BIN) + "/tavelo");
     T::SetProgramStart(std::string(TAVELO_TEST_BIN) + "/tavelo", args);
-    m_form = std::make_unique<ZForm<ZMyWin>>();
-    ASSERT_TRUE(m_form->Create(nullptr, 0));
-    w = m_form->Get();
+    auto form = std::make_unique<ZForm<W>>();
+    ASSERT_TRUE(form->Create(nullptr, 0));
+    w = form->Get();
+    m_form = std::move(form);
     m_form->Show();
     T::RunUntilIdle();
   }
@@ -164,7 +167,7 @@ class MainWindowTest : public ui_test::UiTest {
 
   ULONG_PTR m_gdiplusToken = 0;
   fs::path m_dir;
-  std::unique_ptr<ZForm<ZMyWin>> m_form;
+  std::unique_ptr<ZFormClass> m_form;
   ZMyWin* w = nullptr;
 };
 
