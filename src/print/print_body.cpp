@@ -29,14 +29,17 @@ void ZPrintJob::GetMarginRect(ZRealRect* rect) const {
 
 bool ZPrintBody::PrintPage(ZPrintJob* job) {
   if (!job || !job->printer) return false;
+  bool ok = false;
   if (job->phase == kPrintPhaseLayout) {
-    const bool ok = LayoutPages(job->graphics, job->printer, job);
+    ok = LayoutPages(job->graphics, job->printer, job);
     if (job->pageCount <= 0) job->pageCount = job->pagesAcross * job->pagesDown;
-    return ok;
+  } else if (job->dc) {
+    ok = job->phase == kPrintPhaseBeginPage ? BeginPage(job->graphics, job->dc, job->printer, job)
+                                            : DrawPage(job->graphics, job->dc, job->printer, job);
   }
-  if (!job->dc) return false;
-  if (job->phase == kPrintPhaseBeginPage) return BeginPage(job->graphics, job->dc, job->printer, job);
-  return DrawPage(job->graphics, job->dc, job->printer, job);
+  // The target belongs to this request only: a later one must not draw on a page since ended.
+  job->ClearTarget();
+  return ok;
 }
 
 bool ZPrintBody::LayoutPages(ZGdiplusMode*, ZPrinter*, ZPrintJob*) { return false; }
