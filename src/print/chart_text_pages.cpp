@@ -223,7 +223,7 @@ void ZPrintDEZ::DrawColourTable(ZPrintDC* pdc, ZPrintDEZ_Settings* s, double* y,
   int c = 0, r = 0;
   double rowTop = top;
   for (int32_t i = first; i < last; ++i) {
-    const ZStitch_ColTable_Item* item = view.m_colourTable.GetAt(i);
+    const ZStitch_ColTable_Item* item = view.m_colourTable.GetAt(i + 1);
     if (!item) continue;
     rowTop = top + r * s->tableRowPitch;
     const double X = x + c * s->tableColumnWidth + 1.2;

@@ -28,9 +28,11 @@ void ZPrintJob::GetMarginRect(ZRealRect* rect) const {
 // ---- ZPrintBody -------------------------------------------------------------------------------
 
 bool ZPrintBody::PrintPage(ZPrintJob* job) {
-  if (!job || !job->printer) return false;
+  if (!job) return false;
   bool ok = false;
-  if (job->phase == kPrintPhaseLayout) {
+  if (!job->printer) {
+    // Nothing to lay out or draw for.
+  } else if (job->phase == kPrintPhaseLayout) {
     ok = LayoutPages(job->graphics, job->printer, job);
     if (job->pageCount <= 0) job->pageCount = job->pagesAcross * job->pagesDown;
   } else if (job->dc) {
