@@ -232,6 +232,28 @@ TEST_F(ChartPages, GridFrameAtItsMillimetrePlace) {
   }
 }
 
+// A chart's title is shown, never obeyed: a height command inside it changes nothing, and the
+// title keeps the page's own bold 14-point text.
+TEST_F(ChartPages, ChartTextsAreDrawnAsTextOnly) {
+  OpenPrinter("Mono");
+  MakeChart(10, 10);
+  ZStr title = StrFromUtf8("Big");
+  ZStrView command;
+  command.SetCommand("H300");
+  title.AppendView(command);
+  title.PutText("Text", 1);
+  view->m_info.title = title;
+  const std::string pdf = PrintAll("title.pdf");
+  const std::string bbox = Poppler("pdftotext", {"-f", "1", "-l", "1", "-bbox", pdf, "-"});
+  const size_t at = bbox.find(">BigText<");
+  ASSERT_NE(at, std::string::npos) << bbox;
+  const size_t word = bbox.rfind("<word", at);
+  const std::string tag = bbox.substr(word, at - word);
+  const double yMin = std::stod(tag.substr(tag.find("yMin=\"") + 6));
+  const double yMax = std::stod(tag.substr(tag.find("yMax=\"") + 6));
+  EXPECT_LT(yMax - yMin, 20.0) << tag;
+}
+
 TEST_F(ChartPages, AuthorLine) {
   struct Case {
     int16_t created, updated;
