@@ -110,9 +110,15 @@ TEST_F(ChartPages, JapaneseTexts) {
   const std::string pdf = PrintAll("japanese.pdf");
   const std::string one = Text(pdf, 1);
   for (const char* s : {"無題", "著作権 (C) 2024-2026 M. Weaver", "ビーズ数: 横 24 個 x 縦 16 段", "仕上がりサイズ:",
-                        "色数: 3 色", "使用色一覧 (", "(37 ct)", "コメント", "1 / 2"})
+                        "色数: 3 色", "使用色一覧 (", "DB0723", "(37 ct)", "コメント", "1 / 2"})
     EXPECT_TRUE(HasText(one, s)) << s << "\n" << one;
-  EXPECT_TRUE(HasText(Text(pdf, 2), "ビーズ手順"));
+  const std::string two = Text(pdf, 2);
+  for (const char* s : {"ビーズ手順", "1 / 16 24 B", "6 / 11 11 3 10", "2 / 2"})
+    EXPECT_TRUE(HasText(two, s)) << s << "\n" << two;
+  if (const char* keep = std::getenv("TAVELO_KEEP_PRINTS")) {
+    const std::string cmd = "cp '" + pdf + "' '" + std::string(keep) + "/japanese.pdf'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
 }
 
 // A peyote chart with its shifted columns half a bead lower: only beads that are there get an
@@ -252,6 +258,31 @@ TEST_F(ChartPages, ChartTextsAreDrawnAsTextOnly) {
   const double yMin = std::stod(tag.substr(tag.find("yMin=\"") + 6));
   const double yMax = std::stod(tag.substr(tag.find("yMax=\"") + 6));
   EXPECT_LT(yMax - yMin, 20.0) << tag;
+}
+
+// With EmptyCellNoGridLine a lone bead keeps a bold outline and the empty area around it has no
+// grid lines.
+TEST_F(ChartPages, EmptyCellsLoseTheirGridLines) {
+  OpenPrinter("Mono");
+  for (const bool empty : {false, true}) {
+    MakeChart(10, 10);
+    PutBead(*view, 5, 5, kRed, 1);
+    body->m_printFlags = kPrintMesh | (empty ? kPrintEmptyCellNoGridLine : 0);
+    const spool_test::Picture p = Render(PrintAll("empty.pdf"), 1, 254);
+    const ZRealRect& t = body->m_settings.tileOnPaper;
+    // The vertical line two beads in, half way down the first bead row.
+    const int lineX = static_cast<int>(std::lround((t.x0 + 2 * 2.6) * 10));
+    const int rowY = static_cast<int>((t.y0 + 1.3) * 10);
+    bool line = false;
+    for (int x = lineX - 2; x <= lineX + 2; ++x) line |= p.At(x, rowY) != 0xFFFFFFu;
+    EXPECT_EQ(line, !empty);
+    // The bead's left edge, half way down it: bold either way (a fifth-bead line without the
+    // flag, the edge of a filled bead with it).
+    EXPECT_EQ(p.At(static_cast<int>(std::lround((t.x0 + 5 * 2.6) * 10)), static_cast<int>((t.y0 + 5.5 * 2.6) * 10)),
+              0x6E6E6Eu)
+        << empty;
+    print_test::ST::ClearJobs();
+  }
 }
 
 TEST_F(ChartPages, AuthorLine) {
