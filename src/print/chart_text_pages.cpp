@@ -261,7 +261,6 @@ void ZPrintDEZ::DrawColourTable(ZPrintDC* pdc, ZPrintDEZ_Settings* s, double* y,
             pdc->SetMarkCell(t.Width(), t.Height());
             pdc->DrawMark(item->markCode | 0x2000, t.x0, t.y0);
           } else {
-            pdc->m_text.m_faceSetNumber = 1;
             const ZCodedChar ch = MarkCharacter(item->markCode, item->markFontKind);
             ZStr text;
             text.AppendChar(ch.value, ch.code);
