@@ -285,6 +285,31 @@ TEST_F(ChartPages, EmptyCellsLoseTheirGridLines) {
   }
 }
 
+// Page 1 shows the finished image, 0.8 of the grid area's smaller side wide, centred at the
+// grid's top; the grid moves to page 2.
+TEST_F(ChartPages, FinishedImageOnPageOne) {
+  OpenPrinter("Office");
+  MakeChart(10, 10);
+  ZDIB finished(true);
+  ASSERT_TRUE(finished.Create(24, 20, 10));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) finished.SetPixel24(x, y, x < 10 ? kRed : kBlue);
+  body->m_chartValues.finishedImage = &finished;
+  body->m_printFlags = kPrintMesh | kPrintFinishedImage;
+  const std::string pdf = PrintAll("finished.pdf");
+  ASSERT_EQ(job.pageCount, 2);
+  EXPECT_EQ(body->m_firstGridPage, 2);
+  // 154 mm grid width, 0.8 of it: 123.2 x 61.6 mm from x = 43.4 mm, y = 36.1 mm.
+  const spool_test::Picture p = Render(pdf, 1, 100);
+  const double mm = 100 / 25.4;
+  EXPECT_EQ(p.At(static_cast<int>(50 * mm), static_cast<int>(60 * mm)), 0xFF0000u);
+  EXPECT_EQ(p.At(static_cast<int>(160 * mm), static_cast<int>(60 * mm)), 0x0000FFu);
+  EXPECT_EQ(p.At(static_cast<int>(40 * mm), static_cast<int>(60 * mm)), 0xFFFFFFu);
+  EXPECT_EQ(p.At(static_cast<int>(100 * mm), static_cast<int>(100 * mm)), 0xFFFFFFu);
+  const std::string images = Poppler("pdfimages", {"-list", pdf});
+  EXPECT_NE(images.find("20    10"), std::string::npos) << images;  // the image at its own size
+}
+
 TEST_F(ChartPages, AuthorLine) {
   struct Case {
     int16_t created, updated;
