@@ -5,24 +5,12 @@
 #include "chart/chart_file_format.h"
 #include "chart/chart_file_util.h"
 #include "main_window_util.h"
-#include "platform/ole/testing.h"
 #include "toolkit/menu.h"
 #include "window/timer.h"
 
 namespace {
 
 using namespace main_window_test;
-namespace O = tavelo::platform::ole::testing;
-
-std::string Utf8(const ZStr& s) { return StrToUtf8(s); }
-
-void DropOn(ZWin0& child, const std::vector<std::string>& paths) {
-  POINT p{60, 60};
-  ClientToScreen(child.Handle(), &p);
-  O::DragEnterAt(p.x, p.y, paths);
-  O::DropAt(p.x, p.y);
-  T::RunUntilIdle();
-}
 
 // The used-colour list's rows: the mark code and the columns' texts of each.
 std::string ColourRows(ZMyWin* w) {
@@ -88,9 +76,7 @@ TEST_F(MainWindowTest, ASessionByPointerAndKeys) {
   // A bead drawn with the pencil changes the chart.
   const ZDIB* plane = w->m_chart.GetImage()->PixelPlane(0);
   ZDIB before;
-  before.Create(24, plane->m_width, plane->m_height);
-  for (int y = 0; y < plane->m_height; ++y)
-    for (int x = 0; x < plane->m_width; ++x) before.SetPixel(y, plane->GetPixel(x, y), x);
+  ASSERT_TRUE(before.CopyFrom(*plane));
   w->m_chart.SetPlaneValues(0, RGB(10, 140, 60), w->m_chart.BackgroundValue(0));
   const int zoom = static_cast<int>(w->m_chart.XScale());
   ClickAt(w->m_chart, w->m_chart.m_insetLeft + w->m_chart.m_imageArea.left + zoom / 2,
@@ -116,7 +102,7 @@ TEST_F(MainWindowTest, ASessionByPointerAndKeys) {
 
   // A second chart dropped onto the changed one: the question, answered No, then that chart.
   A::Queue(kMsgBoxAnswerNo);
-  DropOn(w->m_chart, {lily});
+  DropFiles(w->m_chart, {lily});
   ASSERT_EQ(A::Boxes().size(), 1u);
   EXPECT_EQ(A::Boxes()[0].heading, "File Save");
   EXPECT_EQ(Utf8(w->m_documentPath), lily);
@@ -135,7 +121,7 @@ TEST_F(MainWindowTest, ASessionByPointerAndKeys) {
   ASSERT_TRUE(chart_file_test::BuildPack(broken, kChartTypeId, entries, scratch));
   A::Clear();
   A::Queue(kMsgBoxAnswerOk);
-  DropOn(w->m_chart, {broken});
+  DropFiles(w->m_chart, {broken});
   ASSERT_EQ(A::Boxes().size(), 1u);
   EXPECT_EQ(A::Boxes()[0].text, "The file seems to be broken.\nNo PAL Block.\n");
   EXPECT_EQ(w->m_noChart, 1);
