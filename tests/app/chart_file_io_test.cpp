@@ -6,39 +6,19 @@
 #include "chart/chart_file_format.h"
 #include "chart/chart_file_util.h"
 #include "main_window_util.h"
-#include "platform/ole/testing.h"
 
 namespace {
 
 using namespace main_window_test;
-namespace O = tavelo::platform::ole::testing;
 
-std::string Utf8(const ZStr& s) { return StrToUtf8(s); }
-
-// Files dropped on the chart view from another program.
-void DropOn(ZMyWin* w, const std::vector<std::string>& paths) {
-  POINT p{60, 60};
-  ClientToScreen(w->m_chart.Handle(), &p);
-  O::DragEnterAt(p.x, p.y, paths);
-  O::DropAt(p.x, p.y);
-  T::RunUntilIdle();
-}
-
-// The first colour-plane pixel that differs between the window's chart and the other, or -1.
-int FirstDifferingPixel(ZMyWin* w, const ZDIB& other) {
-  const ZDIB* plane = w->m_chart.GetImage()->PixelPlane(0);
-  if (plane->m_width != other.m_width || plane->m_height != other.m_height) return 0;
-  for (int y = 0; y < plane->m_height; ++y)
-    for (int x = 0; x < plane->m_width; ++x)
-      if (plane->GetPixel(x, y) != other.GetPixel(x, y)) return y * plane->m_width + x;
-  return -1;
+// Whether the window's colour plane is the other's, pixel for pixel.
+bool SameColourPlane(ZMyWin* w, const ZDIB& other) {
+  return chart_file_test::SamePixels(*w->m_chart.GetImage()->PixelPlane(0), other);
 }
 
 TEST_F(MainWindowTest, ASaveKeepsTheOldFileAndRemembersWhereItWent) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  const std::string path = WriteChart("rose.tvcht", 8, 6, 0, 0);
-  ASSERT_TRUE(w->ReadChartFile(ZStr(path.c_str())));
+  const std::string path = OpenWithChart();
   const std::vector<uint8_t> old = FileBytes(path);
   w->m_chart.SetModified(true);
   ASSERT_TRUE(w->SaveChart());
@@ -53,21 +33,16 @@ TEST_F(MainWindowTest, ASaveKeepsTheOldFileAndRemembersWhereItWent) {
   EXPECT_EQ(Utf8(first), path);
   // The saved file reopens with the chart as it was.
   ZDIB before(true);
-  before.Create(24, w->m_chart.GetImage()->PixelPlane(0)->m_width, w->m_chart.GetImage()->PixelPlane(0)->m_height);
-  for (int y = 0; y < before.m_height; ++y)
-    for (int x = 0; x < before.m_width; ++x)
-      before.SetPixel(y, w->m_chart.GetImage()->PixelPlane(0)->GetPixel(x, y), x);
+  ASSERT_TRUE(before.CopyFrom(*w->m_chart.GetImage()->PixelPlane(0)));
   ASSERT_TRUE(w->ReadChartFile(ZStr(path.c_str())));
-  EXPECT_EQ(FirstDifferingPixel(w, before), -1);
+  EXPECT_TRUE(SameColourPlane(w, before));
   EXPECT_EQ(CommentText(), "A comment line\n");
   EXPECT_EQ(w->m_colourList.RowCount(), 3);
 }
 
 TEST_F(MainWindowTest, AReadOnlyTargetIsReportedAndNothingChanges) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  const std::string path = WriteChart("rose.tvcht", 8, 6, 0, 0);
-  ASSERT_TRUE(w->ReadChartFile(ZStr(path.c_str())));
+  const std::string path = OpenWithChart();
   ASSERT_EQ(w->m_viewOnly, 0);
   // Made read-only after it was opened.
   ::chmod(path.c_str(), 0444);
@@ -92,9 +67,7 @@ TEST_F(MainWindowTest, AReadOnlyTargetIsReportedAndNothingChanges) {
 
 TEST_F(MainWindowTest, TheAutomaticSaveWritesACopyAndLeavesTheMarks) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  const std::string path = WriteChart("rose.tvcht", 8, 6, 0, 0);
-  ASSERT_TRUE(w->ReadChartFile(ZStr(path.c_str())));
+  const std::string path = OpenWithChart();
   const int32_t version = w->m_chart.m_info.formatVersion;
   // A bead changed and a comment line typed.
   ZDIB* plane = w->m_chart.GetImage()->PixelPlane(0);
@@ -106,9 +79,7 @@ TEST_F(MainWindowTest, TheAutomaticSaveWritesACopyAndLeavesTheMarks) {
   ASSERT_TRUE(w->m_comment.IsModified());
   const std::string comment = CommentText();
   ZDIB before(true);
-  before.Create(24, plane->m_width, plane->m_height);
-  for (int y = 0; y < before.m_height; ++y)
-    for (int x = 0; x < before.m_width; ++x) before.SetPixel(y, plane->GetPixel(x, y), x);
+  ASSERT_TRUE(before.CopyFrom(*plane));
   // The frame's timer with automatic saving on.
   w->m_autoSaveFlags |= ZAppFrame_W::kAutoSaveOn;
   w->OnTimer(kAutoSaveTimerId);
@@ -127,7 +98,7 @@ TEST_F(MainWindowTest, TheAutomaticSaveWritesACopyAndLeavesTheMarks) {
   w->m_chart.SetModified(false);
   w->m_comment.ClearModified();
   ASSERT_TRUE(w->ReadChartFile(ZStr(copy.c_str())));
-  EXPECT_EQ(FirstDifferingPixel(w, before), -1);
+  EXPECT_TRUE(SameColourPlane(w, before));
   EXPECT_EQ(CommentText(), comment);
   fs::remove(copy);
 }
@@ -143,14 +114,14 @@ TEST_F(MainWindowTest, ADropOntoAModifiedChartAsksFirst) {
   // Cancel keeps the modified chart.
   w->m_chart.SetModified(true);
   A::Queue(kMsgBoxAnswerCancel);
-  DropOn(w, {lily});
+  DropFiles(w->m_chart, {lily});
   ASSERT_EQ(A::Boxes().size(), 1u);
   EXPECT_EQ(A::Boxes()[0].heading, "File Save");
   EXPECT_EQ(Utf8(w->m_documentPath), rose);
   EXPECT_TRUE(w->m_chart.IsModified());
   // No opens the dropped chart and leaves the first file as it was.
   A::Queue(kMsgBoxAnswerNo);
-  DropOn(w, {lily});
+  DropFiles(w->m_chart, {lily});
   ASSERT_EQ(A::Boxes().size(), 2u);
   EXPECT_EQ(Utf8(w->m_documentPath), lily);
   EXPECT_EQ(w->m_chart.GetImageSize().w, 20);
@@ -158,7 +129,7 @@ TEST_F(MainWindowTest, ADropOntoAModifiedChartAsksFirst) {
   EXPECT_EQ(FileBytes(rose), roseBytes);
   EXPECT_FALSE(fs::exists(rose + ".bak"));
   // An unchanged chart is not asked about; of several names the first one opens.
-  DropOn(w, {iris, rose});
+  DropFiles(w->m_chart, {iris, rose});
   EXPECT_EQ(A::Boxes().size(), 2u);
   EXPECT_EQ(Utf8(w->m_documentPath), iris);
   EXPECT_EQ(CommentText(), "Iris\n");
@@ -166,9 +137,7 @@ TEST_F(MainWindowTest, ADropOntoAModifiedChartAsksFirst) {
 
 TEST_F(MainWindowTest, DroppedFilesThatCannotBeOpened) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  const std::string rose = WriteChart("rose.tvcht", 8, 6, 0, 0);
-  ASSERT_TRUE(w->ReadChartFile(ZStr(rose.c_str())));
+  const std::string rose = OpenWithChart();
   // A missing file and a file of another kind: the chart stays open.
   const std::string text = Path("notes.tvcht");
   std::ofstream(text) << "not a chart";
@@ -180,7 +149,7 @@ TEST_F(MainWindowTest, DroppedFilesThatCannotBeOpened) {
     SCOPED_TRACE(c.path);
     A::Clear();
     A::Queue(kMsgBoxAnswerOk);
-    DropOn(w, {c.path});
+    DropFiles(w->m_chart, {c.path});
     ASSERT_EQ(A::Boxes().size(), 1u);
     EXPECT_EQ(A::Boxes()[0].text.rfind(c.message, 0), 0u) << A::Boxes()[0].text;
     EXPECT_EQ(Utf8(w->m_documentPath), rose);
@@ -203,7 +172,7 @@ TEST_F(MainWindowTest, DroppedFilesThatCannotBeOpened) {
   const std::vector<uint8_t> brokenBytes = FileBytes(broken);
   A::Clear();
   A::Queue(kMsgBoxAnswerOk);
-  DropOn(w, {broken});
+  DropFiles(w->m_chart, {broken});
   ASSERT_EQ(A::Boxes().size(), 1u);
   EXPECT_EQ(A::Boxes()[0].heading, "Open File");
   EXPECT_EQ(A::Boxes()[0].text, "The file seems to be broken.\nThe IMG block is broken.\n");

@@ -18,8 +18,7 @@ int Differing(const ZDIB& a, const ZDIB& b) {
 
 TEST_F(MainWindowTest, RenderedSizesFollowTheMagnification) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  ASSERT_TRUE(w->ReadChartFile(ZStr(WriteChart("rose.tvcht", 8, 6, 0, 0).c_str())));
+  OpenWithChart();
   // 8 x 6 beads are 16 x 12 units; the window shows x4 (4 pixels a unit).
   struct Case {
     const char* name;
@@ -50,8 +49,7 @@ TEST_F(MainWindowTest, RenderedSizesFollowTheMagnification) {
 
 TEST_F(MainWindowTest, DecorationsAreLeftOutOnlyForTheDrawing) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  ASSERT_TRUE(w->ReadChartFile(ZStr(WriteChart("rose.tvcht", 8, 6, 0, 0).c_str())));
+  OpenWithChart();
   w->m_chart.m_editFlags |= kEditCentreMark;
   ASSERT_TRUE(w->IsMenuChecked(kCmdMesh));
   ASSERT_TRUE(w->m_chart.m_displayFlags & kDisplayGrid);
@@ -76,8 +74,7 @@ TEST_F(MainWindowTest, DecorationsAreLeftOutOnlyForTheDrawing) {
 
 TEST_F(MainWindowTest, AChartTooLargeToDrawGivesFalseAndTheViewAsItWas) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  ASSERT_TRUE(w->ReadChartFile(ZStr(WriteChart("rose.tvcht", 8, 6, 0, 0).c_str())));
+  OpenWithChart();
   // 2000 x 2000 units at x14 would be 28000 pixels a side.
   w->MakeBlankChart(2000, 2000);
   w->SetMagnification(2);

@@ -22,6 +22,7 @@
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "platform/gdiplus.h"
+#include "platform/ole/testing.h"
 #include "platform/win32/ole.h"
 #include "toolkit/message_box_answers.h"
 #include "toolkit/zstr_text.h"
@@ -34,6 +35,18 @@ namespace main_window_test {
 namespace T = tavelo::platform::testing;
 namespace A = message_box_answers;
 namespace fs = std::filesystem;
+
+inline std::string Utf8(const ZStr& s) { return StrToUtf8(s); }
+
+// Files dropped on a child window from another program.
+inline void DropFiles(ZWin0& child, const std::vector<std::string>& paths) {
+  namespace O = tavelo::platform::ole::testing;
+  POINT p{60, 60};
+  ClientToScreen(child.Handle(), &p);
+  O::DragEnterAt(p.x, p.y, paths);
+  O::DropAt(p.x, p.y);
+  T::RunUntilIdle();
+}
 
 inline std::vector<uint8_t> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -93,6 +106,13 @@ class MainWindowTest : public ui_test::UiTest {
     w = nullptr;
   }
   std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+  // The window with a small square chart read from the scratch folder; the chart's path.
+  std::string OpenWithChart(const char* comment = "A comment line") {
+    Open();
+    const std::string path = WriteChart("rose.tvcht", 8, 6, 0, 0, comment);
+    EXPECT_TRUE(w->ReadChartFile(ZStr(path.c_str())));
+    return path;
+  }
   // The comment's rows joined by '\n'.
   std::string CommentText() const {
     ZList<ZStr> rows;

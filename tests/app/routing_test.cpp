@@ -36,9 +36,7 @@ std::string Enabled(ZMyWin* w) {
 
 TEST_F(MainWindowTest, WhatEachStateEnables) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  WriteChart("rose.tvcht", 8, 6, 0, 0);
-  ASSERT_TRUE(w->ReadChartFile(ZStr(Path("rose.tvcht").c_str())));
+  OpenWithChart();
   struct Case {
     const char* name;
     int mode;  // -1: SetNoChartUi
@@ -69,9 +67,7 @@ TEST_F(MainWindowTest, WhatEachStateEnables) {
 
 TEST_F(MainWindowTest, ShortcutsObeyTheStateAsTheMenuDoes) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  const std::string path = WriteChart("rose.tvcht", 8, 6, 0, 0);
-  ASSERT_TRUE(w->ReadChartFile(ZStr(path.c_str())));
+  const std::string path = OpenWithChart();
   const std::vector<uint8_t> before = FileBytes(path);
   auto ctrl = [&](UINT key) {
     w->m_chart.Focus();
@@ -93,9 +89,7 @@ TEST_F(MainWindowTest, ShortcutsObeyTheStateAsTheMenuDoes) {
 
 TEST_F(MainWindowTest, EditCommandsOnTheCommentPage) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  const std::string path = WriteChart("rose.tvcht", 8, 6, 0, 0, "");
-  ASSERT_TRUE(w->ReadChartFile(ZStr(path.c_str())));
+  OpenWithChart("");
   // A chart change: a pencil stroke.
   ZADIB* image = w->m_chart.GetImage();
   const COLORREF before = image->Plane(0)->GetColor(0, 0);
@@ -136,9 +130,7 @@ TEST_F(MainWindowTest, EditCommandsOnTheCommentPage) {
 
 TEST_F(MainWindowTest, PalettesChooseToolsAndEachPageKeepsItsOwn) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  WriteChart("rose.tvcht", 8, 6, 0, 0);
-  ASSERT_TRUE(w->ReadChartFile(ZStr(Path("rose.tvcht").c_str())));
+  OpenWithChart();
   struct Tool {
     int button;
     int32_t tool;
@@ -202,9 +194,7 @@ TEST_F(MainWindowTest, AViewOnlyChartKeepsSelectAndCopy) {
 
 TEST_F(MainWindowTest, ActivationOnTheCommentPageKeepsTheKeyboardInTheEditor) {
   app_test::UiLanguage english(kUiEnglish);
-  Open();
-  const std::string path = WriteChart("rose.tvcht", 8, 6, 0, 0, "Keep me");
-  ASSERT_TRUE(w->ReadChartFile(ZStr(path.c_str())));
+  OpenWithChart("Keep me");
   ClickTab(w->m_workTab, 3);
   ASSERT_EQ(GetFocus(), w->m_comment.Handle());
   // The window loses and regains the activation.
