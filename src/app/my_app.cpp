@@ -8,17 +8,20 @@
 #include "foundation/command_line.h"
 #include "foundation/settings.h"
 #include "graphics/ui_colors.h"
+#include "toolkit/splash.h"
 #include "window/clipboard.h"
 #include "window/form.h"
 #include "window/program_entry.h"
 
 namespace {
 
-// The splash window (caption "Tavelo", the product title, "ver 1.24.06" and the credits line)
-// comes with the toolkit's ShowSplash; until then start-up goes on without one.
-void ShowStartupSplash() {}
-// Closes the splash form once the main window is on the screen.
-void CloseStartupSplash() {}
+// The splash: caption "Tavelo", the product title, the version line and the credits line.
+void ShowStartupSplash() {
+  ShowSplash(ZStr(kAppName), ChooseUiText("Tavelo Bead Chart Editor", "Tavelo ビーズ図案エディター"),
+             ZStr("ver 1.24.06"), ZStr("Olvenco"));
+}
+// The splash goes once the main window is on the screen.
+void CloseStartupSplash() { CloseSplash(); }
 
 }  // namespace
 

@@ -253,6 +253,16 @@ class ZLArray : public ZLArrayClass {
     ++count;
     return true;
   }
+  // Stores the item first, the others moved up one place (growing by the step when full).
+  bool InsertFirst(const T& item) {
+    if (count >= capacity && !Grow()) return false;
+    if (count >= capacity) return false;
+    T* buffer = static_cast<T*>(items);
+    std::memmove(static_cast<void*>(buffer + 1), buffer, sizeof(T) * static_cast<size_t>(count));
+    buffer[0] = item;
+    ++count;
+    return true;
+  }
   // Copies an item to a 1-based index up to the capacity.
   bool SetItem(int32_t index, const T& item) {
     T* slot = At(index);

@@ -373,7 +373,9 @@ bool CreateUniqueTempFile(ZStr& outPath, ZFile& file, const ZStr& prefix, int32_
   file.Close();
   outPath.Clear();
   bool ok = false;
-  for (int attempt = 0;; ++attempt) {
+  // Without the private temporary folder the name would be relative: nothing is made.
+  if (folder.IsEmpty()) result = kTempCannotCreate;
+  for (int attempt = 0; !folder.IsEmpty(); ++attempt) {
     if (attempt >= 30) {
       result = kTempNamesTaken;
       break;

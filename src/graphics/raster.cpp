@@ -212,6 +212,16 @@ void DrawDibEllipse(ZDIB* target, uint32_t value, int dotSize, int fill, uint32_
   const int s = DotUnit(dotSize);
   const int X0 = left / s, Y0 = top / s, X1 = right / s, Y1 = bottom / s;
   const int W = X1 - X0, H = Y1 - Y0;
+  if (W >= 0 && H >= 0 && (W == 0 || H == 0)) {
+    // A box one dot thin holds no curve: the ellipse is the line along it.
+    uint32_t m = 1;
+    for (int y = Y0; y <= Y1; ++y)
+      for (int x = X0; x <= X1; ++x) {
+        if (fill || (pattern & m)) PutDibDot(target, value, x * s, y * s, dotSize);
+        if (!fill) NextPatternBit(&m, length);
+      }
+    return;
+  }
   const int64_t a = W / 2;
   int64_t b = H / 2;
   const int oW = W % 2 != 0 ? 1 : 0, oH = H % 2 != 0 ? 1 : 0;

@@ -1,5 +1,7 @@
 #include "window/widget.h"
 
+#include "window/commands.h"
+
 void ZWidgetTexts::SetText(int index, const ZStr& text) {
   switch (index) {
     case 0: {
@@ -55,3 +57,5 @@ void ZWidget::SetSubText(const ZStr& text) { m_texts.SetText(1, text); }
 bool ZWidget::SetValue(int32_t, int) { return true; }
 int32_t ZWidget::GetValue() { return 0; }
 bool ZWidget::IsInvalid() { return false; }
+
+bool ZWidget::PostNotify(int code) { return PostCommandMessage(GetNotifyTarget(), code, this, m_id); }

@@ -51,6 +51,10 @@ class ZWidget : public ZWin {
   int GetKind() override;
   void OnCreate(bool* cancel) override;
 
+  // Posts WM_COMMAND (the code, this window's id and handle) to the notify target: the parent
+  // when the window notifies its parent, else its owner, else its parent; false without one.
+  bool PostNotify(int code);
+
   int Look() const { return (m_widgetState & kLookMask) >> kLookShift; }
   bool IsChecked() const { return (m_widgetState & kChecked) != 0; }
 

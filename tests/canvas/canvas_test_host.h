@@ -30,6 +30,7 @@ class Host : public ZWin {
     if (id != kCanvasId) return;
     codes.push_back(code);
     if (onCode) onCode(code);
+    if (heard) heard(code);
   }
   // Called with every code as it arrives (what the canvas looks like at that moment).
   std::function<void(int)> onCode;
@@ -44,6 +45,8 @@ class Host : public ZWin {
     return true;
   }
   std::vector<int> codes;
+  // Called with every code as it arrives (a test reads the canvas's state at that moment).
+  std::function<void(int)> heard;
 };
 
 // A mouse event of the canvas: the event's button, the buttons held, the modifiers.
@@ -63,9 +66,15 @@ class CanvasTest : public ui_test::UiTest {
   // a new image of w x h pixels at the zoom, history reset.
   void MakeCanvas(int hostW, int hostH, int rulerMode, int imageW, int imageH, double zoom,
                   int cellSize = 1, bool planes = true) {
+    MakeCanvasOf(std::make_unique<ZDBase>(), hostW, hostH, rulerMode, imageW, imageH, zoom,
+                 cellSize, planes);
+  }
+  // The same for a canvas of a deriving class.
+  void MakeCanvasOf(std::unique_ptr<ZDBase> made, int hostW, int hostH, int rulerMode, int imageW,
+                    int imageH, double zoom, int cellSize = 1, bool planes = true) {
     host = std::make_unique<Host>(hostW, hostH);
     ASSERT_TRUE(host->CreateWithClient(hostW, hostH));
-    canvas = std::make_unique<ZDBase>();
+    canvas = std::move(made);
     canvas->m_scrollUnit = static_cast<int16_t>(cellSize);
     ASSERT_TRUE(canvas->Create(ZRect{0, 0, hostW - 1, hostH - 1}, host.get(), kCanvasId));
     ASSERT_TRUE(canvas->Setup(rulerMode));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -148,6 +149,30 @@ TEST(TempFiles, UniqueExclusiveAndPrivate) {
     kept = Bytes(t.path);
   }
   EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+TEST(TempFiles, NoneWithoutThePrivateFolder) {
+  // TMPDIR names a file: no private folder can be made under it, and no file is made in the
+  // current folder instead.
+  ScratchDir dir;
+  const std::string blocker = dir.Path("not-a-folder");
+  std::ofstream(blocker) << "x";
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  setenv("TMPDIR", blocker.c_str(), 1);
+  const auto before = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
+  ZStr path;
+  ZFile file(kFileBufferedText);
+  int32_t code = 0;
+  EXPECT_FALSE(CreateUniqueTempFile(path, file, Str("t"), &code));
+  EXPECT_EQ(code, kTempCannotCreate);
+  EXPECT_TRUE(path.IsEmpty());
+  ZTempFile t;
+  EXPECT_FALSE(t.Create());
+  EXPECT_EQ(t.code, kTempCannotCreate);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), before);
+  if (old) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST(Paths, ExecutableTypeFromTheFileHeader) {

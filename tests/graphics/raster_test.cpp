@@ -146,6 +146,13 @@ TEST(Raster, EllipseOutlinedAndFilled) {
   Plane d(4, 4);
   DrawDibEllipse(&d.dib, 1, 1, 0, 0xF, 0xF, 2, 2, 1, 1);
   DrawDibEllipse(&d.dib, 1, 0, 1, 0xF, 0xF, 0, 0, 0, 0);
+  // A box one dot high or wide is the line along it; a single dot is one dot.
+  Plane thin(8, 6);
+  DrawDibEllipse(&thin.dib, 1, 1, 1, 0xF, 0xF, 1, 1, 6, 1);
+  DrawDibEllipse(&thin.dib, 2, 1, 0, 0x5, 0xF, 0, 2, 0, 5);
+  DrawDibEllipse(&thin.dib, 3, 2, 1, 0xF, 0xF, 4, 4, 5, 5);
+  EXPECT_EQ(thin.Picture(), Rows({"00000000", "01111110", "20000000", "00000000", "20003300",
+                                  "00003300"}));
 }
 
 TEST(Raster, StampThroughAMask) {

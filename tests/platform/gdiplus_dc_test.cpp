@@ -415,6 +415,24 @@ TEST_F(GdiplusTest, RowOrderDoesNotChangeThePicture) {
   GdipDisposeImage(image);
 }
 
+// Aliased, the two row orders agree to the pixel, fills on half-pixel edges included.
+TEST_F(GdiplusTest, RowOrderDoesNotChangeAliasedPixels) {
+  Dib top(20, 12, 32, true), bottom(20, 12, 32, false);
+  for (Dib* d : {&top, &bottom}) {
+    GpGraphics* g = Graphics(*d);
+    GdipSetSmoothingMode(g, SmoothingModeNone);
+    Brush brush(0xFF204060);
+    GdipFillRectangleI(g, brush.b, 1, 1, 5, 4);
+    GdipFillRectangle(g, brush.b, 8.5f, 2.5f, 3, 3);
+    GdipDeleteGraphics(g);
+  }
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(top.At(x, y), bottom.At(x, y)) << x << "," << y;
+  EXPECT_EQ(top.At(1, 1), 0x204060u);
+  EXPECT_EQ(top.At(5, 4), 0x204060u);
+  EXPECT_EQ(top.At(1, 5), 0xFFFFFFu);
+}
+
 // A window DC: drawing lands at the DC's origin in the surface, inside its visible region, and
 // the surface gets the damage when the drawing is finished.
 TEST_F(GdiplusTest, WindowSurfaceDcOriginVisibleRegionAndDamage) {

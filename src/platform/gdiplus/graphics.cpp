@@ -335,7 +335,10 @@ bool GraphicsImpl::FillRectDirect(double x, double y, double w, double h, ARGB c
   // Pixels whose centres lie inside, left and top edges included: cairo's aliased rule, and
   // whole pixels when the edges are on pixel boundaries.
   auto first = [](double v) { return static_cast<LONG>(std::clamp(std::ceil(v - 0.5), -1e9, 1e9)); };
-  RECT r{first(x0), first(y0), first(x1), first(y1)};
+  // Bottom-up memory runs the other way: the rectangle's top edge, which is included, is the
+  // larger buffer row there.
+  auto afterLast = [](double v) { return static_cast<LONG>(std::clamp(std::floor(v - 0.5) + 1, -1e9, 1e9)); };
+  RECT r{first(x0), flip_ ? afterLast(y0) : first(y0), first(x1), flip_ ? afterLast(y1) : first(y1)};
   if (flip_) {
     const LONG top = target_.height - r.bottom, bottom = target_.height - r.top;
     r.top = top;

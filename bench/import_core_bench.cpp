@@ -1,0 +1,315 @@
+// The core of an image import against ImageMagick: a 3464 x 3464 (12-megapixel) photo-like
+// 24-bit BMP made here (shaded shapes, gradients, edges, noise; BMP, so that decoding weighs
+// little on either side) becomes a 200 x 200 picture of at most 32 colours of the Delica
+// palette.
+//   ours:   LoadImageFile, Resize, ReduceColors (5 levels), MapTable to the palette colours
+//           (CollectPaletteColors), RemoveDuplicates, MapToTable
+//   theirs: convert IN -resize 200x200 -colors 32 -remap palette.png OUT.bmp, and the same with
+//           +dither; palette.png holds the same colours; started with an argument vector
+// After the benchmarks it prints the time ratio (ours / theirs; the goal is 1/3 or less) and the
+// mean CIEDE2000 error of every result against one reference, the 200 x 200 area average of the
+// source in double precision (the goal: ours no worse).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "canvas/image_files.h"
+#include "canvas/image_filters.h"
+#include "canvas/palette_window.h"
+#include "chart/palette_pack.h"
+#include "foundation/charset.h"
+#include "graphics/dib.h"
+#include "platform/testing.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSide = 3464, kTarget = 200, kLevels = 5;
+
+ZStr Path(const std::string& s) {
+  ZStr z;
+  Utf8ToStr(z, s.c_str());
+  return z;
+}
+
+// A photo-like picture: a sky gradient, shaded discs and boxes with hard edges, stripes, noise.
+void MakePhoto(ZDIB* photo) {
+  photo->AllocStorage(24, kSide, kSide);
+  std::mt19937 rng(11);
+  std::normal_distribution<double> noise(0.0, 6.0);
+  struct Disc {
+    double x, y, r;
+    double red, green, blue;
+  };
+  const Disc discs[] = {{900, 1100, 520, 200, 60, 50}, {2400, 900, 380, 240, 200, 40},
+                        {1700, 2500, 700, 40, 110, 170}, {2900, 2800, 300, 120, 30, 140}};
+  for (int y = 0; y < kSide; ++y) {
+    uint8_t* row = photo->Row(y);
+    for (int x = 0; x < kSide; ++x) {
+      const double fy = static_cast<double>(y) / kSide, fx = static_cast<double>(x) / kSide;
+      double r = 90 + 120 * fy, g = 140 + 60 * fy, b = 230 - 80 * fy + 20 * fx;
+      if (y > kSide * 2 / 3) {  // ground: stripes of grass and soil
+        const double s = 0.5 + 0.5 * std::sin(x * 0.01 + y * 0.004);
+        r = 70 + 60 * s, g = 120 - 30 * s, b = 40 + 10 * s;
+      }
+      for (const Disc& d : discs) {
+        const double dx = x - d.x, dy = y - d.y, q = (dx * dx + dy * dy) / (d.r * d.r);
+        if (q < 1) {
+          const double shade = 0.55 + 0.45 * (1 - q) - 0.25 * (dx + dy) / (2 * d.r);
+          r = d.red * shade, g = d.green * shade, b = d.blue * shade;
+        }
+      }
+      if (x > 300 && x < 800 && y > 2700 && y < 3300) r = 250, g = 250, b = 245;  // a white box
+      const double n = noise(rng);
+      row[3 * x + 2] = static_cast<uint8_t>(std::clamp(r + n, 0.0, 255.0));
+      row[3 * x + 1] = static_cast<uint8_t>(std::clamp(g + n, 0.0, 255.0));
+      row[3 * x] = static_cast<uint8_t>(std::clamp(b + n, 0.0, 255.0));
+    }
+  }
+}
+
+struct Data {
+  std::filesystem::path dir;
+  std::string bmp, paletteFile, out, outPlain;
+  ZColTable allowed;
+  std::vector<double> reference;  // r, g, b per pixel of the 200 x 200 area average
+  Data() {
+    tavelo::platform::testing::Reset();
+    dir = std::filesystem::temp_directory_path() / ("tavelo_import_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    bmp = (dir / "photo.bmp").string();
+    paletteFile = (dir / "palette.png").string();
+    out = (dir / "theirs.bmp").string();
+    outPlain = (dir / "theirs_plain.bmp").string();
+    ZDIB photo;
+    MakePhoto(&photo);
+    int32_t status = 0;
+    if (!SaveImageFile(&photo, Path(bmp), kImageTypeBmp, &status)) std::fprintf(stderr, "cannot write %s\n", bmp.c_str());
+    // The Delica colours as the import allows them: from the data pack beside the program.
+    const std::string pack = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ZRV7316.DAT").string();
+    ZPalWin palette;
+    palette.SetPlaneDepths(0);
+    palette.CreateGrid(1, 0, 0);
+    int32_t code = 0;
+    if (!ExtractPaletteDefinition(&code, Path(pack), kPaletteDelica, &palette, &allowed))
+      std::fprintf(stderr, "cannot read the Delica palette from %s (%d)\n", pack.c_str(), code);
+    ZDIB strip;
+    strip.AllocStorage(24, allowed.Count(), 1);
+    for (int i = 1; i <= allowed.Count(); ++i) strip.SetPixel(0, allowed.ColourAt(i), i - 1);
+    SaveImageFile(&strip, Path(paletteFile), kImageTypePng, &status);
+    // The reference: every target pixel the exact mean of the source area it covers.
+    reference.assign(3 * kTarget * kTarget, 0.0);
+    const double scale = static_cast<double>(kSide) / kTarget;
+    std::vector<double> rowSums(3 * kTarget);
+    for (int ty = 0; ty < kTarget; ++ty) {
+      std::fill(rowSums.begin(), rowSums.end(), 0.0);
+      const double y0 = ty * scale, y1 = (ty + 1) * scale;
+      for (int sy = static_cast<int>(y0); sy < kSide && sy < y1; ++sy) {
+        const double wy = std::min<double>(sy + 1, y1) - std::max<double>(sy, y0);
+        const uint8_t* row = photo.Row(sy);
+        for (int tx = 0; tx < kTarget; ++tx) {
+          const double x0 = tx * scale, x1 = (tx + 1) * scale;
+          for (int sx = static_cast<int>(x0); sx < kSide && sx < x1; ++sx) {
+            const double w = wy * (std::min<double>(sx + 1, x1) - std::max<double>(sx, x0));
+            rowSums[3 * tx] += w * row[3 * sx + 2];
+            rowSums[3 * tx + 1] += w * row[3 * sx + 1];
+            rowSums[3 * tx + 2] += w * row[3 * sx];
+          }
+        }
+      }
+      for (int i = 0; i < 3 * kTarget; ++i) reference[3 * kTarget * ty + i] = rowSums[i] / (scale * scale);
+    }
+  }
+  ~Data() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+Data& D() {
+  static Data d;
+  return d;
+}
+
+// Ours, start to end; the result is a 200 x 200 24-bit bitmap.
+bool ImportOurs(ZDIB* result) {
+  Data& d = D();
+  ZDIB source;
+  int32_t status = 0;
+  if (!LoadImageFile(&source, Path(d.bmp), kImageTypeBmp, &status)) return false;
+  result->AllocStorage(24, kTarget, kTarget);
+  ZImageFilter_Resize resize(nullptr);
+  resize.ApplyScaled(result, 0, 0, kTarget - 1, kTarget - 1, &source, 0, 0, source.m_width - 1, source.m_height - 1);
+  ZImageFilter_DivC cut(nullptr);
+  ZColTable table;
+  if (!cut.ReduceColors(result, nullptr, kLevels, &table)) return false;
+  ZImageFilter_ReplaceC::MapTable(&table, &d.allowed);
+  table.RemoveDuplicates();
+  ZImageFilter_ReplaceC map(nullptr);
+  return ZImageFilter_ReplaceC::MapToTable(&map, result, result, &table);
+}
+
+// convert with an argument vector, no shell.
+bool Convert(bool dither, const std::string& out) {
+  Data& d = D();
+  std::vector<std::string> args = {"convert", d.bmp, "-resize", "200x200"};
+  if (!dither) args.push_back("+dither");
+  for (const char* a : {"-colors", "32", "-remap"}) args.push_back(a);
+  args.push_back(d.paletteFile);
+  args.push_back(out);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "convert", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_ImportOurs(benchmark::State& state) {
+  D();
+  for (auto _ : state) {
+    ZDIB result;
+    if (!ImportOurs(&result)) state.SkipWithError("import failed");
+  }
+}
+
+void BM_ImportConvert(benchmark::State& state) {
+  D();
+  for (auto _ : state)
+    if (!Convert(true, D().out)) state.SkipWithError("convert failed");
+}
+
+void BM_ImportConvertNoDither(benchmark::State& state) {
+  D();
+  for (auto _ : state)
+    if (!Convert(false, D().outPlain)) state.SkipWithError("convert failed");
+}
+
+BENCHMARK(BM_ImportOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportConvert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportConvertNoDither)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+template <typename Work>
+double Best(Work work) {
+  double best = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+    best = std::min(best, d.count());
+  }
+  return best;
+}
+
+// sRGB 0..255 to CIELAB (D65).
+void ToLab(double r, double g, double b, double lab[3]) {
+  auto linear = [](double v) {
+    v /= 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const double R = linear(r), G = linear(g), B = linear(b);
+  const double X = (0.4124564 * R + 0.3575761 * G + 0.1804375 * B) / 0.95047;
+  const double Y = 0.2126729 * R + 0.7151522 * G + 0.0721750 * B;
+  const double Z = (0.0193339 * R + 0.1191920 * G + 0.9503041 * B) / 1.08883;
+  auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+  lab[0] = 116 * f(Y) - 16;
+  lab[1] = 500 * (f(X) - f(Y));
+  lab[2] = 200 * (f(Y) - f(Z));
+}
+
+double Ciede2000(const double a[3], const double b[3]) {
+  constexpr double kPi = 3.14159265358979323846;
+  auto deg = [&](double r) { return r * 180 / kPi; };
+  auto rad = [&](double d) { return d * kPi / 180; };
+  const double c1 = std::hypot(a[1], a[2]), c2 = std::hypot(b[1], b[2]);
+  const double cm = (c1 + c2) / 2, cm7 = std::pow(cm, 7);
+  const double gfac = 0.5 * (1 - std::sqrt(cm7 / (cm7 + std::pow(25.0, 7))));
+  const double a1 = (1 + gfac) * a[1], a2 = (1 + gfac) * b[1];
+  const double C1 = std::hypot(a1, a[2]), C2 = std::hypot(a2, b[2]);
+  auto hue = [&](double x, double y) {
+    if (x == 0 && y == 0) return 0.0;
+    double h = deg(std::atan2(y, x));
+    return h < 0 ? h + 360 : h;
+  };
+  const double h1 = hue(a1, a[2]), h2 = hue(a2, b[2]);
+  const double dL = b[0] - a[0], dC = C2 - C1;
+  double dh = 0;
+  if (C1 * C2 != 0) {
+    dh = h2 - h1;
+    if (dh > 180) dh -= 360;
+    else if (dh < -180) dh += 360;
+  }
+  const double dH = 2 * std::sqrt(C1 * C2) * std::sin(rad(dh / 2));
+  const double Lm = (a[0] + b[0]) / 2, Cm = (C1 + C2) / 2;
+  double hm = h1 + h2;
+  if (C1 * C2 != 0) {
+    if (std::fabs(h1 - h2) <= 180) hm = (h1 + h2) / 2;
+    else hm = (h1 + h2 < 360) ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
+  }
+  const double T = 1 - 0.17 * std::cos(rad(hm - 30)) + 0.24 * std::cos(rad(2 * hm)) +
+                   0.32 * std::cos(rad(3 * hm + 6)) - 0.20 * std::cos(rad(4 * hm - 63));
+  const double dTheta = 30 * std::exp(-std::pow((hm - 275) / 25, 2));
+  const double Cm7 = std::pow(Cm, 7);
+  const double Rc = 2 * std::sqrt(Cm7 / (Cm7 + std::pow(25.0, 7)));
+  const double Sl = 1 + 0.015 * (Lm - 50) * (Lm - 50) / std::sqrt(20 + (Lm - 50) * (Lm - 50));
+  const double Sc = 1 + 0.045 * Cm, Sh = 1 + 0.015 * Cm * T;
+  const double Rt = -std::sin(rad(2 * dTheta)) * Rc;
+  const double l = dL / Sl, c = dC / Sc, h = dH / Sh;
+  return std::sqrt(l * l + c * c + h * h + Rt * c * h);
+}
+
+double MeanError(const ZDIB& result) {
+  const Data& d = D();
+  if (result.m_width != kTarget || result.m_height != kTarget) return -1;
+  double sum = 0;
+  for (int y = 0; y < kTarget; ++y)
+    for (int x = 0; x < kTarget; ++x) {
+      const double* ref = &d.reference[3 * (kTarget * y + x)];
+      const COLORREF c = result.GetColor(x, y);
+      double want[3], got[3];
+      ToLab(ref[0], ref[1], ref[2], want);
+      ToLab(GetRValue(c), GetGValue(c), GetBValue(c), got);
+      sum += Ciede2000(want, got);
+    }
+  return sum / (kTarget * kTarget);
+}
+
+double MeanErrorOfFile(const std::string& path) {
+  ZDIB image;
+  int32_t status = 0;
+  if (!LoadImageFile(&image, Path(path), kImageTypeBmp, &status)) return -1;
+  return MeanError(image);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  Data& d = D();
+  ZDIB ours;
+  const double tOurs = Best([&] { ImportOurs(&ours); });
+  const double tTheirs = Best([&] { Convert(true, d.out); });
+  const double tPlain = Best([&] { Convert(false, d.outPlain); });
+  std::printf("ratio import core / convert: %.3f (%.0f ms / %.0f ms; goal 0.333 or less)\n", tOurs / tTheirs,
+              tOurs * 1000, tTheirs * 1000);
+  std::printf("ratio import core / convert +dither: %.3f (%.0f ms / %.0f ms; goal 0.333 or less)\n", tOurs / tPlain,
+              tOurs * 1000, tPlain * 1000);
+  std::printf("mean CIEDE2000 against the area average: ours %.3f, convert %.3f, convert +dither %.3f\n",
+              MeanError(ours), MeanErrorOfFile(d.out), MeanErrorOfFile(d.outPlain));
+  benchmark::Shutdown();
+  return 0;
+}
