@@ -212,6 +212,8 @@ void ZComboBoxBase::OpenPopup() {
   // 3. Shown without taking the activation.
   UpdateList();
   ShowWindow(m_popup.m_hwnd, SW_SHOWNOACTIVATE);
+  // Above the window it drops from, whichever was shown last.
+  m_popup.BringToTop();
   // 4. The arrow up.
   m_button.m_glyphKind = ZDButton::kGlyphUp;
   m_button.Redraw();

@@ -1,5 +1,6 @@
 #include "toolkit/edit_rows.h"
 
+#include <cstdlib>
 #include <new>
 
 uint8_t LineEndMarker(int kind) {
@@ -30,6 +31,77 @@ bool IsLineEndChar(uint32_t value, uint8_t code) {
 }
 
 // ---- ZSEditLineData ---------------------------------------------------------------------------
+
+namespace {
+
+// Slots of the row size in blocks of 1,024; a row given back is the next one made.
+class RowPool {
+ public:
+  void* Take(size_t size) {
+    if (size != sizeof(ZSEditLineData)) return ::operator new(size, std::nothrow);
+    if (!m_free) {
+      auto* block = static_cast<Slot*>(std::malloc(sizeof(Slot) * kBlockRows));
+      if (!block) return nullptr;
+      for (size_t i = 0; i < kBlockRows; ++i) {
+        block[i].next = m_free;
+        m_free = &block[i];
+      }
+    }
+    Slot* slot = m_free;
+    m_free = slot->next;
+    return slot;
+  }
+  void Give(void* row) {
+    if (!row) return;
+    auto* slot = static_cast<Slot*>(row);
+    slot->next = m_free;
+    m_free = slot;
+  }
+
+ private:
+  union Slot {
+    Slot* next;
+    alignas(ZSEditLineData) unsigned char row[sizeof(ZSEditLineData)];
+  };
+  static constexpr size_t kBlockRows = 1024;
+  Slot* m_free = nullptr;
+};
+
+RowPool& Pool() {
+  static RowPool* pool = new RowPool();  // lives as long as the process: rows may outlive statics
+  return *pool;
+}
+
+// Under the address sanitizer every row is a heap block of its own, so that a row used after it
+// went is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+}  // namespace
+
+void* ZSEditLineData::operator new(size_t size) {
+  void* row = kPooled ? Pool().Take(size) : ::operator new(size, std::nothrow);
+  if (!row) throw std::bad_alloc();
+  return row;
+}
+
+void* ZSEditLineData::operator new(size_t size, const std::nothrow_t&) noexcept {
+  return kPooled ? Pool().Take(size) : ::operator new(size, std::nothrow);
+}
+
+void ZSEditLineData::operator delete(void* row) noexcept {
+  if (kPooled) Pool().Give(row);
+  else ::operator delete(row);
+}
 
 void ZSEditLineData::Assign(const ZSEditLineData& other) {
   text = other.text;

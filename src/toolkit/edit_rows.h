@@ -7,7 +7,9 @@
 // bits 3-5 line-end kind (0 none, 1 CR, 2 LF, 3 CR LF), bit 6 first row of its line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "foundation/containers.h"
 #include "foundation/mixed_string.h"
@@ -46,6 +48,11 @@ struct ZSEditLineData {
   enum : uint16_t { kLaidOut = 0x0001, kInLineSelection = 0x0002 };
 
   ZSEditLineData() = default;
+  // Rows come from a pool of their own: a long text is many small rows, made and given back
+  // together (user-interface thread only, as the editors are).
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* row) noexcept;
   // Text, both kinds, bit 6, line number, the laid-out mark and the start column.
   void Assign(const ZSEditLineData& other);
 

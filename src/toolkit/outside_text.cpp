@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsActiveCode(uint8_t code) { return code == kCodeMark || code == 0xFE || code == kCodeMarkup; }
+// The three codes whose runs act rather than show, and the codes below the space, which name no
+// charset (an escape to ESC itself would read back as the start of another escape).
+bool IsActiveCode(uint8_t code) { return code == kCodeMark || code == 0xFE || code == kCodeMarkup || code < kCodeAnsi; }
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 
 class ZBrush;
 class ZDC;
+class ZScrollBar;
 class ZTextContext;
 
 // Redraw masks.
@@ -167,6 +168,8 @@ class ZSEdit : public ZFrame {
   // ---- Model (rows, caret, selection) ----
   int32_t GetRowCount() const;
   ZStr GetCurrentText();
+  // The rows' texts in order (the one-line content alone): what a printout of the text lists.
+  void GetRowTexts(ZList<ZStr>& out) const;
   bool IsEmpty() const;
   void GetCaretPos(int32_t* column, int32_t* line);
   uint32_t SetCaretPos(int32_t column, int32_t row);
@@ -179,9 +182,13 @@ class ZSEdit : public ZFrame {
   void MoveCaretToPoint(int32_t x, int32_t y);
   void ClampColumnInRow(const ZStr* text, bool measure);
   void PlaceCaret();
+  // The input method's composition window at the caret.
+  void PlaceComposition();
   void UpdateMetrics();
   int32_t GetTextAreaWidth(int32_t* left, int32_t* right);
   void SyncVScrollBar();
+  // SetRange of a bar, unless it has that range already.
+  static void SetBarRange(ZScrollBar* bar, int32_t maximum, int32_t minimum, int32_t page);
   uint32_t ScrollToCaretH();
   void SyncRowIterator(bool force);
 
@@ -254,6 +261,9 @@ class ZSEdit : public ZFrame {
   // ---- Painting ----
   // first and last are screen rows: both 0 every row, -1 the status line only.
   void Paint(ZDC* dc, int left, int top, int right, int bottom, const RECT& update, int first, int last);
+  // "* " or blanks, "Rec " or blanks, column, line, count, INS or OVR, the character at the
+  // caret, its charset and the keyboard's language.
+  ZStr StatusLineText();
 
   // ---- Undo, redo, key macros ----
   void RecordCharStep(uint16_t kind, uint32_t value, uint8_t code);
@@ -389,6 +399,9 @@ class ZSEdit : public ZFrame {
 
  private:
   class Replay;
+  // The off-screen bitmap of the client size and the text contexts of painting, kept between
+  // passes (a context keeps the fonts it made).
+  struct PaintBuffer;
   // A line end of inserted text: CR or LF of the default charset or a line-end marker; while
   // undo and redo replay steps, only markers (their texts hold a row's CR as a character).
   bool EndsLine(const ZCodedChar& c) const;
@@ -397,8 +410,8 @@ class ZSEdit : public ZFrame {
   int32_t CharWidth(const ZCodedChar& c, const ZCodedChar& fontChar);
   // widths[i]: characters 1..i, for i = 0..n (fewer when the text is shorter).
   void PrefixWidths(const ZStr& text, int32_t n, std::vector<int32_t>& widths);
-  void PaintStatusLine(ZDC* target, int width);
-  void PaintTextRows(ZDC* target, int width, int height, int first, int last);
+  void PaintStatusLine(PaintBuffer& buffer, int width);
+  void PaintTextRows(PaintBuffer& buffer, ZDC* dc, int width, int height, int first, int last);
   uint32_t InsertPieces(const ZStr& text, ZStr* inserted);
   uint32_t ReplayStep(const ZSEditStep& step, bool forward);
   uint32_t SelectCharacters(int32_t n);
@@ -406,14 +419,13 @@ class ZSEdit : public ZFrame {
   uint32_t FinishMove(bool vertical);
   void AutoScrollTo(const ZMouseEvent& event);
   bool CanShowCaret();
-  // Off-screen bitmap of the client size, kept between paints.
-  bool EnsureBackBuffer(int width, int height);
+  // The paint buffer for a client of that size; null when it cannot be made.
+  PaintBuffer* EnsurePaintBuffer(int width, int height);
+  void ReleasePaintBuffer();
 
   ZMemDC* m_measureDC = nullptr;
   ZTextContext* m_measureContext = nullptr;
   std::unordered_map<uint64_t, int32_t> m_charWidths;
   std::vector<int32_t> m_widthScratch;
-  ZMemDC* m_backDC = nullptr;
-  ZBitmap* m_backBitmap = nullptr;
-  int m_backWidth = 0, m_backHeight = 0;
+  PaintBuffer* m_paint = nullptr;
 };

@@ -33,9 +33,9 @@ bool ReadWholeFile(const ZStr& path, ZMem& bytes) {
     if (bytes.Capacity() - before < kChunk && bytes.Reserve(before + before / 2 + kChunk, true) < before + kChunk)
       return false;
     const int32_t got = file.Read(bytes.Buffer() + before, kChunk);
-    if (got < 0 || file.HasError()) return false;
+    if (file.HasError()) return false;
+    if (got <= 0) break;  // the end
     bytes.SetLength(before + got);
-    if (got == 0) break;
   }
   file.Close();
   return true;
@@ -96,8 +96,9 @@ void ZSEdit::AppendLoadedRow(ZStr& text, int endKind) {
 void ZSEdit::EndLoad() {
   // The rows always end with a last row.
   if (m_multiLine && (!m_rows.last || ZSEditRows::RowOf(m_rows.last)->HasLineEnd())) m_rows.AppendRow();
-  m_redrawOn = true;
+  // One repaint at the end, after the view is reset.
   SetText(ZStr(), false);
+  m_redrawOn = true;
   m_iterRow = 0;
   SyncRowIterator(true);
   ShowCaretIfAllowed();

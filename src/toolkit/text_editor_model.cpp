@@ -104,6 +104,15 @@ int32_t ZSEdit::GetRowCount() const { return m_multiLine ? m_rows.Count() : 1; }
 
 ZStr ZSEdit::GetCurrentText() { return CaretText(); }
 
+void ZSEdit::GetRowTexts(ZList<ZStr>& out) const {
+  out.Clear();
+  if (!m_multiLine) {
+    out.AddCopy(m_texts.caption);
+    return;
+  }
+  for (const ZListNode* node = m_rows.first; node; node = node->next) out.AddCopy(ZSEditRows::RowOf(node)->text);
+}
+
 bool ZSEdit::IsEmpty() const {
   if (!m_multiLine) return m_texts.caption.IsEmpty();
   if (m_rows.Count() > 1) return false;
@@ -291,7 +300,13 @@ void ZSEdit::PlaceCaret() {
   const int32_t area = GetTextAreaWidth(nullptr, nullptr);
   m_caretInView = !(x < m_leftMargin || x > m_leftMargin + area);
   if (!m_caretInView) m_caret.Hide();
-  if (m_hwnd && !m_maskChars) SetImeCompositionPos(this, x + 2, y + m_lineGap + 2);
+  PlaceComposition();
+}
+
+void ZSEdit::PlaceComposition() {
+  // The input method takes client coordinates: the border insets come first.
+  if (m_hwnd && !m_maskChars)
+    SetImeCompositionPos(this, m_insetLeft + m_caret.m_x + 2, m_insetTop + m_caret.m_y + m_lineGap + 2);
 }
 
 int32_t ZSEdit::YToScreenRow(int32_t y) const {
@@ -340,9 +355,18 @@ uint32_t ZSEdit::ScrollToCaretH() {
   return kRedrawAll;
 }
 
+void ZSEdit::SetBarRange(ZScrollBar* bar, int32_t maximum, int32_t minimum, int32_t page) {
+  if (!bar) return;
+  // A bar set again to the range it has would only repaint itself.
+  const int64_t span = static_cast<int64_t>(std::max(maximum, minimum)) - std::min(maximum, minimum) + 1;
+  if (bar->m_maximumPassed == maximum && bar->m_minimumPassed == minimum && bar->m_page == std::min<int64_t>(page, span))
+    return;
+  bar->SetRange(maximum, minimum, page);
+}
+
 void ZSEdit::SyncVScrollBar() {
   if (!m_verticalBar) return;
-  m_verticalBar->SetRange(m_multiLine ? std::max(m_rows.Count(), 1) : 1, 1, m_visibleRows);
+  SetBarRange(m_verticalBar, m_multiLine ? std::max(m_rows.Count(), 1) : 1, 1, m_visibleRows);
   m_verticalBar->SetPosition(m_topRow, false);
 }
 

@@ -2,12 +2,14 @@
 // margins, and the horizontal range that follows the widest row. Every pass draws into an
 // off-screen bitmap of the client size and copies the painted band to the window.
 #include <algorithm>
+#include <new>
 
 #include "foundation/charset.h"
 #include "foundation/formatter.h"
 #include "graphics/styled_text.h"
 #include "graphics/text_context.h"
 #include "graphics/ui_colors.h"
+#include "toolkit/offscreen.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/text_editor.h"
 
@@ -72,9 +74,15 @@ void DrawEditFrame(ZDC* dc, int left, int top, int right, int bottom, bool enabl
 }
 
 void ZSEdit::FillRunBackground(ZDC* dc, const ZRect& rect, ZBrush* brush) {
-  if (!dc || rect.right < rect.left || rect.bottom < rect.top) return;
-  if (brush) dc->SelectObject(brush);
-  dc->FillRect(rect);
+  if (!dc || !brush || rect.right < rect.left || rect.bottom < rect.top) return;
+  if (dc->Gdiplus() || !dc->Hdc()) {
+    dc->SelectObject(brush);
+    dc->FillRect(rect);
+    return;
+  }
+  // One brush fill: the pixels of ZDC::FillRect without making its edge pen.
+  const RECT box{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
+  ::FillRect(dc->Hdc(), &box, brush->Brush());
 }
 
 void ZSEdit::DrawTextRun(ZDC* dc, const ZRect& rect, int x, int baseline, const ZStrRange& text,
@@ -85,45 +93,64 @@ void ZSEdit::DrawTextRun(ZDC* dc, const ZRect& rect, int x, int baseline, const 
   DrawStyledText(dc, x, baseline, text, context, true);
 }
 
-bool ZSEdit::EnsureBackBuffer(int width, int height) {
-  if (width <= 0 || height <= 0) return false;
-  if (m_backDC && m_backBitmap && m_backWidth >= width && m_backHeight >= height) return true;
-  delete m_backDC;
-  delete m_backBitmap;
-  m_backDC = new ZMemDC();
-  m_backBitmap = new ZBitmap();
+struct ZSEdit::PaintBuffer {
+  ZOffscreen image;
+  ZTextContext rows{nullptr};
+  ZTextContext status{nullptr};
+  ZTextContext marks{nullptr};
+  int width = 0;
+  int height = 0;
+};
+
+ZSEdit::PaintBuffer* ZSEdit::EnsurePaintBuffer(int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (m_paint && m_paint->width >= width && m_paint->height >= height) return m_paint;
+  ReleasePaintBuffer();
+  auto* buffer = new (std::nothrow) PaintBuffer();
+  if (!buffer) return nullptr;
   ZClientDC client(this);
-  if (!m_backDC->ConstructCompatible(&client) || !m_backBitmap->CreateCompatible(&client, width, height)) {
-    m_backWidth = m_backHeight = 0;
-    return false;
+  if (!buffer->image.Begin(&client, width, height)) {
+    delete buffer;
+    return nullptr;
   }
-  m_backDC->KeepBitmap(m_backBitmap);
-  m_backWidth = width;
-  m_backHeight = height;
-  return true;
+  for (ZTextContext* context : {&buffer->rows, &buffer->status, &buffer->marks}) context->m_dc = buffer->image.Dc();
+  buffer->width = width;
+  buffer->height = height;
+  buffer->status.m_faceSetNumber = kStatusFaceSet;
+  buffer->status.SetPixelHeight(kStatusFontHeight);
+  buffer->marks.m_faceName = ZStr("Courier New");
+  m_paint = buffer;
+  return buffer;
+}
+
+void ZSEdit::ReleasePaintBuffer() {
+  delete m_paint;
+  m_paint = nullptr;
 }
 
 void ZSEdit::Paint(ZDC* dc, int left, int top, int right, int bottom, const RECT&, int first, int last) {
   if (!dc || !dc->Hdc()) return;
   const int width = right - left + 1;
   const int height = bottom - top + 1;
-  if (!EnsureBackBuffer(width, height)) return;
+  PaintBuffer* buffer = EnsurePaintBuffer(width, height);
+  if (!buffer) return;
   // The caret's saved pixels would be stale after the pass: it comes back afterwards.
   const bool blinking = m_caret.IsBlinking();
   if (blinking) m_caret.Hide();
   if (m_multiLine && m_statusLine) {
-    PaintStatusLine(m_backDC, width);
-    m_backDC->BlitTo(dc, left, top, 0, 0, width - 1, std::min(height, static_cast<int>(m_topMargin)) - 1, SRCCOPY);
+    PaintStatusLine(*buffer, width);
+    // A pass over every row copies the status line with them.
+    if (first != 0) buffer->image.Dc()->BlitTo(dc, left, top, 0, 0, width - 1, std::min(height, static_cast<int>(m_topMargin)) - 1, SRCCOPY);
   }
   if (first != -1) {
     if (first > 0 && last == 0) last = first;
     if (first > last) std::swap(first, last);
-    PaintTextRows(dc, width, height, first, last);
+    PaintTextRows(*buffer, dc, width, height, first, last);
   }
   if (blinking) m_caret.Show();
 }
 
-void ZSEdit::PaintStatusLine(ZDC* target, int width) {
+ZStr ZSEdit::StatusLineText() {
   ZStr text(m_modified ? "* " : "  ");
   text.PutText(m_macroRecording ? "Rec " : "    ", 1);
   int32_t column = 0, line = 0;
@@ -149,20 +176,21 @@ void ZSEdit::PaintStatusLine(ZDC* target, int width) {
   GetLanguageName(LOWORD(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0))), name);
   name.AppendTo(text);
   text.PutText("]", 1);
+  return text;
+}
 
-  target->SelectObject(GetUiBrush(kSlotStatusBack));
-  target->FillRect(0, 0, width - 1, m_topMargin - 2);
-  ZTextContext context(target);
-  context.m_faceSetNumber = kStatusFaceSet;
-  context.SetPixelHeight(kStatusFontHeight);
+void ZSEdit::PaintStatusLine(PaintBuffer& buffer, int width) {
+  ZDC* target = buffer.image.Dc();
+  const ZStr text = StatusLineText();
+  FillRunBackground(target, ZRect{0, 0, width - 1, m_topMargin - 2}, GetUiBrush(kSlotStatusBack));
   ::SetTextColor(target->Hdc(), GetUiColor(kSlotStatusText));
-  DrawStyledText(target, 2, m_topMargin - 2 - m_textOffset, text, &context, true);
+  DrawStyledText(target, 2, m_topMargin - 2 - m_textOffset, text, &buffer.status, true);
   target->SelectObject(GetUiPen(kSlotRule));
   target->DrawHLine(0, width, m_topMargin - 1);
 }
 
-void ZSEdit::PaintTextRows(ZDC* dc, int width, int height, int first, int last) {
-  ZDC* target = m_backDC;
+void ZSEdit::PaintTextRows(PaintBuffer& buffer, ZDC* dc, int width, int height, int first, int last) {
+  ZDC* target = buffer.image.Dc();
   const bool enabled = m_hwnd && IsWindowEnabled(m_hwnd);
   const COLORREF textColour = enabled ? GetUiColor(kSlotText) : kDisabledText;
   ZBrush* background = GetUiBrush(enabled && m_invalid ? kSlotInvalid : kSlotBackground);
@@ -170,12 +198,11 @@ void ZSEdit::PaintTextRows(ZDC* dc, int width, int height, int first, int last) 
   const COLORREF selectedText = GetUiColor(kSlotSelectedText);
   const bool everything = first == 0;
 
-  ZTextContext context(target);
+  ZTextContext& context = buffer.rows;
   context.m_faceSetNumber = m_faceSet;
-  context.SetPixelHeight(m_fontHeight);
-  ZTextContext marks(target);
-  marks.m_faceName = ZStr("Courier New");
-  marks.SetPixelHeight(m_fontHeight);
+  if (context.m_pixelHeight != m_fontHeight) context.SetPixelHeight(m_fontHeight);
+  ZTextContext& marks = buffer.marks;
+  if (marks.m_pixelHeight != m_fontHeight) marks.SetPixelHeight(m_fontHeight);
 
   if (everything && !(m_multiLine && m_statusLine)) {
     FillRunBackground(target, ZRect{0, 0, width - 1, m_topMargin - 1}, background);
@@ -281,5 +308,5 @@ void ZSEdit::PaintTextRows(ZDC* dc, int width, int height, int first, int last) 
   }
   if (!everything) paintedTop = std::max(paintedTop, static_cast<int>(m_topMargin));
   target->BlitTo(dc, 0, paintedTop, 0, paintedTop, width - 1, std::min(paintedBottom, height - 1), SRCCOPY);
-  if (m_horizontalBar) m_horizontalBar->SetRange(m_widestRow, 0, width - m_rightMargin - m_leftMargin - 15);
+  SetBarRange(m_horizontalBar, m_widestRow, 0, width - m_rightMargin - m_leftMargin - 15);
 }

@@ -52,8 +52,7 @@ ZSEdit::~ZSEdit() {
   if (m_mutex) CloseHandle(m_mutex);
   delete m_measureContext;
   delete m_measureDC;
-  delete m_backDC;
-  delete m_backBitmap;
+  ReleasePaintBuffer();
 }
 
 void ZSEdit::SetEditMode(int mode) {
@@ -97,6 +96,7 @@ void ZSEdit::SetEditMode(int mode) {
     m_rows.ResetToOneRow(&m_rowIter);
     m_iterRow = 1;
     m_topMargin = static_cast<uint16_t>(m_statusLine ? 21 : 2);
+    m_focusFrame = 0;
   } else {
     m_leftMargin = 2;
     WipeCaption();
@@ -150,7 +150,8 @@ void ZSEdit::ResetView() {
     SetExtent(std::max(width, 1), std::max<int32_t>(m_rowHeight, 1), 1.0, 1.0, 3, 0, 0, 0, 0);
     if (m_verticalBar) m_verticalBar->SetRange(0, 0, 1);
     StandIterator(m_rows.first, 1);
-    m_rows.Renumber();
+    // Numbered on demand: a long text is not walked for it.
+    m_rows.RenumberFrom(1);
   }
   PlaceCaret();
 }
@@ -187,7 +188,6 @@ uint32_t ZSEdit::SetText(const ZStr& text, bool replace) {
   ResetView();
   m_iterRow = 0;
   SyncRowIterator(true);
-  m_rows.Renumber();
   HideCaret();
   m_lastAction = kActionNone;
   ClearSelection();
@@ -417,7 +417,7 @@ void ZSEdit::OnImeEvent(int phase) {
       HideCaret();
       m_composing = true;
       SetImeCompositionFont(m_fontHeight, GetScriptFaceName(m_faceSet, 32), this);
-      SetImeCompositionPos(this, m_caret.m_x + 2, m_caret.m_y + m_lineGap + 2);
+      PlaceComposition();
       break;
     case kImeEnded:
       m_composing = false;
@@ -425,7 +425,7 @@ void ZSEdit::OnImeEvent(int phase) {
       break;
     case kImeCursor:
     case kImeNoMoveCaret:
-      SetImeCompositionPos(this, m_caret.m_x + 2, m_caret.m_y + m_lineGap + 2);
+      PlaceComposition();
       break;
     default:
       break;
@@ -458,11 +458,10 @@ void ZSEdit::OnMouseDown(ZMouseEvent event) {
   const bool margin = m_multiLine && event.x < m_leftMargin;
   if (m_multiLine) {
     // A click on the partly shown last row brings it into view.
-    if (m_partialRow && m_screenRow == m_visibleRows && CaretRowNumber() < m_rows.Count() + 1 &&
-        m_topRow + m_fullRows <= m_rows.Count()) {
+    if (m_partialRow && m_screenRow == m_visibleRows && m_topRow + m_fullRows <= m_rows.Count()) {
       ++m_topRow;
       --m_screenRow;
-      mask |= 0x384;
+      mask |= kRedrawScrolledDown | kRedrawStatus;
     }
     if (margin) m_selKind = kSelectRows;
   }

@@ -90,9 +90,18 @@ void AppendZStrTextHead(ZMem& out) {
 
 void EncodeZStrText(const ZSEditRows& rows, ZMem& out) {
   AppendZStrTextHead(out);
+  int previousEnd = kEndNone;
   for (const ZListNode* node = rows.first; node; node = node->next) {
     const ZSEditLineData* row = ZSEditRows::RowOf(node);
-    AppendZStrTextRecord(row->text, row->HasLineEnd() ? row->EndKind() : kEndNone, out);
+    const int end = row->HasLineEnd() ? row->EndKind() : kEndNone;
+    // An empty row ending in LF after a row ending in CR would read back as one CR LF: an
+    // escape that opens nothing keeps the two apart (the reader drops it from the row).
+    if (previousEnd == kEndCr && end == kEndLf && row->text.IsEmpty()) {
+      const uint8_t nothing[3] = {kEscape, kCodeAnsi, kCodeAnsi};
+      out.AppendBytes(3, nothing);
+    }
+    AppendZStrTextRecord(row->text, end, out);
+    previousEnd = end;
   }
 }
 
@@ -103,9 +112,14 @@ bool NextZStrTextLine(const uint8_t** p, const uint8_t* end, bool tagged, ZTextL
   if (!start || start >= end) return false;
   int width = 1;
   const uint8_t* q = start;
+  line->escaped = false;
   while (q < end) {
+    // The plain bytes of a one-byte run go by quickly: only CR, LF and ESC stop them.
+    while (width == 1 && q < end && *q != '\r' && *q != '\n' && *q != kEscape) ++q;
+    if (q >= end) break;
     if (*q == kEscape && end - q >= 3) {
       width = UnitWidth(q[1], tagged);
+      line->escaped = true;
       q += 3;
       continue;
     }
@@ -146,8 +160,15 @@ ZTextFileInfo DecodeTextFile(const uint8_t* bytes, int32_t n, int language, bool
   ZTextLine line;
   // The end of the last line read: a last row without line end follows one that had an end.
   int lastEnd = kEndCrLf;
-  auto add = [&](ZStr& text, int kind) {
-    StripActiveRuns(text);
+  // A line without any escape holds no run to drop, and its characters are its bytes up to a
+  // zero (what Recount would find).
+  auto add = [&](ZStr& text, int kind, bool plainBytes = false) {
+    if (plainBytes && text.Length() > 0 && !std::memchr(text.Buffer(), 0, static_cast<size_t>(text.Length())))
+      text.SetCharCount(text.Length());
+    else if (plainBytes)
+      text.Recount();
+    else
+      StripActiveRuns(text);
     sink.AddRow(text, kind);
     lastEnd = kind;
   };
@@ -167,7 +188,7 @@ ZTextFileInfo DecodeTextFile(const uint8_t* bytes, int32_t n, int language, bool
       } else {
         text.WriteBytes(line.length, line.bytes, 0);
       }
-      add(text, line.endKind);
+      add(text, line.endKind, !convert && !line.escaped);
       ++info.lineCount;
     }
   } else if (HasLineEndByte(bytes, n)) {

@@ -9,7 +9,9 @@
 // changes as 3-byte escapes (ESC, new code, previous code), ' ' in force at the start and at the
 // end. A line ends only at a CR or LF byte met at a unit boundary of a one-byte run, so the
 // writer stores a CR or LF character of a row in its control-charset form: no row can split
-// inside a character. A file that starts with neither header is plain text in a given language.
+// inside a character; an empty row ending in LF right after a row ending in CR carries an escape
+// that opens nothing (ESC ' ' ' '), since CR LF would read as one line end. A file that starts
+// with neither header is plain text in a given language.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +62,7 @@ struct ZTextLine {
   const uint8_t* bytes = nullptr;
   int32_t length = 0;
   int endKind = kEndNone;
+  bool escaped = false;  // an escape came in the line
 };
 bool NextZStrTextLine(const uint8_t** p, const uint8_t* end, bool tagged, ZTextLine* line);
 // The same at every CR, LF or CR LF byte (plain text).

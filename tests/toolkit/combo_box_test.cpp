@@ -86,7 +86,11 @@ TEST_F(ComboTest, SelectTextFindsTheKeyOrShowsTheLastRow) {
 
 TEST_F(ComboTest, APressOutsideClosesWithoutChanging) {
   combo.SelectText(Str("a4"));
+  // The window raised above the popup it owns: opening puts the popup on top again.
+  host.BringToTop();
   Open();
+  ASSERT_FALSE(T::TopLevelWindows().empty());
+  EXPECT_EQ(T::TopLevelWindows().front(), combo.m_popup.m_hwnd);
   EXPECT_EQ(combo.m_button.m_glyphKind, ZDButton::kGlyphUp);
   EXPECT_TRUE(IsDropDownHookInstalled());
   // Under the combo box, as wide as its field and button.

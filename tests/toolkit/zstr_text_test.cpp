@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/charset.h"
+#include "foundation/string_test_util.h"
 
 namespace {
 
@@ -18,17 +19,8 @@ std::string ReadFixture(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string Hex(const uint8_t* p, int32_t n) {
-  std::string s;
-  char b[4];
-  for (int32_t i = 0; i < n; ++i) {
-    std::snprintf(b, sizeof b, i ? " %02X" : "%02X", p[i]);
-    s += b;
-  }
-  return s;
-}
-std::string Hex(const ZStr& s) { return Hex(s.Buffer(), s.Length()); }
-std::string Hex(const std::string& s) { return Hex(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size())); }
+std::string Hex(const ZStr& s) { return HexOf(s); }
+std::string Hex(const std::string& s) { return HexOf(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size())); }
 
 // Collects the rows as the editor's loader does.
 class RowCollector : public ZTextRowSink {
@@ -78,8 +70,9 @@ TEST(ZStrText, FixturesReadAsTheirRowsAndWriteBack) {
       {"last_line_no_end.zstr", true, 2, {{"78", 3}, {"79", 0}}, ""},
       {"japanese.zstr", true, 2,
        {{"61 1B 35 20 93 FA 96 7B 1B 20 35 62", 3}, {"1B 39 20 C7 D1 B1 DB 1B 20 39", 3}, {"", 0}}, ""},
-      // An LF byte inside a two-byte unit ends no line.
-      {"two_byte_unit_lf.zstr", true, 2, {{"1B 39 20 0A 41 1B 20 39", 2}, {"7A", 0}}, ""},
+      // An LF byte inside a two-byte unit ends no line (three rows if it did); such a unit is
+      // no text, so the row keeps nothing of it.
+      {"two_byte_unit_lf.zstr", true, 2, {{"", 2}, {"7A", 0}}, nullptr},
       {"version_001.zstr", true, 2, {{"61", 3}, {"62", 0}}, nullptr},
       // Another version is plain text, header lines included.
       {"version_003.txt", false, 3,
@@ -118,11 +111,28 @@ TEST(ZStrText, ACrOrLfCharacterOfARowIsWrittenInItsControlForm) {
   ASSERT_EQ(back.rows.Count(), 1) << "the row does not split";
 }
 
+TEST(ZStrText, AnEmptyLfRowAfterACrRowStaysARowOfItsOwn) {
+  ZSEditRows rows;
+  const struct {
+    const char* text;
+    int end;
+  } made[] = {{"a", kEndCr}, {"", kEndLf}, {"b", kEndNone}};
+  for (const auto& m : made) {
+    ZSEditLineData* row = rows.AppendRow();
+    row->text = ZStr(m.text);
+    row->SetLineEnd(m.end);
+  }
+  RowCollector back;
+  Decode(Encode(rows), back);
+  EXPECT_EQ(back.Got(), (Rows{{"61", kEndCr}, {"", kEndLf}, {"62", kEndNone}})) << "CR LF would have been one line end";
+}
+
 TEST(ZStrText, OutsideTextLosesMarkupFormulasAndMarks) {
   std::string file = "$ZORVA/ZSTR_TEXT /001\r\n$BODY(ZSTR_TEXT)\r\n";
   file += "a\x1b\xff zC01\x1b \xff";  // a markup command (a colour)
-  file += "b\x1b\xfd \x01\x05\x1b \xfd";  // a mark glyph
+  file += "b\x1b\xfd \x21\x25\x1b \xfd";  // a mark glyph
   file += "c\x1b\xfe \x0f" "1\x0e\x1b \xfe" "d";  // a formula
+  file += "\x1b\x1b 5J\x1b \x1b";                // a code below the space names no charset
   RowCollector sink;
   Decode(file, sink);
   ASSERT_EQ(sink.rows.Count(), 1);
