@@ -117,9 +117,9 @@ bool NextZStrTextLine(const uint8_t** p, const uint8_t* end, bool tagged, ZTextL
     // The plain bytes of a one-byte run go by quickly: only CR, LF and ESC stop them.
     while (width == 1 && q < end && *q != '\r' && *q != '\n' && *q != kEscape) ++q;
     if (q >= end) break;
+    if (*q == kEscape) line->escaped = true;  // a cut one at the end too: no plain bytes then
     if (*q == kEscape && end - q >= 3) {
       width = UnitWidth(q[1], tagged);
-      line->escaped = true;
       q += 3;
       continue;
     }

@@ -62,7 +62,7 @@ struct ZTextLine {
   const uint8_t* bytes = nullptr;
   int32_t length = 0;
   int endKind = kEndNone;
-  bool escaped = false;  // an escape came in the line
+  bool escaped = false;  // an ESC byte came in the line
 };
 bool NextZStrTextLine(const uint8_t** p, const uint8_t* end, bool tagged, ZTextLine* line);
 // The same at every CR, LF or CR LF byte (plain text).

@@ -127,6 +127,13 @@ TEST(ZStrText, AnEmptyLfRowAfterACrRowStaysARowOfItsOwn) {
   EXPECT_EQ(back.Got(), (Rows{{"61", kEndCr}, {"", kEndLf}, {"62", kEndNone}})) << "CR LF would have been one line end";
 }
 
+TEST(ZStrText, ACutEscapeAtTheEndIsNoText) {
+  RowCollector sink;
+  Decode("$ZORVA/ZSTR_TEXT /002\r\n$BODY(ZSTR_TEXT)\r\nab\r\n\x1bz", sink);
+  EXPECT_EQ(sink.Got(), (Rows{{"61 62", kEndCrLf}, {"", kEndNone}}));
+  EXPECT_EQ(sink.rows.RowAt(2)->text.CharCount(), 0);
+}
+
 TEST(ZStrText, OutsideTextLosesMarkupFormulasAndMarks) {
   std::string file = "$ZORVA/ZSTR_TEXT /001\r\n$BODY(ZSTR_TEXT)\r\n";
   file += "a\x1b\xff zC01\x1b \xff";  // a markup command (a colour)
