@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_timing.h"
 #include "canvas/canvas.h"
 #include "graphics/ui_colors.h"
 #include "platform/testing.h"
@@ -17,6 +18,8 @@
 namespace {
 
 namespace T = tavelo::platform::testing;
+using bench_timing::MemcpySeconds;
+using bench_timing::SecondsPer;
 
 class Host : public ZWin {
  public:
@@ -55,27 +58,6 @@ struct Stage {
     FreeTraceLog();
   }
 };
-
-// Seconds per call of `f`, the best of a few rounds.
-template <typename F>
-double SecondsPer(F f, int reps) {
-  double best = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) f();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / reps);
-  }
-  return best;
-}
-
-double MemcpySeconds(size_t bytes) {
-  std::vector<uint8_t> from(bytes, 1), to(bytes);
-  return SecondsPer([&] {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-  }, 20);
-}
 
 void RunRepaint(benchmark::State& state, double zoomX, double zoomY) {
   Stage stage(1920, 1080, 3000, 2000, 2);

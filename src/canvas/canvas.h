@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "canvas/canvas_history.h"
 #include "canvas/image_planes.h"
@@ -382,6 +383,9 @@ class ZDBase : public ZFrame {
   // Drops the newest undo record when its redo partner could not be made, so the two lists
   // stay in step.
   void DropUnpairedUndo();
+  // The block under the canvas's format on the clipboard (this window its owner); false when
+  // the clipboard could not be opened.
+  bool PutClipboardBlock(const std::vector<uint8_t>& block);
   // The client rectangle the visible part of the image covers.
   ZRect VisibleImageClientRect();
   // The selection and the floating selection go, nothing stamped.

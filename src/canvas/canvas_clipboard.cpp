@@ -30,9 +30,13 @@ void ZDBase::CopySelection(bool notify) {
     for (int i = 0; i < kPlaneCount; ++i)
       FillMaskedPixels(scratch.PixelPlane(i), h.m_floatingMask.get(), m_values[i].secondary);
   }
+  if (!PutClipboardBlock(BuildImageClipboardBlock(m_clipboardFormatName, m_values[0].secondary, scratch))) return;
+  if (notify) Notify(kCanvasCopied);
+}
+
+bool ZDBase::PutClipboardBlock(const std::vector<uint8_t>& block) {
   ZClipboard clipboard;
-  if (!clipboard.Open(this)) return;
-  const std::vector<uint8_t> block = BuildImageClipboardBlock(m_clipboardFormatName, m_values[0].secondary, scratch);
+  if (!clipboard.Open(this)) return false;
   // The clipboard takes new data only from its owner: emptying it makes this window the owner.
   ::EmptyClipboard();
   if (void* at = clipboard.BeginWrite(static_cast<int32_t>(block.size()), m_clipboardFormat)) {
@@ -40,7 +44,7 @@ void ZDBase::CopySelection(bool notify) {
     clipboard.EndWrite();
   }
   clipboard.Close();
-  if (notify) Notify(kCanvasCopied);
+  return true;
 }
 
 void ZDBase::CutSelection(bool notify) {

@@ -1,49 +1,41 @@
 #include "canvas/flood_fill.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "graphics/dib.h"
 
 namespace {
 
-// Raw pixel values of one plane as ZDIB::GetPixel and SetPixel read and write them, without
-// their bounds checks (the fill keeps inside the image).
+// Raw pixel values of one plane as ZDIB::GetPixel and SetPixel read and write them, addressed
+// by row pointer so that a run fetches its rows once; 8 and 24 bits (the canvas's planes) are
+// read directly, other depths through the bitmap.
 class PlaneAccess {
  public:
   PlaneAccess() = default;
   explicit PlaneAccess(ZDIB* plane) : m_plane(plane), m_bits(plane->m_bits) {}
 
-  uint32_t Get(int x, int y) const {
-    const uint8_t* row = m_plane->Row(y);
+  uint8_t* Row(int y) const { return m_plane->Row(y); }
+  uint32_t Get(const uint8_t* row, int x, int y) const {
     switch (m_bits) {
-      case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-      case 4: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
       case 8: return row[x];
-      case 16: {
-        uint16_t v;
-        std::memcpy(&v, row + 2 * x, 2);
-        return v;
-      }
       case 24: return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
       default: return m_plane->GetPixel(x, y);
     }
   }
-  void Set(int x, int y, uint32_t value) {
-    if (m_bits == 8) {
-      m_plane->Row(y)[x] = static_cast<uint8_t>(value);
-      return;
+  void Set(uint8_t* row, int x, int y, uint32_t value) {
+    switch (m_bits) {
+      case 8: row[x] = static_cast<uint8_t>(value); break;
+      case 24:
+        row[3 * x] = static_cast<uint8_t>(value >> 16);
+        row[3 * x + 1] = static_cast<uint8_t>(value >> 8);
+        row[3 * x + 2] = static_cast<uint8_t>(value);
+        break;
+      default: m_plane->SetPixel(y, value, x); break;
     }
-    if (m_bits == 24) {
-      uint8_t* p = m_plane->Row(y) + 3 * x;
-      p[0] = static_cast<uint8_t>(value >> 16);
-      p[1] = static_cast<uint8_t>(value >> 8);
-      p[2] = static_cast<uint8_t>(value);
-      return;
-    }
-    m_plane->SetPixel(y, value, x);
   }
+  uint32_t Get(int x, int y) const { return Get(Row(y), x, y); }
+  void Set(int x, int y, uint32_t value) { Set(Row(y), x, y, value); }
 
  private:
   ZDIB* m_plane = nullptr;
@@ -81,9 +73,19 @@ bool FloodFillDib(ZADIB* image, int x, int y, const uint32_t values[kPlaneCount]
   // matches the start pixel in some plane, so no pixel is visited twice.
   if (!differs) return false;
 
-  auto matches = [&](int px, int py) {
+  // The rows of one image row in every plane.
+  struct Rows {
+    uint8_t* row[kPlaneCount];
+    int y;
+  };
+  auto rowsOf = [&](int py) {
+    Rows r{{nullptr, nullptr, nullptr}, py};
+    for (int i = 0; i < n; ++i) r.row[i] = planes[i].Row(py);
+    return r;
+  };
+  auto matches = [&](const Rows& r, int px) {
     for (int i = 0; i < n; ++i)
-      if (planes[i].Get(px, py) != old[i]) return false;
+      if (planes[i].Get(r.row[i], px, r.y) != old[i]) return false;
     return true;
   };
   ZRect bounds{x, y, x, y};
@@ -92,23 +94,27 @@ bool FloodFillDib(ZADIB* image, int x, int y, const uint32_t values[kPlaneCount]
   while (!pending.empty()) {
     const Seed seed = pending.back();
     pending.pop_back();
-    if (!matches(seed.x, seed.y)) continue;
+    const Rows here = rowsOf(seed.y);
+    if (!matches(here, seed.x)) continue;
+    const bool hasAbove = seed.y > 0, hasBelow = seed.y + 1 < size.h;
+    const Rows above = hasAbove ? rowsOf(seed.y - 1) : here;
+    const Rows below = hasBelow ? rowsOf(seed.y + 1) : here;
     int left = seed.x;
-    while (left > 0 && matches(left - 1, seed.y)) --left;
-    bool above = false, below = false;
+    while (left > 0 && matches(here, left - 1)) --left;
+    bool inAbove = false, inBelow = false;
     int px = left;
-    for (; px < size.w && matches(px, seed.y); ++px) {
-      for (int i = 0; i < n; ++i) planes[i].Set(px, seed.y, fill[i]);
+    for (; px < size.w && matches(here, px); ++px) {
+      for (int i = 0; i < n; ++i) planes[i].Set(here.row[i], px, seed.y, fill[i]);
       // A neighbour row gets one seed per run it touches.
-      if (seed.y > 0) {
-        const bool m = matches(px, seed.y - 1);
-        if (m && !above) pending.push_back(Seed{px, seed.y - 1});
-        above = m;
+      if (hasAbove) {
+        const bool m = matches(above, px);
+        if (m && !inAbove) pending.push_back(Seed{px, seed.y - 1});
+        inAbove = m;
       }
-      if (seed.y + 1 < size.h) {
-        const bool m = matches(px, seed.y + 1);
-        if (m && !below) pending.push_back(Seed{px, seed.y + 1});
-        below = m;
+      if (hasBelow) {
+        const bool m = matches(below, px);
+        if (m && !inBelow) pending.push_back(Seed{px, seed.y + 1});
+        inBelow = m;
       }
     }
     bounds.left = std::min(bounds.left, left);

@@ -226,20 +226,8 @@ void ZPBox::ToolSetCursor(int tool, const ZMouseEvent& e) {
 }
 
 void ZPBox::HoverFootprint(int tool, const ZMouseEvent& e) {
-  const ZPoint old0 = m_corner0, old1 = m_corner1;
-  PlaceBrushFootprint(tool, e);
-  const bool moved = old0.x != m_corner0.x || old0.y != m_corner0.y || old1.x != m_corner1.x ||
-                     old1.y != m_corner1.y;
   const bool showing = (m_toolFlags & kToolPreview) && MarqueeState() != 0;
-  if (moved) {
-    const ZPoint new0 = m_corner0, new1 = m_corner1;
-    m_corner0 = old0;
-    m_corner1 = old1;
-    RedrawFootprint(false, 0);
-    m_corner0 = new0;
-    m_corner1 = new1;
-    RedrawFootprint(true, 2);
-  }
+  if (MoveFootprint(tool, e, nullptr)) RedrawCorners();
   if (!showing) {
     SetPreview(true);
     SetMarqueeState(2);

@@ -123,6 +123,10 @@ class ZPBox : public ZDBase {
   bool UsesSecondary(int tool) const;
   const int32_t* ExtentsOf(int tool) const { return tool == kToolBrush ? m_brushExtents : m_eraserExtents; }
   int32_t ShapeOf(int tool) const { return tool == kToolBrush ? m_brushShape : m_eraserShape; }
+  // Places the footprint under the pointer; when an earlier footprint moved, its area is
+  // redrawn without it and the preview and marquee are on again for the new one (not yet
+  // drawn). True then, with the old corners in `old`.
+  bool MoveFootprint(int tool, const ZMouseEvent& e, ZRect* old);
   // Redraws the area of the selection corners with the preview and marquee as given.
   void RedrawFootprint(bool preview, int marquee);
   void SetPreview(bool on);

@@ -81,6 +81,23 @@ void ZPBox::PaintPencilPoint(const ZMouseEvent& e, bool force) {
 
 // ---- Brush and eraser ----
 
+bool ZPBox::MoveFootprint(int tool, const ZMouseEvent& e, ZRect* old) {
+  const ZPoint old0 = m_corner0, old1 = m_corner1;
+  const bool wasPlaced = m_footprintPlaced;
+  PlaceBrushFootprint(tool, e);
+  if (!wasPlaced || (SamePoint(old0, m_corner0) && SamePoint(old1, m_corner1))) return false;
+  const ZPoint new0 = m_corner0, new1 = m_corner1;
+  m_corner0 = old0;
+  m_corner1 = old1;
+  RedrawFootprint(false, 0);
+  m_corner0 = new0;
+  m_corner1 = new1;
+  SetPreview(true);
+  SetMarqueeState(2);
+  if (old) *old = ZRect{old0.x, old0.y, old1.x, old1.y};
+  return true;
+}
+
 void ZPBox::PlaceBrushFootprint(int tool, const ZMouseEvent& e) {
   const ZPoint p = DrawPointOf(e);
   const int c = CellSize();
@@ -156,20 +173,8 @@ void ZPBox::BrushDown(int tool, const ZMouseEvent& e) {
   const ZPoint p = DrawPointOf(e);
   m_strokeBounds = ZRect{p.x, p.y, p.x, p.y};
   m_lastPoint = ZPoint{-1, -1};
-  const ZPoint old0 = m_corner0, old1 = m_corner1;
-  const bool placed = m_footprintPlaced;
-  PlaceBrushFootprint(tool, e);
   // A press away from the hover footprint (no move came first) takes its outline away.
-  if (placed && (!SamePoint(old0, m_corner0) || !SamePoint(old1, m_corner1))) {
-    const ZPoint new0 = m_corner0, new1 = m_corner1;
-    m_corner0 = old0;
-    m_corner1 = old1;
-    RedrawFootprint(false, 0);
-    m_corner0 = new0;
-    m_corner1 = new1;
-    SetPreview(true);
-    SetMarqueeState(2);
-  }
+  MoveFootprint(tool, e, nullptr);
   PaintBrush(tool, e, true);
   ComposeLayersRect(m_corner0.x, m_corner0.y, m_corner1.x, m_corner1.y);
   RedrawCorners();
@@ -177,19 +182,9 @@ void ZPBox::BrushDown(int tool, const ZMouseEvent& e) {
 
 void ZPBox::BrushMove(int tool, const ZMouseEvent& e) {
   GrowStrokeBounds(DrawPointOf(e));
-  const ZPoint old0 = m_corner0, old1 = m_corner1;
-  PlaceBrushFootprint(tool, e);
-  if (!SamePoint(old0, m_corner0) || !SamePoint(old1, m_corner1)) {
-    const ZPoint new0 = m_corner0, new1 = m_corner1;
-    m_corner0 = old0;
-    m_corner1 = old1;
-    RedrawFootprint(false, 0);
-    m_corner0 = new0;
-    m_corner1 = new1;
-    SetPreview(true);
-    SetMarqueeState(2);
-    if (!PaintBrush(tool, e, false)) RedrawImageRect(old0.x, old0.y, old1.x, old1.y);
-  }
+  ZRect old;
+  if (MoveFootprint(tool, e, &old) && !PaintBrush(tool, e, false))
+    RedrawImageRect(old.left, old.top, old.right, old.bottom);
   m_autoScroller.Update(e.x, e.y);
 }
 

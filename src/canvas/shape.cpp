@@ -315,11 +315,19 @@ void ZShape::EditPoint(int mode, int32_t index, double x, double y) {
   }
 }
 
+namespace {
+
+// A point of the array at its absolute place: origin + (dx x, dy y); (0, 0) without one.
+void AbsolutePoint(const ZShapeFrame& f, const ZShape_Point_Type* p, double* x, double* y) {
+  *x = p ? f.x + f.ax * p->x : 0;
+  *y = p ? f.y + f.by * p->y : 0;
+}
+
+}  // namespace
+
 void ZShape::GetFirstPoint(double* x, double* y) const {
   if (m_points) {
-    const ZShape_Point_Type* p = m_points->count > 0 ? m_points->At(1) : nullptr;
-    *x = p ? m_frame.x + m_frame.ax * p->x : 0;
-    *y = p ? m_frame.y + m_frame.by * p->y : 0;
+    AbsolutePoint(m_frame, m_points->count > 0 ? m_points->At(1) : nullptr, x, y);
     return;
   }
   *x = m_frame.x;
@@ -328,9 +336,7 @@ void ZShape::GetFirstPoint(double* x, double* y) const {
 
 void ZShape::GetLastPoint(double* x, double* y) const {
   if (m_points) {
-    const ZShape_Point_Type* p = m_points->count > 0 ? m_points->At(m_points->count) : nullptr;
-    *x = p ? m_frame.x + m_frame.ax * p->x : 0;
-    *y = p ? m_frame.y + m_frame.by * p->y : 0;
+    AbsolutePoint(m_frame, m_points->count > 0 ? m_points->At(m_points->count) : nullptr, x, y);
     return;
   }
   *x = m_frame.x + m_frame.ax + m_frame.bx;
@@ -348,25 +354,21 @@ void ZShape::ResizeFrame(int handle, const ZRealRect& reference, const ZRealRect
                                      {0, 2}, {0, 1}, {2, 0}, {1, 0}};
   if (handle < 1 || handle > 8) return;
   const Rule rule = kRules[handle];
-  const double sx0 = m_savedFrame.x, sx1 = m_savedFrame.x + m_savedFrame.ax;
-  const double sy0 = m_savedFrame.y, sy1 = m_savedFrame.y + m_savedFrame.by;
-  double nx0 = sx0, nx1 = sx1, ny0 = sy0, ny1 = sy1;
+  const ZRealRect saved = m_savedFrame.Corners();
+  double nx0 = saved.x0, nx1 = saved.x1, ny0 = saved.y0, ny1 = saved.y1;
   // An anchor on the far edge mirrors when the drag runs forward past it, on the near edge
   // when it runs backward.
-  if (rule.anchorX != 0) {
-    const double a = rule.anchorX == 1 ? reference.x0 : reference.x1;
-    const bool crossed = rule.anchorX == 1 ? drag.x0 > drag.x1 : drag.x0 < drag.x1;
-    const double f = crossed ? -fx : fx;
-    nx0 = a + f * (sx0 - a);
-    nx1 = a + f * (sx1 - a);
-  }
-  if (rule.anchorY != 0) {
-    const double a = rule.anchorY == 1 ? reference.y0 : reference.y1;
-    const bool crossed = rule.anchorY == 1 ? drag.y0 > drag.y1 : drag.y0 < drag.y1;
-    const double f = crossed ? -fy : fy;
-    ny0 = a + f * (sy0 - a);
-    ny1 = a + f * (sy1 - a);
-  }
+  auto scaleAxis = [](int anchor, double nearRef, double farRef, double drag0, double drag1,
+                      double factor, double* v0, double* v1) {
+    if (anchor == 0) return;
+    const double a = anchor == 1 ? nearRef : farRef;
+    const bool crossed = anchor == 1 ? drag0 > drag1 : drag0 < drag1;
+    const double f = crossed ? -factor : factor;
+    *v0 = a + f * (*v0 - a);
+    *v1 = a + f * (*v1 - a);
+  };
+  scaleAxis(rule.anchorX, reference.x0, reference.x1, drag.x0, drag.x1, fx, &nx0, &nx1);
+  scaleAxis(rule.anchorY, reference.y0, reference.y1, drag.y0, drag.y1, fy, &ny0, &ny1);
   m_frame = ZShapeFrame{nx0, ny0, nx1 - nx0, 0, 0, ny1 - ny0};
 }
 

@@ -63,14 +63,18 @@ ZPoint ZPBoxV::ShapeToClient(double x, double y) {
                 TruncateToInt((m_vectorUnit * y - o.y) * YScale() * m_vectorScale)};
 }
 
-ZRect ZPBoxV::FrameToDevice(const ZShapeFrame& f) {
-  const ZPoint o = GetScaledScrollOrigin();
-  const double zx = XScale() * m_vectorScale, zy = YScale() * m_vectorScale;
-  const double u = m_vectorUnit;
-  const double x0 = (u * f.x - o.x) * zx, y0 = (u * f.y - o.y) * zy;
+ZPBoxV::Mapping ZPBoxV::CurrentMapping() {
+  return Mapping{GetScaledScrollOrigin(), XScale() * m_vectorScale, YScale() * m_vectorScale,
+                 m_vectorUnit, ZoomVX(), ZoomVY()};
+}
+
+ZRect ZPBoxV::Mapping::FrameToDevice(const ZShapeFrame& f) const {
+  const double x0 = (u * f.x - origin.x) * zx, y0 = (u * f.y - origin.y) * zy;
   return ZRect{TruncateToInt(x0), TruncateToInt(y0), TruncateToInt(zx * u * f.ax + x0),
                TruncateToInt(zy * u * f.by + y0)};
 }
+
+ZRect ZPBoxV::FrameToDevice(const ZShapeFrame& f) { return CurrentMapping().FrameToDevice(f); }
 
 ZRect ZPBoxV::DeviceRectToCanvas(int x0, int y0, int x1, int y1) {
   const ZPoint o = GetScaledScrollOrigin();
@@ -190,6 +194,8 @@ void ZPBoxV::SetMoveKind(int kind) {
 void ZPBoxV::OnKeyDown(const ZKeyPart& key, bool* handled) {
   if (InputBlocked()) return;
   if (!InVectorSelection() || m_activeTool != kToolRangeSelect) {
+    // Escape also ends what the line tool was drawing.
+    if (key.keyCode == VK_ESCAPE) ResetToolState(m_activeTool);
     ZPBox::OnKeyDown(key, handled);
     return;
   }

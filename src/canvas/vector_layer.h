@@ -188,6 +188,15 @@ class ZPBoxV : public ZPBox {
   ZShapeView m_view;
 
  protected:
+  // The numbers the conversions read, taken once for a walk over many shapes.
+  struct Mapping {
+    ZPoint origin;   // the scaled scroll origin
+    double zx, zy;   // zoom times the vector scale
+    double u;        // the vector unit
+    double hitX, hitY;  // the scales the hit test takes (1 for one that is not positive)
+    ZRect FrameToDevice(const ZShapeFrame& frame) const;
+  };
+  Mapping CurrentMapping();
   // The pointer of an event in device pixels (from the image area's top-left corner).
   ZPoint DevicePoint(const ZMouseEvent& e) const;
   double ZoomVX();
@@ -209,6 +218,8 @@ class ZPBoxV : public ZPBox {
   void DeleteDrawingLine();
   void OpenShapeContextMenu(const ZMouseEvent& e);
   void DrawHandles(ZDC* dc, int dx, int dy);
+  // Undo (back) or redo over image and shape records alike.
+  bool StepBothHistories(bool forward);
   // Deletes the selected shapes as one step labelled `label`.
   void DeleteSelectionAs(const char* label);
 

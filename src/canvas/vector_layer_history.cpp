@@ -111,10 +111,11 @@ bool ZPBoxV::StepShapeHistory(bool forward) {
   return applied;
 }
 
-bool ZPBoxV::Undo() {
+bool ZPBoxV::StepBothHistories(bool forward) {
   if (!HistoryEnabled()) return true;
   EndTool(m_activeTool);
-  if (StepShapeHistory(false)) {
+  if (StepShapeHistory(forward)) {
+    // After a step nothing is selected.
     EndSelection(true);
     ClearShapeSelection();
     UpdateShapeSelection();
@@ -123,17 +124,9 @@ bool ZPBoxV::Undo() {
   return true;
 }
 
-bool ZPBoxV::Redo() {
-  if (!HistoryEnabled()) return true;
-  EndTool(m_activeTool);
-  if (StepShapeHistory(true)) {
-    EndSelection(true);
-    ClearShapeSelection();
-    UpdateShapeSelection();
-    Redraw();
-  }
-  return true;
-}
+bool ZPBoxV::Undo() { return StepBothHistories(false); }
+
+bool ZPBoxV::Redo() { return StepBothHistories(true); }
 
 // ---- Canvas operations extended for the shapes ----
 
@@ -268,20 +261,8 @@ void ZPBoxV::CopySelection(bool notify) {
     ZPBox::CopySelection(notify);
     return;
   }
-  ZClipboard clipboard;
-  if (!clipboard.Open(this)) return;
   const std::vector<uint8_t> block = BuildShapeClipboardBlock(m_clipboardFormatName, m_shapes);
-  if (!block.empty()) {
-    // The clipboard takes data only from its owner: emptying it makes this window the owner.
-    ::EmptyClipboard();
-    if (void* at = clipboard.BeginWrite(static_cast<int32_t>(block.size()), m_clipboardFormat)) {
-      std::copy(block.begin(), block.end(), static_cast<uint8_t*>(at));
-      clipboard.EndWrite();
-    }
-    clipboard.Close();
-    if (notify) Notify(kCanvasCopied);
-  }
-  clipboard.Close();
+  if (!block.empty() && PutClipboardBlock(block) && notify) Notify(kCanvasCopied);
 }
 
 void ZPBoxV::CutSelection(bool notify) {

@@ -71,11 +71,12 @@ void AddShapeHandles(ZShapeHandleList* list, int32_t type, int32_t position, int
 void ZPBoxV::UpdateShapeSelection() {
   m_handles.Clear();
   m_selectedCount = 0;
+  const Mapping map = CurrentMapping();
   ZRect u;
   int n = 0;
   ForEachShape(m_shapes.m_shapes, [&](ZShape* s) {
     if (s->m_selected != 1) return;
-    const ZRect d = Normal(FrameToDevice(s->m_frame));
+    const ZRect d = Normal(map.FrameToDevice(s->m_frame));
     u = n == 0 ? d : ZRect{std::min(u.left, d.left), std::min(u.top, d.top), std::max(u.right, d.right),
                            std::max(u.bottom, d.bottom)};
     ++n;
@@ -101,7 +102,7 @@ void ZPBoxV::UpdateShapeSelection() {
     if (s->m_selected != 1) return;
     const ZShapeFrame& f = s->m_frame;
     AddShapeHandles(&m_handles, s->m_type, position, n == 1 ? kHandleOnly : kHandleOfSeveral,
-                    FrameToDevice(f), FrameToCanvasRect(f.x, f.y, f.ax, f.by));
+                    map.FrameToDevice(f), FrameToCanvasRect(f.x, f.y, f.ax, f.by));
   });
   NotifySelection(true);
 }
@@ -144,14 +145,15 @@ void ZPBoxV::DropHandles() {
 // ---- Picking ----
 
 bool ZPBoxV::SelectAtPoint(bool additive, bool clearOnMiss, int x, int y) {
-  const ZPoint o = GetScaledScrollOrigin();
+  const Mapping map = CurrentMapping();
   ZShape* winner = nullptr;
   double best = kHitMiss;
   ForEachShape(m_shapes.m_shapes, [&](ZShape* s) {
     if (!additive) s->m_selected = 0;
-    const ZRect d = FrameToDevice(s->m_frame);
+    const ZRect d = map.FrameToDevice(s->m_frame);
     if (!Inside(Grown(Normal(d), 2), x, y)) return;
-    const double distance = s->HitTest(ZoomVX(), ZoomVY(), m_vectorUnit, m_vectorScale, DeviceFrame(d), x, y, o.x, o.y);
+    const double distance =
+        s->HitTest(map.hitX, map.hitY, m_vectorUnit, m_vectorScale, DeviceFrame(d), x, y, map.origin.x, map.origin.y);
     if (distance < best) {
       best = distance;
       winner = s;
@@ -178,13 +180,14 @@ bool ZPBoxV::SelectAtPoint(bool additive, bool clearOnMiss, int x, int y) {
 }
 
 double ZPBoxV::SelectedHitDistance(int x, int y) {
-  const ZPoint o = GetScaledScrollOrigin();
+  const Mapping map = CurrentMapping();
   double best = 12.0;
   ForEachShape(m_shapes.m_shapes, [&](ZShape* s) {
     if (!s->m_selected) return;
-    const ZRect d = FrameToDevice(s->m_frame);
+    const ZRect d = map.FrameToDevice(s->m_frame);
     if (!Inside(Grown(Normal(d), 2), x, y)) return;
-    best = std::min(best, s->HitTest(ZoomVX(), ZoomVY(), m_vectorUnit, m_vectorScale, DeviceFrame(d), x, y, o.x, o.y));
+    best = std::min(best, s->HitTest(map.hitX, map.hitY, m_vectorUnit, m_vectorScale, DeviceFrame(d), x, y,
+                                     map.origin.x, map.origin.y));
   });
   return best;
 }

@@ -8,7 +8,7 @@
 
 #include "canvas_test_host.h"
 #include "graphics/ui_colors.h"
-#include "rgb_png.h"
+#include "reference_picture.h"
 
 namespace {
 
@@ -262,22 +262,7 @@ class CanvasPictureTest : public CanvasTest {
     Release(CellX(12), CellY(9));
   }
   void CompareWithReference(const std::string& name) {
-    rgb_png::Image shot;
-    shot.w = 420;
-    shot.h = 320;
-    for (int y = 0; y < shot.h; ++y)
-      for (int x = 0; x < shot.w; ++x) shot.px.push_back(Pixel(x, y));
-    const std::string path = std::string(TAVELO_FIXTURES) + "/canvas/" + name;
-    if (ui_test::WriteFixtures()) {
-      ASSERT_TRUE(rgb_png::Write(path, shot));
-    }
-    rgb_png::Image reference;
-    ASSERT_TRUE(rgb_png::Read(path, &reference)) << path;
-    ASSERT_EQ(reference.w, shot.w);
-    ASSERT_EQ(reference.h, shot.h);
-    int differ = 0;
-    for (size_t i = 0; i < shot.px.size(); ++i) differ += shot.px[i] != reference.px[i];
-    EXPECT_EQ(differ, 0) << name;
+    canvas_test::ExpectMatchesReference(canvas->Handle(), 420, 320, name);
   }
 };
 

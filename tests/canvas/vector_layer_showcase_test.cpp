@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "rgb_png.h"
+#include "reference_picture.h"
 #include "vector_layer_test_util.h"
 
 namespace {
@@ -53,22 +53,7 @@ TEST_F(VectorLayerShowcase, LinesCurveAndSelection) {
   canvas->Redraw();
   T::RunUntilIdle();
 
-  rgb_png::Image shot;
-  shot.w = 400;
-  shot.h = 300;
-  for (int y = 0; y < shot.h; ++y)
-    for (int x = 0; x < shot.w; ++x) shot.px.push_back(Pixel(x, y));
-  const std::string path = std::string(TAVELO_FIXTURES) + "/canvas/tools/vector_layer.png";
-  if (ui_test::WriteFixtures()) {
-    ASSERT_TRUE(rgb_png::Write(path, shot));
-  }
-  rgb_png::Image reference;
-  ASSERT_TRUE(rgb_png::Read(path, &reference)) << path;
-  ASSERT_EQ(reference.w, shot.w);
-  ASSERT_EQ(reference.h, shot.h);
-  int differ = 0;
-  for (size_t i = 0; i < shot.px.size(); ++i) differ += shot.px[i] != reference.px[i];
-  EXPECT_EQ(differ, 0);
+  canvas_test::ExpectMatchesReference(canvas->Handle(), 400, 300, "tools/vector_layer.png");
 }
 
 }  // namespace

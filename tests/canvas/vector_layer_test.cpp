@@ -10,6 +10,8 @@ using namespace vector_layer_test;
 
 class VectorLayer : public VectorLayerTest {};
 
+std::vector<int> Edges(const ZRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 TEST_F(VectorLayer, Conversions) {
   MakeLayer(200, 100, 1, 4);
   canvas->SetScrollPositions(10, 0);
@@ -18,20 +20,20 @@ TEST_F(VectorLayer, Conversions) {
   EXPECT_DOUBLE_EQ(p.x, 12);
   EXPECT_DOUBLE_EQ(p.y, 1);
   const ZRect d = layer->FrameToDevice(ZShapeFrame{12, 1, 3, 0, 0, 2});
-  EXPECT_EQ((std::vector<int>{d.left, d.top, d.right, d.bottom}), (std::vector<int>{8, 4, 20, 12}));
+  EXPECT_EQ(Edges(d), (std::vector<int>{8, 4, 20, 12}));
   const ZPoint c = layer->ShapeToClient(12, 1);
   EXPECT_EQ(c.x, 8);
   EXPECT_EQ(c.y, 4);
   const ZRect k = layer->DeviceRectToCanvas(8, 4, 20, 12);
-  EXPECT_EQ((std::vector<int>{k.left, k.top, k.right, k.bottom}), (std::vector<int>{12, 1, 15, 3}));
+  EXPECT_EQ(Edges(k), (std::vector<int>{12, 1, 15, 3}));
   const ZRect b = layer->CanvasRectToDevice(12, 1, 15, 3);
-  EXPECT_EQ((std::vector<int>{b.left, b.top, b.right, b.bottom}), (std::vector<int>{8, 4, 20, 12}));
+  EXPECT_EQ(Edges(b), (std::vector<int>{8, 4, 20, 12}));
   const ZRect r = layer->FrameToCanvasRect(12, 1, 3, 2);
-  EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{12, 1, 15, 3}));
+  EXPECT_EQ(Edges(r), (std::vector<int>{12, 1, 15, 3}));
   ExpectFrame(layer->CanvasRectToFrame(15, 3, 12, 1), 15, 3, -3, -2);
   // A line's device rectangle keeps its direction.
   const ZRect back = layer->FrameToDevice(ZShapeFrame{15, 3, -3, 0, 0, -2});
-  EXPECT_EQ((std::vector<int>{back.left, back.top, back.right, back.bottom}), (std::vector<int>{20, 12, 8, 4}));
+  EXPECT_EQ(Edges(back), (std::vector<int>{20, 12, 8, 4}));
   // The vector scale divides the scroll origin.
   canvas->m_vectorScale = 2;
   EXPECT_EQ(layer->GetScaledScrollOrigin().x, 5);
@@ -311,6 +313,16 @@ TEST_F(VectorLayer, TheLineTool) {
   canvas->SetTool(kToolVectorSelect, 0);
   EXPECT_EQ(layer->m_currentShape, nullptr);
   Release(40, 90);
+  EXPECT_EQ(layer->CurrentShapeSet()->Count(), 2);
+
+  // Escape takes it away too, and the release adds nothing.
+  canvas->SetTool(kToolVectorSnap, 0);
+  Press(20, 80);
+  Drag(40, 90);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(layer->m_currentShape, nullptr);
+  Drag(50, 95);
+  Release(50, 95);
   EXPECT_EQ(layer->CurrentShapeSet()->Count(), 2);
 
   // A template stamps one shape per press.
