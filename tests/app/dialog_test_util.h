@@ -57,6 +57,16 @@ inline ZButton* RowButtonWithId(ZDlgBase* dialog, int id) {
   return nullptr;
 }
 
+// Clicks the row button and leaves the click to the dialog's own loop: a loop that waits with
+// nothing left to answer would end the test's run.
+inline void AnswerWith(ZDlgBase* dialog, int id) {
+  if (ZButton* button = RowButtonWithId(dialog, id)) {
+    const POINT p = Middle(button);
+    T::MovePointer(p.x, p.y);
+    T::Click(p.x, p.y);
+  }
+}
+
 inline bool IsOkEnabled(ZDlgBase* dialog) {
   ZButton* ok = RowButtonWithId(dialog, kIdOk);
   return ok && IsWindowEnabled(ok->m_hwnd);
@@ -70,7 +80,7 @@ inline int32_t RunModal(ZFormClass& form, const std::function<void()>& inside, i
     if (inside) inside();
     auto* dialog = dynamic_cast<ZDlgBase*>(form.Window());
     if (!answer || !dialog || !IsWindowVisible(dialog->m_hwnd)) return;
-    if (ZButton* button = RowButtonWithId(dialog, answer)) ClickScreen(Middle(button));
+    AnswerWith(dialog, answer);
   });
   return form.Show();
 }
