@@ -23,6 +23,8 @@ Windows& TheWindows() {
     // The second keeps the numbers the first writes.
     w->first.SetPlaneDepths(16);
     w->second.SetPlaneDepths(16);
+    // An empty text leaves the grid as it is: the default one to begin with.
+    w->first.CreateGrid(0, 0, 0);
     return w;
   }();
   return *windows;

@@ -1,6 +1,7 @@
 // ZDlg_SelColor, ZDlg_SelMark and ZDlg_SelLinePat.
 #include "app/colour_dialogs.h"
 
+#include "app/main_window.h"
 #include "app/palette_dialogs.h"
 #include "canvas/canvas.h"
 #include "chart/mark_table.h"
@@ -24,12 +25,6 @@ void MakeStatic(ZStatic& control, ZWin0* parent, int id, const ZRect& rect, int 
 enum : int { kAlignCentre = 0, kAlignLeft = 1 };
 
 }  // namespace
-
-bool SelectPaletteCellByName(ZPalWin& palette, const ZStr& name) {
-  int column = 0, row = 0;
-  if (!palette.FindCellByText(name, &column, &row)) return false;
-  return palette.SelectCell(true, column, row);
-}
 
 // ---- ZDlg_SelColor -----------------------------------------------------------------------------
 
@@ -124,7 +119,7 @@ void ZDlg_SelColor::OnCommand(uint16_t id, uint16_t code, HWND sender) {
     SetChosen(true);
   } else if (id == kSelColorSearchId && (code == kEditNotifyChanged || code == kEditNotifyEnter)) {
     // The field reports every change (2) and Enter (451); both search again.
-    if (SelectPaletteCellByName(m_palette, *m_search.GetCaption())) m_cellChosen = true;
+    if (SelectPaletteCellByName(&m_palette, *m_search.GetCaption())) m_cellChosen = true;
     UpdateStatus();
     SetChosen(m_cellChosen);
   }

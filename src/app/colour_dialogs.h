@@ -28,10 +28,6 @@ enum : int {
   kSelListId = 201,
 };
 
-// The first cell, column by column, whose name is the text becomes the selected cell and is
-// centred in the view; false, the selection as it was, when no cell has the name.
-bool SelectPaletteCellByName(ZPalWin& palette, const ZStr& name);
-
 class ZDlg_SelColor : public ZDlgBase {
  public:
   ZDlg_SelColor();

@@ -18,6 +18,8 @@ void ShowStartupError(const ZStr& text, const ZStr& heading) {
 
 }  // namespace
 
+ZMyWin::ZMyWin() { m_chart.m_colourList = &m_colourList; }
+
 ZMyWin::~ZMyWin() {
   if (GetMainFrameWindow() == this) SetMainFrameWindow(nullptr);
 }

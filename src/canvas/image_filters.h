@@ -85,6 +85,12 @@ class ZImageFilter_Resize : public ZImageFilter {
   using ZImageFilter::ZImageFilter;
   int ApplyScaled(ZDIB* target, int x0, int y0, int x1, int y1, const ZDIB* source, int sx0,
                   int sy0, int sx1, int sy1) override;
+
+ private:
+  // The work done by another filter with this one's owner, messages and error.
+  template <class Filter>
+  int Delegate(ZDIB* target, int x0, int y0, int x1, int y1, const ZDIB* source, int sx0, int sy0,
+               int sx1, int sy1);
 };
 
 // Shrinks by block averages; the blocks do not overlap and every source row and column lies in

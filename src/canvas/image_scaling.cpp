@@ -60,25 +60,24 @@ struct Sums {
 
 }  // namespace
 
+template <class Filter>
+int ZImageFilter_Resize::Delegate(ZDIB* target, int x0, int y0, int x1, int y1, const ZDIB* source, int sx0,
+                                  int sy0, int sx1, int sy1) {
+  Filter filter(m_owner);
+  filter.m_beginEnd = m_beginEnd;
+  filter.m_percentages = m_percentages;
+  const int result = filter.ApplyScaled(target, x0, y0, x1, y1, source, sx0, sy0, sx1, sy1);
+  m_error = filter.m_error;
+  return result;
+}
+
 int ZImageFilter_Resize::ApplyScaled(ZDIB* target, int x0, int y0, int x1, int y1,
                                      const ZDIB* source, int sx0, int sy0, int sx1, int sy1) {
   const int w = x1 - x0 + 1, h = y1 - y0 + 1;
   const int sw = sx1 - sx0 + 1, sh = sy1 - sy0 + 1;
   if (w != sw || h != sh) {
-    if (w < sw && h < sh) {
-      ZImageFilter_Demagnify shrink(m_owner);
-      shrink.m_beginEnd = m_beginEnd;
-      shrink.m_percentages = m_percentages;
-      const int result = shrink.ApplyScaled(target, x0, y0, x1, y1, source, sx0, sy0, sx1, sy1);
-      m_error = shrink.m_error;
-      return result;
-    }
-    ZImageFilter_Enlarge enlarge(m_owner);
-    enlarge.m_beginEnd = m_beginEnd;
-    enlarge.m_percentages = m_percentages;
-    const int result = enlarge.ApplyScaled(target, x0, y0, x1, y1, source, sx0, sy0, sx1, sy1);
-    m_error = enlarge.m_error;
-    return result;
+    if (w < sw && h < sh) return Delegate<ZImageFilter_Demagnify>(target, x0, y0, x1, y1, source, sx0, sy0, sx1, sy1);
+    return Delegate<ZImageFilter_Enlarge>(target, x0, y0, x1, y1, source, sx0, sy0, sx1, sy1);
   }
   if (!BothHavePixels(this, target, source)) return 0;
   SendBegin();

@@ -27,28 +27,33 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
-// The leading decimal number of a field (spaces and a sign allowed), saturated to the int64
-// range; 0 when there is none.
-int64_t LeadingNumber(std::string_view field) {
+// The leading decimal number of a field (spaces and a sign allowed): each digit handed to
+// `add`; answers whether it was negative.
+template <class Add>
+bool ScanLeadingNumber(std::string_view field, Add add) {
   size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
   bool negative = false;
   if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) add(field[i] - '0');
+  return negative;
+}
+
+// Saturated to the int64 range; 0 when there is none.
+int64_t LeadingNumber(std::string_view field) {
   int64_t value = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i)
-    value = value > (INT64_MAX - 9) / 10 ? INT64_MAX : value * 10 + (field[i] - '0');
+  const bool negative = ScanLeadingNumber(field, [&value](int digit) {
+    value = value > (INT64_MAX - 9) / 10 ? INT64_MAX : value * 10 + digit;
+  });
   return negative ? -value : value;
 }
 
-// The leading number modulo 256, exactly, however long it is.
+// Modulo 256, exactly, however long the number is.
 uint32_t LeadingNumberModulo256(std::string_view field) {
-  size_t i = 0;
-  while (i < field.size() && field[i] == ' ') ++i;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
   uint32_t value = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i)
-    value = (value * 10 + static_cast<uint32_t>(field[i] - '0')) % 256;
+  const bool negative = ScanLeadingNumber(field, [&value](int digit) {
+    value = (value * 10 + static_cast<uint32_t>(digit)) % 256;
+  });
   return negative ? (256 - value) % 256 : value;
 }
 

@@ -57,7 +57,13 @@ struct Planes {
     if (!p || p->m_bits != 8) return p != nullptr;
     const uint8_t* row = p->Row(std::clamp(y, 0, p->m_height - 1));
     const int first = std::clamp(x0, 0, p->m_width - 1), last = std::clamp(x0 + n, 0, p->m_width - 1);
-    for (int x = first; x <= last; ++x)
+    int x = first;
+    // Eight units at a time while they are all 0, as most are.
+    for (uint64_t word; x + 8 <= last + 1; x += 8) {
+      std::memcpy(&word, row + x, 8);
+      if (word != 0) break;
+    }
+    for (; x <= last; ++x)
       if (row[x] >= 1 && row[x] <= 4) return true;
     return false;
   }
@@ -77,9 +83,19 @@ void PutBlock(ZDIB* target, const ZDIB& block, int x, int y) {
   if (last <= first) return;
   const int rowFirst = std::max(0, -y);
   const int rowLast = std::min(block.m_height, target->m_height - y);
-  for (int j = rowFirst; j < rowLast; ++j)
-    std::memcpy(target->Row(y + j) + (x + first) * bytes, block.Row(j) + first * bytes,
-                static_cast<size_t>(last - first) * bytes);
+  const int n = (last - first) * bytes;
+  uint8_t* out = target->Row(y + rowFirst) + (x + first) * bytes;
+  const uint8_t* in = block.Row(rowFirst) + first * bytes;
+  // Rows are stored bottom-up in both: a row further down lies one stride lower in memory. The
+  // rows of a cell are short: copied in words, not through a call each.
+  for (int j = rowFirst; j < rowLast; ++j, out -= target->m_stride, in -= block.m_stride) {
+    int i = 0;
+    for (uint32_t word; i + 4 <= n; i += 4) {
+      std::memcpy(&word, in + i, 4);
+      std::memcpy(out + i, &word, 4);
+    }
+    for (; i < n; ++i) out[i] = in[i];
+  }
 }
 
 // The blocks of one drawing by plane-1 value, so that a cell of a known colour finds its block
@@ -108,6 +124,31 @@ class BlockMemo {
   Entry m_entries[257][2];
 };
 
+// The target span of the cells of one bead column (row): its first and last pixel as it lies
+// and, for the shifted layout, half a cell back; positions accumulate as the cells advance.
+struct CellSpan {
+  int unit;     // the image unit of the cell's sample
+  int index;    // the bead column (row) index
+  int first, last, firstShifted, lastShifted;
+};
+
+std::vector<CellSpan> CellSpans(int unit0, int unitsPerCell, double cell, int extent) {
+  std::vector<CellSpan> spans;
+  int unit = unit0, index = unit0 / unitsPerCell;
+  for (double p = 0; p < extent; p += cell, unit += unitsPerCell, ++index) {
+    const double shifted = p - cell / 2;
+    CellSpan span;
+    span.unit = unit;
+    span.index = index;
+    span.first = static_cast<int>(p);
+    span.last = static_cast<int>(std::min(p + cell - 1, static_cast<double>(extent - 1)));
+    span.firstShifted = static_cast<int>(shifted);
+    span.lastShifted = static_cast<int>(std::min(shifted + cell - 1, static_cast<double>(extent - 1)));
+    spans.push_back(span);
+  }
+  return spans;
+}
+
 // Pass 1: every cell gets the cloth sprite, and the bead sprite over it where a whole bead is.
 void DrawBeadImage(ZDIB* back, const ZOverlayView& view, const Planes& planes, int w, int h,
                    const ZRect& source, ZBeadSpriteCache* cache) {
@@ -117,30 +158,54 @@ void DrawBeadImage(ZDIB* back, const ZOverlayView& view, const Planes& planes, i
   const ZSpriteBlock block = GetSpriteBlock(view.magnification, (view.viewFlags & kStitchBeadLook) != 0, view.sheetType);
   const int s = block.size;
   const int u = view.cellSize;
-  const double cellW = u * view.zoomX, cellH = u * view.zoomY;
   std::unique_ptr<BlockMemo> memo;
   if (cache) {
     cache->Prepare(sheet, block.x0, block.y0, s, view.cloth, back->m_bits);
     memo = std::make_unique<BlockMemo>(cache);
   }
+  const std::vector<CellSpan> columns = CellSpans(source.left, u, u * view.zoomX, w);
+  const std::vector<CellSpan> rows = CellSpans(source.top, u, u * view.zoomY, h);
+  // The chart's own plane depths are read straight from rows fetched once per bead row.
+  const ZDIB* colourPlane = planes.colour.Plane();
+  const ZDIB* indexPlane = planes.index.Plane();
+  const ZDIB* splitPlane = planes.split.Plane();
+  const bool direct = colourPlane->m_bits == 24 && indexPlane->m_bits == 8 && (!splitPlane || splitPlane->m_bits == 8) &&
+                      indexPlane->m_width == colourPlane->m_width && indexPlane->m_height == colourPlane->m_height &&
+                      (!splitPlane || (splitPlane->m_width == colourPlane->m_width &&
+                                       splitPlane->m_height == colourPlane->m_height));
+  const int planeW = colourPlane->m_width, planeH = colourPlane->m_height;
+  const auto clampX = [planeW](int x) { return std::clamp(x, 0, planeW - 1); };
+  const auto clampY = [planeH](int y) { return std::clamp(y, 0, planeH - 1); };
   ::GdiFlush();
-  int r = source.top / u;
-  int iy = source.top;
-  for (double y = 0; y < h; y += cellH, iy += u, ++r) {
-    int c = source.left / u;
-    int ix = source.left;
-    for (double x = 0; x < w; x += cellW, ix += u, ++c) {
-      double px = x, py = y;
-      if (view.layout == 1 && Shifted(c, view.parity)) py -= cellH / 2;
-      if (view.layout == 2 && Shifted(r, view.parity)) px -= cellW / 2;
-      const double fx = std::min(px + cellW - 1, static_cast<double>(w - 1));
-      const double fy = std::min(py + cellH - 1, static_cast<double>(h - 1));
-      const int tx0 = static_cast<int>(px), ty0 = static_cast<int>(py);
-      const int tx1 = static_cast<int>(fx), ty1 = static_cast<int>(fy);
-      const bool clothB = (c % 2) == (r % 2);
-      const uint32_t index = planes.index.At(ix, iy);
-      const bool drawBead = index != 0 && planes.WholeBead(ix, iy);
-      const COLORREF bead = drawBead ? planes.colour.At(ix, iy) : 0;
+  for (const CellSpan& row : rows) {
+    const bool rowShifted = view.layout == 2 && Shifted(row.index, view.parity);
+    const int iy = row.unit;
+    const uint8_t* indexRow = direct ? indexPlane->Row(clampY(iy)) : nullptr;
+    const uint8_t* colourRow = direct ? colourPlane->Row(clampY(iy)) : nullptr;
+    const uint8_t* splitRow0 = direct && splitPlane ? splitPlane->Row(clampY(iy)) : nullptr;
+    const uint8_t* splitRow1 = direct && splitPlane ? splitPlane->Row(clampY(iy + 1)) : nullptr;
+    for (const CellSpan& column : columns) {
+      const bool columnShifted = view.layout == 1 && Shifted(column.index, view.parity);
+      const int tx0 = rowShifted ? column.firstShifted : column.first;
+      const int tx1 = rowShifted ? column.lastShifted : column.last;
+      const int ty0 = columnShifted ? row.firstShifted : row.first;
+      const int ty1 = columnShifted ? row.lastShifted : row.last;
+      const int ix = column.unit;
+      const bool clothB = (column.index % 2) == (row.index % 2);
+      uint32_t index;
+      bool drawBead;
+      COLORREF bead = 0;
+      if (direct) {
+        const int x0 = clampX(ix), x1 = clampX(ix + 1);
+        index = indexRow[x0];
+        drawBead = index != 0 && (!splitRow0 || (splitRow0[x0] == 0 && splitRow0[x1] == 0 && splitRow1[x0] == 0 &&
+                                                  splitRow1[x1] == 0));
+        if (drawBead) bead = RGB(colourRow[3 * x0 + 2], colourRow[3 * x0 + 1], colourRow[3 * x0]);
+      } else {
+        index = planes.index.At(ix, iy);
+        drawBead = index != 0 && planes.WholeBead(ix, iy);
+        if (drawBead) bead = planes.colour.At(ix, iy);
+      }
       const ZDIB* cached = nullptr;
       if (memo && tx1 >= tx0 && ty1 >= ty0)
         cached = memo->Get(index, bead, drawBead, clothB, tx1 - tx0 + 1, ty1 - ty0 + 1);

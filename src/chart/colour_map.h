@@ -11,6 +11,10 @@
 #include "foundation/mixed_string.h"
 #include "graphics/dib.h"
 
+class ZListBox_Col;
+class ZPalWin;
+class ZStitch;
+
 class ZColourMap {
  public:
   ZColourMap();
@@ -43,3 +47,13 @@ class ZColourMap {
   std::unordered_map<COLORREF, Found> m_exact;
   std::unordered_map<COLORREF, Found> m_nearest;
 };
+
+// Recolours a chart older than format 0x10700 with the exact map: every bead's colour, split
+// value 1 on the units of beads whose four units carry different rows, every line but the cut
+// lines (which are marked never shaded); the palette version becomes 0x10700. False without an
+// image, or when some colour had no mapping (it stays).
+bool ApplyExactColourMap(ZStitch* chart, ZColourMap* map);
+// Converts a chart to the map's palette with nearest colours: beads, lines, then the mark table
+// and the used-colour list rebuilt row by row with the colours' new names from the palette;
+// the palette version becomes 0x10800. False without an image or when a colour had no mapping.
+bool ConvertChartPalette(int32_t rowCount, ZPalWin* palette, ZListBox_Col* list, ZStitch* chart, ZColourMap* map);

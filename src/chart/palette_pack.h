@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
+#include "chart/chart_info.h"
 #include "foundation/mixed_string.h"
 #include "platform/win32.h"
 
 class ZColTable;
 class ZPalWin;
 
-// Palette types of the bead palettes.
-enum : int { kPaletteDelica = 20, kPaletteTohoBest = 21 };
 // Cloth colour indexes 0..7 are the standard colours; 255 is a colour of the palette.
 enum : int { kClothColourCount = 8, kClothFromPalette = 255 };
 

@@ -89,7 +89,7 @@ inline int32_t RunModal(ZFormClass& form, const std::function<void()>& inside, i
 inline void ExpectPicture(ZWin0* window, const std::string& name) {
   RECT r;
   GetClientRect(window->m_hwnd, &r);
-  canvas_test::ExpectMatchesReferenceIn("app/dialogs", window->m_hwnd, r.right, r.bottom, name);
+  reference_picture::ExpectMatches(reference_picture::Shot(window->m_hwnd, 0, 0, r.right, r.bottom), "app/dialogs/" + name);
 }
 
 // The owner of the dialogs: a visible top-level window, English unless a test presets another

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/palette_dialogs.h"
-#include "canvas/rgb_png.h"
+#include "canvas/reference_picture.h"
 #include "chart/palette_pack.h"
 #include "toolkit/controls_test_util.h"
 #include "toolkit/toolkit_test_util.h"
@@ -83,23 +83,9 @@ class PaletteDialogTest : public controls_test::ControlTest {
     return text;
   }
   void SavePicture(ZWin0* window, const std::string& name) {
-    const std::string path = std::string(TAVELO_FIXTURES) + "/palettes/" + name;
     RECT r;
     GetClientRect(window->m_hwnd, &r);
-    rgb_png::Image shot;
-    shot.w = r.right;
-    shot.h = r.bottom;
-    for (int y = 0; y < shot.h; ++y)
-      for (int x = 0; x < shot.w; ++x) shot.px.push_back(T::PixelAt(window->m_hwnd, x, y));
-    if (ui_test::WriteFixtures()) {
-      ASSERT_TRUE(rgb_png::Write(path, shot));
-    }
-    rgb_png::Image reference;
-    ASSERT_TRUE(rgb_png::Read(path, &reference)) << path;
-    ASSERT_EQ(reference.px.size(), shot.px.size()) << name;
-    int differ = 0;
-    for (size_t i = 0; i < shot.px.size(); ++i) differ += shot.px[i] != reference.px[i];
-    EXPECT_EQ(differ, 0) << name;
+    reference_picture::ExpectMatches(reference_picture::Shot(window->m_hwnd, 0, 0, r.right, r.bottom), "palettes/" + name);
   }
   controls_test::Host owner;
 };

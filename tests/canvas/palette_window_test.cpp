@@ -4,7 +4,7 @@
 
 #include "graphics/graphics_test_util.h"
 #include "palette_test_util.h"
-#include "rgb_png.h"
+#include "reference_picture.h"
 
 namespace {
 
@@ -91,21 +91,8 @@ TEST_F(PaletteViewTest, CellsAsDrawn) {
   // names right of it, "-" and empty names left out.
   palette->SelectCell(false, 2, 1);
   T::RunUntilIdle();
-  rgb_png::Image shot;
-  shot.w = 240;
-  shot.h = 170;
-  for (int y = 0; y < shot.h; ++y)
-    for (int x = 0; x < shot.w; ++x) shot.px.push_back(T::PixelAt(palette->Handle(), x, y));
-  const std::string path = std::string(TAVELO_FIXTURES) + "/palettes/palette_window.png";
-  if (ui_test::WriteFixtures()) {
-    ASSERT_TRUE(rgb_png::Write(path, shot));
-  }
-  rgb_png::Image reference;
-  ASSERT_TRUE(rgb_png::Read(path, &reference)) << path;
-  ASSERT_EQ(reference.px.size(), shot.px.size());
-  int differ = 0;
-  for (size_t i = 0; i < shot.px.size(); ++i) differ += shot.px[i] != reference.px[i];
-  EXPECT_EQ(differ, 0);
+  reference_picture::ExpectMatches(reference_picture::Shot(palette->Handle(), 0, 0, 240, 170),
+                                    "palettes/palette_window.png");
 }
 
 TEST_F(PaletteViewTest, StatusTextFollowsThePointerByCell) {
