@@ -68,7 +68,8 @@ bool ReadWhole(const std::string& path, std::string* text, bool* missing) {
   *missing = false;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    *missing = errno == ENOENT;
+    // A file in place of a folder on the way: there is no store there either.
+    *missing = errno == ENOENT || errno == ENOTDIR;
     return false;
   }
   text->clear();
