@@ -20,6 +20,7 @@
 #include "foundation/mixed_string.h"
 #include "toolkit/button.h"
 #include "toolkit/color_list.h"
+#include "toolkit/file_history.h"
 #include "toolkit/line_edit.h"
 #include "toolkit/toolbar.h"
 #include "toolkit/undo.h"
@@ -118,6 +119,8 @@ class ZMyWin : public ZWin {
   int32_t m_totalStitches = 0;
   // Names of the undo steps ("IMG:", "CLT:", "MKT:"), with the current step's name.
   ZUndoTextList m_stepNames;
+  // The five recent files under "[FileHist]" (the Options dialog clears them).
+  ZFileHistory m_fileHistory;
 
  private:
   void ResetDocumentState();

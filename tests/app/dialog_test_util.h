@@ -102,6 +102,8 @@ class DialogTest : public controls_test::ControlTest {
     ResetUiLanguageCache();
     PresetUiLanguage(kUiEnglish);
     message_box_answers::Clear();
+    // A settings file of the test's own, empty at the start.
+    toolkit_test::RemoveSettingsFile();
     owner.SetLayoutRect(20, 20, 819, 619);
     ASSERT_TRUE(owner.CreateDefault(nullptr, 0));
     T::RunUntilIdle();
