@@ -39,13 +39,26 @@ class ZDlg_Export : public ZDialogBox {
 // False when the image has no planes 0 and 1 or the bitmap cannot be made.
 bool MakeBeadPixelImage(const ZADIB& chart, int layout, int parity, ZDIB* out);
 
-// What the export command reads of the main window. `renderView` draws the chart as shown
-// into the bitmap and answers false when it cannot be made (too large for the layer).
+// What the export command reads of the main window: the chart view's image and layout, the
+// document path, and `renderView`, which draws the chart as shown into the bitmap and answers
+// false when that cannot be made (too large for the layer).
 struct ZExportSource {
-  ZDBase* chart = nullptr;
+  const ZADIB* image = nullptr;
+  int layout = 0;
+  int parity = 0;
   ZStr documentPath;
   std::function<bool(ZDIB*)> renderView;
 };
+
+// The chart view's part of the source.
+ZExportSource ExportSourceOf(ZDBase* chart);
+
+// The outcome of WriteChartExport beyond the image files' statuses.
+enum : int32_t { kExportViewTooLarge = 1 };
+
+// Writes the image of the choice to the file in the type (0: by its extension): kImageIoDone,
+// a status of the write, or kExportViewTooLarge.
+int32_t WriteChartExport(const ZExportSource& source, int32_t choice, const ZStr& path, int32_t type);
 
 // The Export command: the choice, the file (the document's base name proposed), the overwrite
 // question, the image written; a failed write is reported.

@@ -111,8 +111,7 @@ class ExportTest : public DialogTest {
     chart->GetImage()->Plane(1)->SetPixel(o.y + 1, 1, o.x + 1);
   }
   ZExportSource Source() {
-    ZExportSource s;
-    s.chart = chart.get();
+    ZExportSource s = ExportSourceOf(chart.get());
     s.documentPath = U8(folder + "/Roses.tvcht");
     s.renderView = [this](ZDIB* out) {
       ++renders;
