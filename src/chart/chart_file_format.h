@@ -62,8 +62,8 @@ inline constexpr int32_t kInfoSettingsBytes = 96;
 
 // ---- INF ----
 
-// The entry's bytes, appended to `out`: the record as it stands, reserved fields as 0. False
-// when memory ran out.
+// The entry's bytes, appended to `out`: the record as it stands (the cloth name only for format
+// versions from 0x10700 on), reserved fields as 0. False when memory ran out.
 bool WriteInfoEntry(const ZStitch_Info& info, ZMem& out);
 
 enum : int {

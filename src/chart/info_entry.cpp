@@ -147,7 +147,8 @@ bool WriteInfoEntry(const ZStitch_Info& info, ZMem& out) {
   WriteText(w, info.title);
   WriteText(w, info.legacyComment);
   WriteText(w, info.password);
-  WriteText(w, info.clothName);
+  // The field exists from 0x10700 on: the bytes always read back as their version says.
+  if (info.formatVersion >= kChartVersionClothName) WriteText(w, info.clothName);
   uint8_t settings[kInfoSettingsBytes];
   StoreSettings(settings, info.fb2);
   w.Bytes(settings, kInfoSettingsBytes);

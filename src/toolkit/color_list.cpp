@@ -184,21 +184,14 @@ bool ZListBox_Col::DeleteAllItems() {
   return true;
 }
 
-bool ZListBox_Col::ResetStore(int count) {
-  m_rows.ResetCapacity(count);
-  return m_rows.Capacity() == std::max(count, 0);
-}
-
-bool ZListBox_Col::GrowStore(int n) { return m_rows.Grow(StoreGrowth(m_rows.Capacity(), n, m_rows.growthStep)); }
+bool ZListBox_Col::ResetStore(int count) { return ZRowStore<ZLBItem_Col>::Reset(m_rows, count); }
+bool ZListBox_Col::GrowStore(int n) { return ZRowStore<ZLBItem_Col>::Grow(m_rows, n); }
 int ZListBox_Col::GetCapacity() { return m_rows.Capacity(); }
 bool ZListBox_Col::DeleteItem(int row) { return m_rows.RemoveAt(row); }
 
 bool ZListBox_Col::StoreItem(int row, const void* item, int) {
   // A row past the store would write outside it.
-  if (!item || row < 1 || row > m_rows.Capacity()) return false;
-  if (!m_rows.SetAt(row, static_cast<const ZLBItem_Col*>(item)) || !m_rows.GetAt(row)) return false;
-  m_rows.count = std::max(m_rows.count, row);
-  return true;
+  return ZRowStore<ZLBItem_Col>::Store(m_rows, row, static_cast<const ZLBItem_Col*>(item));
 }
 
 bool ZListBox_Col::DeleteCurrent() {

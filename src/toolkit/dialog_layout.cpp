@@ -57,22 +57,33 @@ bool ZDialogLayout::AddControl(ZWidget* control) {
   return false;
 }
 
+namespace {
+
+// The control once its window is made; otherwise the object goes and there is none.
+template <class T, class Make>
+ZWidget* Created(T* control, Make make) {
+  if (!control) return nullptr;
+  if (make(*control)) return control;
+  delete control;
+  return nullptr;
+}
+
+}  // namespace
+
 ZWidget* ZDialogLayout::MakeControl(const ZLayoutItem& item) {
   ZWin0* parent = m_ownerWindow;
+  auto atBaseline = [&](ZButton& b) {
+    return b.CreateAt(parent, item.id, item.point, item.width, item.caption, item.alignment);
+  };
   switch (item.kind) {
     case ZLayoutKind::kLabel:
     case ZLayoutKind::kText:
-    case ZLayoutKind::kHeader: {
-      auto* label = new (std::nothrow) ZStatic();
-      if (!label) return nullptr;
-      if (item.kind == ZLayoutKind::kLabel) label->m_buttonStyle |= ZButton::kStyleBold;
-      if (item.hasColour) label->m_textColour = item.colour;
-      if (!label->CreateAt(parent, item.id, item.point, item.width, item.caption, item.alignment)) {
-        delete label;
-        return nullptr;
-      }
-      return label;
-    }
+    case ZLayoutKind::kHeader:
+      return Created(new (std::nothrow) ZStatic(), [&](ZStatic& label) {
+        if (item.kind == ZLayoutKind::kLabel) label.m_buttonStyle |= ZButton::kStyleBold;
+        if (item.hasColour) label.m_textColour = item.colour;
+        return atBaseline(label);
+      });
     case ZLayoutKind::kButton:
     case ZLayoutKind::kCheckBox:
     case ZLayoutKind::kRadioButton: {
@@ -80,45 +91,30 @@ ZWidget* ZDialogLayout::MakeControl(const ZLayoutItem& item) {
       if (item.kind == ZLayoutKind::kButton) button = new (std::nothrow) ZButton();
       else if (item.kind == ZLayoutKind::kCheckBox) button = new (std::nothrow) ZCheckBox();
       else button = new (std::nothrow) ZRadioButton();
-      if (!button) return nullptr;
-      button->SetTakesFocus(true);
-      if (!button->CreateAt(parent, item.id, item.point, item.width, item.caption, item.alignment)) {
-        delete button;
-        return nullptr;
-      }
-      return button;
+      return Created(button, [&](ZButton& b) {
+        b.SetTakesFocus(true);
+        return atBaseline(b);
+      });
     }
-    case ZLayoutKind::kSpinEdit: {
-      auto* spin = new (std::nothrow) ZSpinEdit();
-      if (!spin) return nullptr;
-      spin->SetNumberRange(item.numberKind, item.value, item.minimum, item.maximum, 1.0);
-      if (!spin->CreateAt(parent, item.id, item.point.x, item.point.y, item.width)) {
-        delete spin;
-        return nullptr;
-      }
-      return spin;
-    }
-    case ZLayoutKind::kLineEdit: {
-      auto* edit = new (std::nothrow) ZLEdit();
-      if (!edit) return nullptr;
-      edit->SetEditMode(item.filter);
-      if (!edit->CreateField(parent, item.id, item.point.x, item.point.y, item.width)) {
-        delete edit;
-        return nullptr;
-      }
-      return edit;
-    }
+    case ZLayoutKind::kSpinEdit:
+      return Created(new (std::nothrow) ZSpinEdit(), [&](ZSpinEdit& spin) {
+        spin.SetNumberRange(item.numberKind, item.value, item.minimum, item.maximum, 1.0);
+        return spin.CreateAt(parent, item.id, item.point.x, item.point.y, item.width);
+      });
+    case ZLayoutKind::kLineEdit:
+      return Created(new (std::nothrow) ZLEdit(), [&](ZLEdit& edit) {
+        edit.SetEditMode(item.filter);
+        return edit.CreateField(parent, item.id, item.point.x, item.point.y, item.width);
+      });
     case ZLayoutKind::kScrollBar: {
-      auto* bar = new (std::nothrow) ZScrollBar();
-      if (!bar) return nullptr;
-      bar->Setup(ZScrollBar::kHorizontal, 1);
-      bar->SetRange(item.barMaximum, item.barMinimum, 1);
-      if (!bar->Create(item.rect, parent, item.id)) {
-        delete bar;
-        return nullptr;
-      }
+      ZWidget* made = Created(new (std::nothrow) ZScrollBar(), [&](ZScrollBar& bar) {
+        bar.Setup(ZScrollBar::kHorizontal, 1);
+        bar.SetRange(item.barMaximum, item.barMinimum, 1);
+        return bar.Create(item.rect, parent, item.id);
+      });
       // Added first: the position's notification may already reach the dialog.
-      if (!AddControl(bar)) return nullptr;
+      if (!made || !AddControl(made)) return nullptr;
+      auto* bar = static_cast<ZScrollBar*>(made);
       bar->SetPosition(item.barPosition, true);
       // The bar shows its value tip.
       bar->m_widgetState |= ZWidget::kTooltipOn;

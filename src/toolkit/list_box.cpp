@@ -85,26 +85,17 @@ bool ZListBox::DeleteAllItems() {
   return true;
 }
 
-bool ZListBox::ResetStore(int count) {
-  m_rows.ResetCapacity(count);
-  return m_rows.Capacity() == std::max(count, 0);
-}
-
-bool ZListBox::GrowStore(int n) { return m_rows.Grow(StoreGrowth(m_rows.Capacity(), n, m_rows.growthStep)); }
+bool ZListBox::ResetStore(int count) { return ZRowStore<ZListBoxItem>::Reset(m_rows, count); }
+bool ZListBox::GrowStore(int n) { return ZRowStore<ZListBoxItem>::Grow(m_rows, n); }
 int ZListBox::GetCapacity() { return m_rows.Capacity(); }
 void ZListBox::ReservedListOperation() {}
 
 bool ZListBox::StoreItem(int row, const void* item, int flag) {
-  if (!item || row < 1 || row > m_rows.Capacity()) return false;
+  if (!item) return false;
+  if (!flag) return ZRowStore<ZListBoxItem>::Store(m_rows, row, static_cast<const ZListBoxItem*>(item));
   ZListBoxItem made;
-  const ZListBoxItem* source = static_cast<const ZListBoxItem*>(item);
-  if (flag) {
-    made.m_rowText = *static_cast<const ZStr*>(item);
-    source = &made;
-  }
-  if (!m_rows.SetAt(row, source) || !m_rows.GetAt(row)) return false;
-  m_rows.count = std::max(m_rows.count, row);
-  return true;
+  made.m_rowText = *static_cast<const ZStr*>(item);
+  return ZRowStore<ZListBoxItem>::Store(m_rows, row, &made);
 }
 
 bool ZListBox::AddTextItem(const ZStr& rowText, const ZStr& keyText) {

@@ -95,3 +95,21 @@ class ZListBox_BrushStyle : public ZListBox {
 // The grow step of the row stores: at least n slots, and half the capacity, so that filling a
 // long list one row at a time copies the slots a few times, not once a row.
 int32_t StoreGrowth(int32_t capacity, int n, int16_t step);
+
+// The row store of a list: an array of owned items whose slots are filled up to the row count.
+template <class Item>
+struct ZRowStore {
+  static bool Reset(ZArray<Item>& rows, int count) {
+    rows.ResetCapacity(count);
+    return rows.Capacity() == (count > 0 ? count : 0);
+  }
+  static bool Grow(ZArray<Item>& rows, int n) { return rows.Grow(StoreGrowth(rows.Capacity(), n, rows.growthStep)); }
+  // A copy of the item into the row's slot (made when missing); a row outside the store is
+  // refused.
+  static bool Store(ZArray<Item>& rows, int row, const Item* item) {
+    if (!item || row < 1 || row > rows.Capacity()) return false;
+    if (!rows.SetAt(row, item) || !rows.GetAt(row)) return false;
+    if (rows.count < row) rows.count = row;
+    return true;
+  }
+};

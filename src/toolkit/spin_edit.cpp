@@ -251,8 +251,5 @@ void ZSpinEdit::OnPaint(ZDC* dc, int left, int top, int right, int bottom, int, 
 }
 
 void ZSpinEdit::DrawFrame(ZDC* dc, int left, int top, int right, int bottom) {
-  DrawBorder(dc, left, top, right, bottom);
-  if (m_borderKind != ZSEdit::kBorderKind) return;
-  const int inset = m_focusFrame ? 2 : 0;
-  DrawEditFrame(dc, left + inset, top + inset, right - inset, bottom - inset, IsEnabled());
+  DrawFieldFrame(this, dc, left, top, right, bottom, IsEnabled());
 }

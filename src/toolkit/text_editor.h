@@ -113,6 +113,9 @@ struct ZEditInput {
 // The edit-field frame of the editor, the spin edit and the combo box: outer rectangle with UI
 // pen 63, the enabled look's left and top edge with 33, the inner rectangle with 64.
 void DrawEditFrame(ZDC* dc, int left, int top, int right, int bottom, bool enabledLook);
+// The frame of a field-like window: its border, and with the edit-field border kind (12) the
+// edit-field frame inside the focus frame.
+void DrawFieldFrame(ZWin* window, ZDC* dc, int left, int top, int right, int bottom, bool enabledLook);
 
 class ZSEdit : public ZFrame {
  public:

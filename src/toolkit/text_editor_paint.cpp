@@ -60,6 +60,13 @@ const char* CharLabel(const ZCodedChar& c) {
 
 }  // namespace
 
+void DrawFieldFrame(ZWin* window, ZDC* dc, int left, int top, int right, int bottom, bool enabledLook) {
+  window->DrawBorder(dc, left, top, right, bottom);
+  if (window->m_borderKind != ZSEdit::kBorderKind) return;
+  const int inset = window->m_focusFrame ? 2 : 0;
+  DrawEditFrame(dc, left + inset, top + inset, right - inset, bottom - inset, enabledLook);
+}
+
 void DrawEditFrame(ZDC* dc, int left, int top, int right, int bottom, bool enabledLook) {
   if (!dc) return;
   dc->SelectObject(GetUiPen(63));

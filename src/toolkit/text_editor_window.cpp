@@ -350,11 +350,7 @@ void ZSEdit::OnPaint(ZDC* dc, int left, int top, int right, int bottom, int upda
 }
 
 void ZSEdit::DrawFrame(ZDC* dc, int left, int top, int right, int bottom) {
-  DrawBorder(dc, left, top, right, bottom);
-  if (m_borderKind != kBorderKind) return;
-  const int inset = m_focusFrame ? 2 : 0;
-  DrawEditFrame(dc, left + inset, top + inset, right - inset, bottom - inset,
-                m_frameStyle == 1 && IsEnabled() && !m_readOnly);
+  DrawFieldFrame(this, dc, left, top, right, bottom, m_frameStyle == 1 && IsEnabled() && !m_readOnly);
 }
 
 // ---- Keyboard, focus, input method --------------------------------------------------------

@@ -30,7 +30,6 @@ class Host : public ZWin {
     if (id != kCanvasId) return;
     codes.push_back(code);
     if (onCode) onCode(code);
-    if (heard) heard(code);
   }
   // Called with every code as it arrives (what the canvas looks like at that moment).
   std::function<void(int)> onCode;
@@ -45,8 +44,6 @@ class Host : public ZWin {
     return true;
   }
   std::vector<int> codes;
-  // Called with every code as it arrives (a test reads the canvas's state at that moment).
-  std::function<void(int)> heard;
 };
 
 // A mouse event of the canvas: the event's button, the buttons held, the modifiers.

@@ -30,7 +30,7 @@ class PaintBoxTest : public canvas_test::CanvasTest {
     MakeCanvasOf(std::move(made), 400, 300, 0, imageW, imageH, zoom, cellSize, true);
     if (layout) canvas->SetOffsetLayout(layout);
     m_zoom = zoom;
-    host->heard = [this](int code) {
+    host->onCode = [this](int code) {
       if (code == kCanvasModified) labels.push_back(StrToUtf8(canvas->m_actionLabel));
     };
     return box;

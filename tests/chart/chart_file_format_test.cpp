@@ -154,6 +154,19 @@ TEST(InfoEntry, VersionsBefore10700HaveNoClothName) {
   EXPECT_EQ(back.fb2.paletteType, kPaletteTohoBest);
 }
 
+TEST(InfoEntry, AnOldVersionIsWrittenWithoutItsClothName) {
+  ZStitch_Info info;
+  info.formatVersion = 0x10600;
+  info.author.SetText("a");
+  info.clothName.SetText("never stored");
+  const std::vector<uint8_t> v = InfoBytes(info);
+  EXPECT_EQ(v.size(), 172u - 4 + 1);
+  ZStitch_Info back;
+  ASSERT_EQ(ReadInfoEntry(v, &back), kInfoComplete);
+  EXPECT_EQ(Plain(back.author), "a");
+  EXPECT_TRUE(back.clothName.IsEmpty());
+}
+
 TEST(InfoEntry, TextsOfZeroOrLessReadEmptyAndARecordWithoutMarkerIsMissing) {
   Bytes b = InfoStart(0x12200);
   b.Text("a").I32(-7).I32(0).I32(0).Text("cloth").I32(-4).Zeros(92).I32(-1);

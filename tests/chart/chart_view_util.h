@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "canvas/canvas_test_host.h"
 #include "canvas/image_files.h"
 #include "canvas/rgb_png.h"
 #include "chart/stitch.h"
@@ -23,22 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr int kViewId = 9;
 
-class Host : public ZWin {
- public:
-  Host(int width, int height) {
-    SetKind(kKindTopLevel);
-    SetLayoutRect(0, 0, width - 1, height - 1);
-  }
-  bool CreateWithClient(int width, int height) {
-    if (!CreateDefault(nullptr, 0)) return false;
-    RECT window, client;
-    GetWindowRect(m_hwnd, &window);
-    GetClientRect(m_hwnd, &client);
-    const int fw = (window.right - window.left) - client.right, fh = (window.bottom - window.top) - client.bottom;
-    MoveWindow(m_hwnd, window.left, window.top, width + fw, height + fh, TRUE);
-    return true;
-  }
-};
+using canvas_test::Host;
 
 // The sheet "RIMG" of the pack the build writes beside the tests.
 inline bool LoadShippedSprites(ZDIB* sheet) {

@@ -243,6 +243,26 @@ TEST_F(ListTest, HeaderClicksSortUpThenDownAndTheCurrentRowFollowsItsItem) {
   EXPECT_EQ(ten.Compare(nine, 3, false), 0);  // both fields missing
 }
 
+TEST_F(ListTest, ColumnsUnderThePointerFollowTheHeaderWhenScrolled) {
+  ZListBox list;
+  ASSERT_TRUE(list.Create(ZRect{10, 10, 309, 209}, &host, kListId));
+  ASSERT_TRUE(list.CreateHeader(3));
+  for (int k = 1; k <= 3; ++k) list.SetColumn(1, k, Str("C"), 200);
+  list.AddTextItem(Str("a\nb\nc"), ZStr());
+  list.UpdateLayout();
+  ASSERT_NE(list.m_horizontalBar, nullptr);
+  EXPECT_EQ(list.ColumnAt(199), 1);
+  EXPECT_EQ(list.ColumnAt(200), 2);
+  list.m_horizontalBar->SetPosition(50, true);
+  T::RunUntilIdle();
+  EXPECT_EQ(list.Header()->HorizontalOffset(), -50);
+  // Where the header draws column 2 (from 150), the list finds it too.
+  EXPECT_EQ(list.ColumnAt(149), 1);
+  EXPECT_EQ(list.ColumnAt(150), 2);
+  EXPECT_EQ(list.ColumnAt(549), 3);
+  EXPECT_EQ(list.ColumnAt(550), 0);
+}
+
 TEST_F(ListTest, ScrollHeightAndALongListScrolledToItsEnd) {
   for (int n : {0, 1, 7}) {
     ZListBox list;

@@ -49,6 +49,8 @@ class ServicesTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
+    // The settings, the recent files and the frame's instance lock in the private folder.
+    toolkit_test::RemoveSettingsFile();
     A::Clear();
     SetAppNameAndMutex(ZStr("Tavelo"));
     ASSERT_TRUE(MakeHost(host, 60, 60, 640, 480));
@@ -425,7 +427,6 @@ TEST_F(ServicesTest, MenusToolbarsAndRecentFiles) {
   ZContextMenu::Close(&record);
   EXPECT_EQ(chosen, 0);
 
-  toolkit_test::RemoveSettingsFile();
   ZFileHistory history;
   history.menu = &bar;
   history.maxCount = 5;

@@ -146,15 +146,6 @@ class ShowcaseTest : public ControlTest {
     }
     return p;
   }
-  static void Compare(const Picture& got, const char* name) {
-    const std::string path = std::string(TAVELO_FIXTURES) + "/toolkit/lists/" + name;
-    if (ui_test::WriteFixtures()) {
-      ASSERT_TRUE(WritePng(path, got));
-    }
-    Picture want;
-    ASSERT_TRUE(ReadPng(path, &want)) << path;
-    EXPECT_TRUE(got == want) << name;
-  }
 };
 
 }  // namespace
@@ -168,7 +159,7 @@ TEST_F(ShowcaseTest, DialogWithEveryKindOfControl) {
   d->Layout().FindControl(150)->Focus();
   d->Layout().SetControlText(150, Str("Rose garden"));
   T::RunUntilIdle();
-  Compare(Screen(d->m_hwnd), "showcase_closed.png");
+  ExpectMatchesFixture(Screen(d->m_hwnd), "showcase_closed", "lists");
 
   // The combo box's list open, its second row under the pointer.
   d->combo.OpenPopup();
@@ -176,14 +167,14 @@ TEST_F(ShowcaseTest, DialogWithEveryKindOfControl) {
   ASSERT_TRUE(d->combo.IsOpen());
   d->combo.List().SelectItem(2, ZLBClass::kSelectAlone, false);
   T::RunUntilIdle();
-  Compare(Screen(d->m_hwnd), "showcase_open.png");
+  ExpectMatchesFixture(Screen(d->m_hwnd), "showcase_open", "lists");
   d->combo.ClosePopup(false);
 
   // The non-live bar in the middle of a drag: drawn inverted across the dialog.
   PressAt(&d->sizeBar, 300, 2);
   DragTo(&d->sizeBar, 300, -10);
   DragTo(&d->sizeBar, 300, -40);
-  Compare(Screen(d->m_hwnd), "showcase_drag.png");
+  ExpectMatchesFixture(Screen(d->m_hwnd), "showcase_drag", "lists");
   ReleaseAt(&d->sizeBar, 300, -40);
   EXPECT_EQ(d->sizeBar.GetDragDelta(), -40);
   form.Close();

@@ -47,15 +47,8 @@ class SplashTest : public ControlTest {
     ShowSplash(Str("Tavelo"), Str("Tavelo Bead Charts"), Str("ver 1.24.06"), Str(line3));
     T::RunUntilIdle();
   }
-  void CompareWithReference(const char* name) {
-    const std::string path = std::string(TAVELO_FIXTURES) + "/toolkit/lists/" + name;
-    const Picture got = Grab(Window(), 0, 0, 400, 230);
-    if (ui_test::WriteFixtures()) {
-      ASSERT_TRUE(WritePng(path, got));
-    }
-    Picture want;
-    ASSERT_TRUE(ReadPng(path, &want)) << path;
-    EXPECT_TRUE(got == want) << name;
+  static void CompareWithReference(const char* name) {
+    ExpectMatchesFixture(Grab(Window(), 0, 0, 400, 230), name, "lists");
   }
 };
 
@@ -126,13 +119,13 @@ TEST_F(SplashTest, ReferenceImagesInBothLanguages) {
   PresetUiLanguage(kUiEnglish);
   Show("Olvenco Design");
   SetSplashProgress(40);
-  CompareWithReference("splash_en.png");
+  CompareWithReference("splash_en");
   CloseSplash();
   PresetUiLanguage(kUiJapanese);
   ShowSplash(Str("Tavelo"), Str("Tavelo Bead Charts"), Str("ver 1.24.06"), Str("オルベンコ"));
   SetSplashProgress(75);
   T::RunUntilIdle();
-  CompareWithReference("splash_ja.png");
+  CompareWithReference("splash_ja");
 }
 
 TEST_F(SplashTest, ProgressWithoutASplashDoesNothing) {
