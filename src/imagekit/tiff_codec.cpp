@@ -96,6 +96,7 @@ Layout Classify(TIFF* tif, int width, int height) {
 Result ReadSampleRows(TIFF* tif, const Layout& l, uint8_t* out, size_t stride) {
   const tmsize_t scanline = TIFFScanlineSize(tif);
   if (scanline <= 0) return Result::kBadData;
+  if (scanline > kMaxSingleAllocation) return Result::kTooLarge;
   std::vector<uint8_t> row(static_cast<size_t>(scanline));
   auto emit = [&](int y, const uint8_t* in) { ConvertRow(l, in, out + stride * static_cast<size_t>(l.height - 1 - y)); };
   if (!TIFFIsTiled(tif)) {
@@ -112,6 +113,10 @@ Result ReadSampleRows(TIFF* tif, const Layout& l, uint8_t* out, size_t stride) {
   if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 || tileRow <= 0) return Result::kBadData;
   const uint64_t bitsPerPixel = static_cast<uint64_t>(l.samples) * static_cast<uint64_t>(l.sampleBits);
   const uint32_t bandRows = std::min<uint32_t>(tileHeight, static_cast<uint32_t>(l.height));
+  // A forged tile size can ask for far more than the small image it belongs to.
+  if (tileSize > kMaxSingleAllocation ||
+      static_cast<uint64_t>(scanline) * bandRows > static_cast<uint64_t>(kMaxSingleAllocation))
+    return Result::kTooLarge;
   std::vector<uint8_t> tile(static_cast<size_t>(tileSize));
   std::vector<uint8_t> band(static_cast<size_t>(scanline) * bandRows);
   for (uint32_t top = 0; top < static_cast<uint32_t>(l.height); top += tileHeight) {

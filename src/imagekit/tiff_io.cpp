@@ -8,10 +8,6 @@
 namespace imagekit::detail {
 namespace {
 
-// The most libtiff may take in one allocation of its own (a strip or tile buffer): generous
-// for real files, far below what a forged tag would ask for.
-constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
-
 TiffMemory* MemoryOf(thandle_t handle) { return static_cast<TiffMemory*>(handle); }
 
 uint64_t SizeOf(const TiffMemory* m) { return m->output ? m->output->size() : m->input.size(); }

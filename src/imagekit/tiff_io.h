@@ -11,6 +11,11 @@
 
 namespace imagekit::detail {
 
+// The most libtiff may take in one allocation of its own (a strip or tile buffer), and the most
+// the decoder takes for one strip, tile or band: generous for real files, far below what a
+// forged tag would ask for.
+inline constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
+
 struct TiffMemory {
   std::span<const uint8_t> input;
   std::vector<uint8_t>* output = nullptr;

@@ -1,5 +1,5 @@
 // The one point through which someone other than the user answers the layer's modal questions:
-// message boxes and file dialogs ask the answerer installed here before they wait for the
+// message boxes, file dialogs and the printer settings dialog ask the answerer installed here before they wait for the
 // user, and tell it how each box ended. The test interface (platform/testing.h and
 // platform/comdlg/testing.h) installs one; the modules never know who answers, and with none
 // installed the user does.
@@ -38,6 +38,26 @@ struct FileDialogReply {
   DWORD error = 0;
 };
 
+// The printer settings dialog (DocumentPropertiesW with DM_IN_PROMPT) as the layer understood
+// the request: the printer's papers in its order and the settings it starts from.
+struct PrintSettingsQuestion {
+  std::u16string printer;
+  std::vector<std::u16string> papers;
+  std::vector<short> paper_numbers;  // DMPAPER_* beside `papers`
+  short paper = 0;
+  short orientation = 1;  // DMORIENT_*
+  short color = 2;        // DMCOLOR_*
+  bool color_offered = true;
+};
+
+// `ok` false is Cancel; otherwise the settings chosen, 0 keeping the dialog's.
+struct PrintSettingsReply {
+  bool ok = true;
+  short paper = 0;
+  short orientation = 0;
+  short color = 0;
+};
+
 class ModalAnswerer {
  public:
   virtual ~ModalAnswerer() = default;
@@ -47,6 +67,11 @@ class ModalAnswerer {
   virtual void MessageBoxEnded(const MessageBoxQuestion& /*question*/, int /*id*/) {}
   // A file dialog is asked for: true with the reply to give instead of showing a dialog.
   virtual bool AnswerFileDialog(const FileDialogQuestion& /*question*/, FileDialogReply* /*reply*/) {
+    return false;
+  }
+  // The printer settings dialog is asked for: true with the reply to give instead of showing it.
+  virtual bool AnswerPrintSettings(const PrintSettingsQuestion& /*question*/,
+                                   PrintSettingsReply* /*reply*/) {
     return false;
   }
 };

@@ -1,10 +1,11 @@
-// The test interface's answerer of modal questions: the answers queued for message boxes and file
-// dialogs, and the record of every box and dialog shown. Installed by the first call of the test
+// The test interface's answerer of modal questions: the answers queued for message boxes, file
+// dialogs and printer settings dialogs, and the record of every box and dialog shown. Installed by the first call of the test
 // interface that needs it, and by testing::Reset.
 #include <deque>
 
 #include "platform/comdlg/testing.h"
 #include "platform/modal_answers.h"
+#include "platform/spool/testing.h"
 #include "platform/testing.h"
 
 namespace tavelo::platform {
@@ -29,10 +30,20 @@ class TestAnswerer : public ModalAnswerer {
     return true;
   }
 
+  bool AnswerPrintSettings(const PrintSettingsQuestion& q, PrintSettingsReply* reply) override {
+    settings.push_back(q);
+    if (settings_answers.empty()) return false;
+    *reply = settings_answers.front();
+    settings_answers.pop_front();
+    return true;
+  }
+
   std::deque<int> box_answers;
   std::vector<testing::MessageBoxRecord> boxes;
   std::deque<FileDialogReply> dialog_answers;
   std::vector<FileDialogQuestion> dialogs;
+  std::deque<PrintSettingsReply> settings_answers;
+  std::vector<PrintSettingsQuestion> settings;
 };
 
 TestAnswerer& Answerer() {
@@ -67,4 +78,16 @@ void ResetFileDialogs() {
 }
 
 }  // namespace comdlg::testing
+
+namespace spool::testing {
+
+void QueueSettingsAnswer(const SettingsAnswer& answer) { Answerer().settings_answers.push_back(answer); }
+const std::vector<SettingsRecord>& SettingsDialogs() { return Answerer().settings; }
+void ResetSettingsDialogs() {
+  TestAnswerer& a = Answerer();
+  a.settings_answers.clear();
+  a.settings.clear();
+}
+
+}  // namespace spool::testing
 }  // namespace tavelo::platform

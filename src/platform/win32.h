@@ -10,3 +10,4 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/comdlg.h"
+#include "platform/win32/spool.h"

@@ -41,7 +41,7 @@ inline void ExpectMatches(const rgb_png::Image& shot, const std::string& name) {
 
 namespace canvas_test {
 
-// A window's pixels from (0, 0) against tests/fixtures/canvas/<name>.
+// A canvas picture: the window's top-left width x height pixels against tests/fixtures/canvas/`name`.
 inline void ExpectMatchesReference(HWND hwnd, int width, int height, const std::string& name) {
   reference_picture::ExpectMatches(reference_picture::Shot(hwnd, 0, 0, width, height), "canvas/" + name);
 }

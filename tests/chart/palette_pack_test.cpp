@@ -133,6 +133,12 @@ TEST_F(PalettePackTest, LoadCodesAndTheirBoxes) {
       {"no pack", folder + "/missing.dat", 6, false, 3, "Failed to extract data file.", "データファイルを取り出せませんでした。"},
       {"an empty text", pack, 5, false, 4, "Failed to read palette.(1)", "パレットを読み込めませんでした。(1)"},
   };
+  // A temporary folder of this test alone, so that other programs' files do not count.
+  const char* outer = std::getenv("TMPDIR");
+  const std::string outerSaved = outer ? outer : "";
+  const std::string ownTemp = folder + "/tmp";
+  fs::create_directories(ownTemp);
+  setenv("TMPDIR", ownTemp.c_str(), 1);
   const std::vector<std::string> tempBefore = TempFiles();
   for (int language : {kUiEnglish, kUiJapanese}) {
     ResetUiLanguageCache();
@@ -140,16 +146,11 @@ TEST_F(PalettePackTest, LoadCodesAndTheirBoxes) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (language == kUiJapanese ? " (Japanese)" : ""));
       message_box_answers::Boxes().clear();
-      const char* old = std::getenv("TMPDIR");
-      const std::string saved = old ? old : "";
       if (c.noTemp) setenv("TMPDIR", blocker.c_str(), 1);
       if (c.code) message_box_answers::Queue(kIdOk);
       ZColTable table;
       const bool loaded = palette.LoadFromDataPack(&host, U8(c.pack), c.type, &table);
-      if (c.noTemp) {
-        if (old) setenv("TMPDIR", saved.c_str(), 1);
-        else unsetenv("TMPDIR");
-      }
+      if (c.noTemp) setenv("TMPDIR", ownTemp.c_str(), 1);
       EXPECT_EQ(loaded, c.code == 0);
       if (c.code == 0) {
         EXPECT_TRUE(message_box_answers::Boxes().empty());
@@ -165,6 +166,8 @@ TEST_F(PalettePackTest, LoadCodesAndTheirBoxes) {
   }
   // Every temporary file went again.
   EXPECT_EQ(TempFiles(), tempBefore);
+  if (outer) setenv("TMPDIR", outerSaved.c_str(), 1);
+  else unsetenv("TMPDIR");
   // A window without an image is left alone, the code untouched.
   ZPalWin bare;
   int32_t code = 77;

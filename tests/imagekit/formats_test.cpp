@@ -181,6 +181,14 @@ TEST(KitFormats, ForgedSizesAreRefusedBeforeAnyPixelIsAllocated) {
   }
 }
 
+TEST(KitFormats, ATiffTileLargerThanAnyBufferIsRefusedBeforeItIsAllocated) {
+  const std::vector<uint8_t> bytes = kit_test::ReadBytes(std::string(TAVELO_FIXTURES) + "/images/forged_tile.tif");
+  ASSERT_FALSE(bytes.empty());
+  Image image;
+  EXPECT_EQ(imagekit::Decode(bytes, imagekit::kTiff, &image), Result::kTooLarge);
+  EXPECT_TRUE(image.IsEmpty());
+}
+
 TEST(KitFormats, CutAndDamagedFilesFailWithAnEmptyImage) {
   for (const FormatCase& f : kFormats) {
     for (int bits : {8, 24}) {

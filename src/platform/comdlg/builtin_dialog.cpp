@@ -9,8 +9,8 @@
 
 #include "platform/comdlg/file_dialog.h"
 #include "platform/comdlg/testing.h"
-#include "platform/display/backend.h"
 #include "platform/kernel/utf.h"
+#include "platform/user/modal_window.h"
 
 namespace tavelo::platform::comdlg {
 namespace {
@@ -469,49 +469,18 @@ Outcome RunBuiltinDialog(const DialogRequest& request, Selection* selection) {
   RECT frame{0, 0, kWidth, kHeight};
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
   int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  HWND owner = request.owner && IsWindow(request.owner) ? GetAncestor(request.owner, GA_ROOT) : nullptr;
-  RECT around{0, 0, 0, 0};
-  if (owner && IsWindowVisible(owner)) {
-    GetWindowRect(owner, &around);
-  } else {
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
-  }
-  int x = around.left + ((around.right - around.left) - w) / 2;
-  int y = around.top + ((around.bottom - around.top) - h) / 2;
+  HWND owner = request.owner;
+  const POINT at = user::PlaceModal(&owner, w, h);
   HWND hwnd =
       CreateWindowExW(WS_EX_DLGMODALFRAME, WTEXT("TaveloFileDialog"), reinterpret_cast<LPCWSTR>(request.title.c_str()),
-                      style, x, y, w, h, owner, nullptr, nullptr, nullptr);
+                      style, at.x, at.y, w, h, owner, nullptr, nullptr, nullptr);
   if (!hwnd) return Outcome::kFailed;
   d.hwnd = hwnd;
   SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(&d));
-  bool owner_enabled = owner && IsWindowEnabled(owner);
-  if (owner_enabled) EnableWindow(owner, FALSE);
-  ShowWindow(hwnd, SW_SHOW);
-  SetFocus(hwnd);
-  UpdateWindow(hwnd);
   Dialog* outer = g_dialog;
   g_dialog = &d;
-  while (!d.done) {
-    if (!IsWindow(hwnd)) {  // destroyed with its owner: nothing is left to answer it
-      d.outcome = Outcome::kCancelled;
-      break;
-    }
-    MSG m;
-    if (!GetMessageW(&m, nullptr, 0, 0)) {
-      if (!display::Current().Stalled()) PostQuitMessage(static_cast<int>(m.wParam));  // for the loop that owns it
-      d.outcome = Outcome::kCancelled;
-      break;
-    }
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
+  if (!user::RunModalWindow(hwnd, owner, &d.done)) d.outcome = Outcome::kCancelled;
   g_dialog = outer;
-  if (owner_enabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-  if (IsWindow(hwnd)) {
-    SetWindowLongPtrW(hwnd, 0, 0);
-    DestroyWindow(hwnd);
-  }
-  if (owner_enabled && IsWindow(owner)) SetActiveWindow(owner);
   *selection = d.result;
   return d.outcome;
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/printer_device.h"
+#include "platform/kernel/errors.h"
 
 namespace tavelo::platform::gdi {
 
@@ -291,6 +293,10 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
   const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
   const bool use_src = RopUsesSource(code);
   if (use_src && !src) return false;
+  if (dst.printer)
+    return dst.printer->Transfer(dst, ClampCoord(x), ClampCoord(y), ClampCoord(w), ClampCoord(h),
+                                 use_src ? src : nullptr, ClampCoord(sx), ClampCoord(sy),
+                                 ClampCoord(sw), ClampCoord(sh), rop);
   x = ClampCoord(x);
   y = ClampCoord(y);
   w = ClampCoord(w);
@@ -530,6 +536,7 @@ bool Transfer(DeviceContext& dst, int x, int y, int w, int h, const Source* src,
 }  // namespace tavelo::platform::gdi
 
 using namespace tavelo::platform::gdi;
+using tavelo::platform::FailWith;
 using tavelo::platform::Region;
 
 namespace {
@@ -628,12 +635,13 @@ int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   BrushObject* b = BrushFromHandle(brush, &temp);
   if (!dc || !rect || !b) return 0;
   const PixelView v = dc->View();
-  if (!v.Valid()) return 1;
+  if (!v.Valid() && !dc->printer) return 1;
   // FillRect fills the rectangle as given: right and bottom excluded, nothing when inverted.
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
   const int ox = dc->OffX(), oy = dc->OffY();
   const RECT r{OffsetCoord(rect->left, ox), OffsetCoord(rect->top, oy),
                OffsetCoord(rect->right, ox), OffsetCoord(rect->bottom, oy)};
+  if (dc->printer) return dc->printer->FillRect(*dc, r, b) ? 1 : 0;
   FillBufferRect(*dc, r, BrushPattern(*dc, v, b), 0xF0);
   return 1;
 }
@@ -644,10 +652,11 @@ int WINAPI FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   BrushObject* b = BrushFromHandle(brush, &temp);
   if (!dc || !rect || !b) return 0;
   const PixelView v = dc->View();
-  if (!v.Valid()) return 1;
+  if (!v.Valid() && !dc->printer) return 1;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 0;
   const int l = OffsetCoord(rect->left, dc->OffX()), t = OffsetCoord(rect->top, dc->OffY());
   const int r = OffsetCoord(rect->right, dc->OffX()), btm = OffsetCoord(rect->bottom, dc->OffY());
+  if (dc->printer) return dc->printer->FrameRect(*dc, RECT{l, t, r, btm}, b) ? 1 : 0;
   const Pattern p = BrushPattern(*dc, v, b);
   FillBufferRect(*dc, RECT{l, t, r, t + 1}, p, 0xF0);
   FillBufferRect(*dc, RECT{l, btm - 1, r, btm}, p, 0xF0);
@@ -659,6 +668,7 @@ int WINAPI FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 BOOL WINAPI InvertRect(HDC hdc, const RECT* rect) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || !rect) return FALSE;
+  if (dc->printer) return FailWith(ERROR_NOT_SUPPORTED, FALSE);  // it would read the page
   const RECT r = LogicalRect(dc, rect->left, rect->top, rect->right, rect->bottom);
   FillBufferRect(*dc, r, Pattern(), 0x55);
   return TRUE;
@@ -667,6 +677,7 @@ BOOL WINAPI InvertRect(HDC hdc, const RECT* rect) {
 BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || !rect) return FALSE;
+  if (dc->printer) return FailWith(ERROR_NOT_SUPPORTED, FALSE);
   const PixelView v = dc->View();
   if (!v.Valid()) return TRUE;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return TRUE;
@@ -694,10 +705,15 @@ BOOL WINAPI FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
   RegionObject* r = LookupRegion(rgn);
   BrushObject* b = LookupBrush(brush);
   if (!dc || !r || !b) return FALSE;
+  const int dx = dc->OffX(), dy = dc->OffY();
+  if (dc->printer) {
+    Region moved = r->region;
+    moved.Offset(dx, dy);
+    return dc->printer->FillRegion(*dc, moved, b) ? TRUE : FALSE;
+  }
   const PixelView v = dc->View();
   if (!v.Valid()) return TRUE;
   const Pattern p = BrushPattern(*dc, v, b);
-  const int dx = dc->OffX(), dy = dc->OffY();
   for (const RECT& rc : r->region.Rects())
     FillBufferRect(*dc, RECT{rc.left + dx, rc.top + dy, rc.right + dx, rc.bottom + dy}, p, 0xF0);
   return TRUE;

@@ -6,6 +6,7 @@
 #include "platform/kernel/errors.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/printer_device.h"
 
 namespace tavelo::platform::gdi {
 
@@ -25,7 +26,12 @@ PixelView DeviceContext::View() const {
     return v;
   }
   if (kind == Kind::kMemory && st.bitmap) return st.bitmap->View();
-  return PixelView();
+  PixelView v;
+  if (printer) {
+    v.width = printer->geometry.printable_width;
+    v.height = printer->geometry.printable_height;
+  }
+  return v;
 }
 
 bool DeviceContext::IsMonoTarget() const {
@@ -214,6 +220,7 @@ BOOL WINAPI RestoreDC(HDC hdc, int saved) {
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return 0;
+  if (dc->printer) return dc->printer->DeviceCaps(index);
   // A memory DC answers for the device it is compatible with (the display), whatever bitmap
   // it holds.
   const SIZE screen = GetScreenSize();
@@ -258,9 +265,6 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
 
 // Drawing is immediate; there is no batch to flush.
 BOOL WINAPI GdiFlush() { return TRUE; }
-
-// Display and memory DCs have no device mode to reset; printer DCs come with the spooler.
-HDC WINAPI ResetDCW(HDC, const DEVMODEW*) { return nullptr; }
 
 #define DC_GETTER(name, field, fail)  \
   decltype(DCState::field) WINAPI name(HDC hdc) { \

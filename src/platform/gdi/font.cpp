@@ -8,6 +8,7 @@
 #include FT_SYNTHESIS_H
 #include FT_OUTLINE_H
 #include <fontconfig/fontconfig.h>
+#include <cairo-ft.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -259,7 +260,9 @@ UINT CodePageOf(int charset) {
 
 struct FontFace::Impl {
   FT_Face face = nullptr;
+  int face_index = 0;
   std::vector<FT_Face> fallbacks;
+  std::vector<Match> fallback_files;  // beside `fallbacks`
   bool fallbacks_open = false;
   bool synth_bold = false;
   bool synth_italic = false;
@@ -290,19 +293,41 @@ struct FontFace::Impl {
       if (FT_New_Face(Library(), m.file.c_str(), m.index, &f) != 0) continue;
       Prepare(f);
       fallbacks.push_back(f);
+      fallback_files.push_back(m);
     }
   }
 };
 
 FontFace::~FontFace() = default;
 
+bool FontFace::SourceFile(int source, std::string* out_file, int* face_index) const {
+  if (source == 0) {
+    if (file.empty()) return false;
+    *out_file = file;
+    *face_index = impl->face_index;
+    return true;
+  }
+  const size_t i = static_cast<size_t>(source - 1);
+  if (source < 0 || i >= impl->fallback_files.size()) return false;
+  *out_file = impl->fallback_files[i].file;
+  *face_index = impl->fallback_files[i].index;
+  return true;
+}
+
+double FontFace::EmHeight() const { return impl->char_h / 64.0; }
+double FontFace::EmWidth() const { return impl->char_w / 64.0; }
+bool FontFace::SyntheticBold() const { return impl->synth_bold; }
+bool FontFace::SyntheticItalic() const { return impl->synth_italic; }
+
 namespace {
 
-// Renders glyph `gi` of `f` into `g`.
-bool Render(FontFace::Impl& impl, FT_Face f, FT_UInt gi, bool rotated, Glyph* g) {
+// Renders glyph `gi` of `f` into `g`; an outline font only measures it.
+bool Render(FontFace::Impl& impl, FT_Face f, FT_UInt gi, bool rotated, bool outline, Glyph* g) {
   FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
-  if (impl.mono) flags |= FT_LOAD_TARGET_MONO;
+  if (outline) flags |= FT_LOAD_NO_HINTING;
+  else if (impl.mono) flags |= FT_LOAD_TARGET_MONO;
   if (FT_Load_Glyph(f, gi, flags) != 0) return false;
+  g->index = gi;
   FT_GlyphSlot slot = f->glyph;
   if (impl.synth_italic && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
   if (impl.synth_bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Embolden(slot);
@@ -311,6 +336,16 @@ bool Render(FontFace::Impl& impl, FT_Face f, FT_UInt gi, bool rotated, Glyph* g)
     if (impl.synth_bold) g->advance += 1;
   } else {
     g->advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  }
+  if (outline) {
+    const FT_Glyph_Metrics& m = slot->metrics;
+    g->left = static_cast<int>(std::floor(m.horiBearingX / 64.0));
+    g->top = static_cast<int>(std::ceil(m.horiBearingY / 64.0));
+    g->width = static_cast<int>(std::ceil((m.horiBearingX + m.width) / 64.0)) - g->left;
+    g->rows = static_cast<int>(std::ceil(m.height / 64.0));
+    g->abc_a = g->left;
+    g->abc_b = g->width;
+    return true;
   }
   if (FT_Render_Glyph(slot, impl.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
     return false;
@@ -345,15 +380,19 @@ const Glyph& FontFace::GlyphFor(uint32_t cp) {
     FT_UInt gi = FT_Get_Char_Index(impl->face, cp);
     if (gi == 0 && cp >= 0x20) {
       impl->OpenFallbacks();
-      for (FT_Face f : impl->fallbacks) {
-        const FT_UInt fi = FT_Get_Char_Index(f, cp);
+      for (size_t k = 0; k < impl->fallbacks.size(); ++k) {
+        const FT_UInt fi = FT_Get_Char_Index(impl->fallbacks[k], cp);
         if (fi != 0) {
-          done = Render(*impl, f, fi, impl->rotated, &g);
+          done = Render(*impl, impl->fallbacks[k], fi, impl->rotated, outline, &g);
+          g.source = static_cast<int>(k) + 1;
           break;
         }
       }
     }
-    if (!done) done = Render(*impl, impl->face, gi, impl->rotated, &g);
+    if (!done) {
+      done = Render(*impl, impl->face, gi, impl->rotated, outline, &g);
+      g.source = 0;
+    }
   }
   if (!done) g = Glyph();
   // A long session with many scripts must not grow the cache without end; starting again is
@@ -363,7 +402,7 @@ const Glyph& FontFace::GlyphFor(uint32_t cp) {
   return impl->cache.emplace(cp, std::move(g)).first->second;
 }
 
-std::shared_ptr<FontFace> RealiseFont(const LOGFONTW& lf_in) {
+std::shared_ptr<FontFace> RealiseFont(const LOGFONTW& lf_in, bool outline) {
   std::lock_guard<std::mutex> lock(FontMutex());
   LOGFONTW lf = lf_in;
   lf.lfFaceName[LF_FACESIZE - 1] = 0;
@@ -374,12 +413,14 @@ std::shared_ptr<FontFace> RealiseFont(const LOGFONTW& lf_in) {
   // One realisation per distinct logical font.
   static auto* cache = new std::map<std::u16string, std::weak_ptr<FontFace>>();
   std::u16string key(reinterpret_cast<const char16_t*>(&lf), sizeof(lf) / 2);
+  if (outline) key += u'o';
   auto it = cache->find(key);
   if (it != cache->end())
     if (auto sp = it->second.lock()) return sp;
 
   auto font = std::make_shared<FontFace>();
   font->lf = lf;
+  font->outline = outline;
   font->impl = std::make_unique<FontFace::Impl>();
   std::u16string face;
   for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) face += lf.lfFaceName[i];
@@ -402,6 +443,7 @@ std::shared_ptr<FontFace> RealiseFont(const LOGFONTW& lf_in) {
   if (m.ok && Library() && FT_New_Face(Library(), m.file.c_str(), m.index, &ft) != 0) ft = nullptr;
   auto& impl = *font->impl;
   impl.face = ft;
+  impl.face_index = m.index;
   TEXTMETRICW& tm = font->tm;
   tm.tmWeight = weight;
   tm.tmItalic = italic ? 1 : 0;
@@ -501,6 +543,30 @@ std::shared_ptr<FontFace> RealiseFont(const LOGFONTW& lf_in) {
   }
   (*cache)[key] = font;
   return font;
+}
+
+cairo_font_face_t* CairoFaceForFile(const std::string& file, int face_index, unsigned synthesize) {
+  std::lock_guard<std::mutex> lock(FontMutex());
+  // cairo holds the FreeType face, which is closed when cairo lets go of it; the faces are
+  // cairo's own, apart from the ones GDI measures with, as cairo sets their size as it draws.
+  static auto* cache = new std::map<std::tuple<std::string, int, unsigned>, cairo_font_face_t*>();
+  const auto key = std::make_tuple(file, face_index, synthesize);
+  auto found = cache->find(key);
+  if (found != cache->end()) return cairo_font_face_reference(found->second);
+  FT_Face ft = nullptr;
+  if (!Library() || FT_New_Face(Library(), file.c_str(), face_index, &ft) != 0) return nullptr;
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  static const cairo_user_data_key_t kFtKey{};
+  if (cairo_font_face_set_user_data(face, &kFtKey, ft,
+                                    [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
+      CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    FT_Done_Face(ft);
+    return nullptr;
+  }
+  if (synthesize) cairo_ft_font_face_set_synthesize(face, synthesize);
+  (*cache)[key] = face;
+  return cairo_font_face_reference(face);
 }
 
 }  // namespace tavelo::platform::gdi

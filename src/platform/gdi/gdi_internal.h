@@ -11,13 +11,23 @@
 // starts with the documented default state; ResetDCState puts a DC back to it (GetDC on a
 // class without its own DC).
 //
+// Printer DCs. The spooler makes them with CreatePrinterDC and keeps what it needs (its printer,
+// settings and document) in the DC's owner, which goes with the DC. GDI draws on them as a
+// vector device: every drawing call becomes cairo drawing on the open page's context, in device
+// pixels from the printable corner (the spooler gives the page's surface that device scale and
+// offset). Between pages nothing is drawn. Colours print as their grey on a monochrome printer.
+// GDI+ draws on the same context: GetPrinterTarget describes it.
+//
 // GDI+. GetDCTarget describes the pixels a DC draws on: its surface, or its selected bitmap's
 // memory (any depth), the logical-to-buffer offset and the effective clip region in buffer
 // coordinates. After drawing on the memory directly, call NoteDrawn so that a window surface
 // presents the change.
 #pragma once
 
+#include <cairo.h>
+
 #include <cstdint>
+#include <memory>
 
 #include "platform/region.h"
 #include "platform/surface.h"
@@ -66,6 +76,45 @@ struct DCTarget {
 bool GetDCTarget(HDC hdc, DCTarget* out);
 // Marks `buffer_rect` (buffer coordinates) as changed.
 void NoteDrawn(HDC hdc, const RECT& buffer_rect);
+
+// The device of a printer DC, in device pixels.
+struct PrinterGeometry {
+  int dpi = 600;
+  int physical_width = 0;   // the paper
+  int physical_height = 0;
+  int offset_x = 0;         // the printable corner on the paper
+  int offset_y = 0;
+  int printable_width = 0;
+  int printable_height = 0;
+  bool color = true;
+};
+class PrinterDcOwner {
+ public:
+  virtual ~PrinterDcOwner() = default;
+};
+HDC CreatePrinterDC(const PrinterGeometry& geometry, std::unique_ptr<PrinterDcOwner> owner);
+// Null for a DC that is not a printer DC.
+PrinterDcOwner* PrinterOwnerOf(HDC hdc);
+bool SetPrinterGeometry(HDC hdc, const PrinterGeometry& geometry);
+// The open page's context (referenced while set), or null between pages.
+bool SetPrinterPage(HDC hdc, cairo_t* page);
+
+struct PrinterTarget {
+  cairo_t* page = nullptr;        // not referenced
+  POINT logical_offset{0, 0};     // device = logical + logical_offset (MM_TEXT)
+  Region clip;                    // effective clip, device pixels
+  int dpi = 600;
+  bool color = true;
+};
+// False unless the DC is a printer DC with a page open.
+bool GetPrinterTarget(HDC hdc, PrinterTarget* out);
+
+// The grey a colour prints as on a monochrome printer (0x00RRGGBB in and out).
+inline uint32_t PrintedGrey(uint32_t rgb) {
+  const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  const uint32_t y = (299 * r + 587 * g + 114 * b + 500) / 1000;
+  return (y << 16) | (y << 8) | y;
+}
 
 // System colours (GetSysColor) for FillRect's COLOR_* + 1 brush values; the window manager
 // installs its table, a classic default table answers until then.

@@ -17,6 +17,7 @@ namespace tavelo::platform::gdi {
 
 struct DeviceContext;
 struct FontFace;
+struct PrinterDevice;
 
 enum class ObjKind { kPen, kBrush, kFont, kBitmap, kPalette, kRegion };
 
@@ -37,6 +38,8 @@ struct PenObject : GdiObject {
   std::vector<DWORD> user_style;
   int Style() const { return static_cast<int>(style & PS_STYLE_MASK); }
 };
+// The dash pattern of a styled one-pixel pen in pixels (on, off, on, ...); empty when solid.
+std::vector<int> PenDashes(const PenObject* pen);
 
 // A pattern brush keeps its own copy of the bitmap, as Windows does: later changes to the
 // bitmap do not reach the brush.
@@ -58,7 +61,8 @@ struct BrushObject : GdiObject {
 struct FontObject : GdiObject {
   FontObject() : GdiObject(ObjKind::kFont) {}
   LOGFONTW lf{};
-  std::shared_ptr<FontFace> face;  // realised on first use
+  std::shared_ptr<FontFace> face;          // realised on first use
+  std::shared_ptr<FontFace> outline_face;  // the same for printer DCs
 };
 
 struct PaletteObject : GdiObject {
@@ -130,7 +134,9 @@ struct DCState {
 };
 
 struct DeviceContext {
-  enum class Kind { kMemory, kSurface, kScreen };
+  enum class Kind { kMemory, kSurface, kScreen, kPrinter };
+  DeviceContext();
+  ~DeviceContext();
   Kind kind = Kind::kMemory;
   Surface* surface = nullptr;
   POINT device_origin{0, 0};
@@ -141,7 +147,10 @@ struct DeviceContext {
   Region effective_clip;  // buffer coordinates
   RECT clip_bounds{0, 0, 0, 0};
   int clip_view_w = -1, clip_view_h = -1;  // view size the clip was computed for
+  std::unique_ptr<PrinterDevice> printer;  // printer DCs: the vector device
 
+  // The pixels drawn on; for a printer DC a view without memory the size of the printable area
+  // (it gives the clip its bounds, and the pixel engine draws nothing on it).
   PixelView View() const;
   // Effective clip in buffer coordinates, recomputed when something changed.
   const Region& Clip();

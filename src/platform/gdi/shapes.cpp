@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/block_transfers.h"
+#include "platform/gdi/printer_device.h"
 
 namespace tavelo::platform::gdi {
 namespace {
@@ -49,20 +50,6 @@ void LinePixels(int x0, int y0, int x1, int y1, const RECT& bounds, F&& plot, Sk
   skip(major_len - t_max);
 }
 
-// Dash patterns of cosmetic pens, in pixels: on, off, on, off ...
-const std::vector<int>& StylePattern(const PenObject* pen) {
-  static const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6},
-      kDashDotDot{9, 3, 3, 3, 3, 3}, kAlternate{1, 1}, kSolid{};
-  switch (pen->Style()) {
-    case PS_DASH: return kDash;
-    case PS_DOT: return kDot;
-    case PS_DASHDOT: return kDashDot;
-    case PS_DASHDOTDOT: return kDashDotDot;
-    case PS_ALTERNATE: return kAlternate;
-    default: return kSolid;
-  }
-}
-
 struct Stroker {
   DeviceContext& dc;
   PixelView v;
@@ -82,11 +69,7 @@ struct Stroker {
     fg = SolidPattern(v, pen->color);
     gap = SolidPattern(v, dc.st.bk_color);
     draw_gaps = dc.st.bk_mode == OPAQUE;
-    if (!pen->user_style.empty()) {
-      for (DWORD s : pen->user_style) dashes.push_back(static_cast<int>(std::max<DWORD>(s, 1)));
-    } else {
-      dashes = StylePattern(pen);
-    }
+    dashes = PenDashes(pen);
     if (!dashes.empty()) dash_left = dashes[0];
   }
   void Mark(int x, int y) {
@@ -475,8 +458,19 @@ BOOL DrawBox(HDC hdc, int l, int t, int r, int b, int cw, int ch, bool ellipse) 
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return FALSE;
   const int ox = dc->OffX(), oy = dc->OffY();
-  DrawRoundBox(*dc, ClampCoord(ClampCoord(l) + ox), ClampCoord(ClampCoord(t) + oy),
-               ClampCoord(ClampCoord(r) + ox), ClampCoord(ClampCoord(b) + oy), cw, ch, ellipse);
+  l = ClampCoord(ClampCoord(l) + ox);
+  t = ClampCoord(ClampCoord(t) + oy);
+  r = ClampCoord(ClampCoord(r) + ox);
+  b = ClampCoord(ClampCoord(b) + oy);
+  if (dc->printer) return dc->printer->Box(*dc, l, t, r, b, cw, ch, ellipse) ? TRUE : FALSE;
+  DrawRoundBox(*dc, l, t, r, b, cw, ch, ellipse);
+  return TRUE;
+}
+
+// Polyline, PolylineTo and LineTo: buffer points through the printer or the pixel engine.
+BOOL Stroke(DeviceContext& dc, const std::vector<POINT>& b) {
+  if (dc.printer) return dc.printer->Polyline(dc, b.data(), static_cast<int>(b.size())) ? TRUE : FALSE;
+  StrokePolyline(dc, b.data(), static_cast<int>(b.size()), false);
   return TRUE;
 }
 
@@ -489,6 +483,23 @@ std::vector<POINT> ToBuffer(DeviceContext& dc, const POINT* pts, int n) {
 }
 
 }  // namespace
+
+std::vector<int> PenDashes(const PenObject* pen) {
+  std::vector<int> out;
+  if (!pen->user_style.empty()) {
+    for (DWORD s : pen->user_style) out.push_back(static_cast<int>(std::clamp<DWORD>(s, 1, 1 << 20)));
+    return out;
+  }
+  switch (pen->Style()) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE: return {1, 1};
+    default: return out;
+  }
+}
+
 }  // namespace tavelo::platform::gdi
 
 using namespace tavelo::platform::gdi;
@@ -505,18 +516,15 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc) return FALSE;
   const POINT pts[2] = {dc->st.current, POINT{x, y}};
-  const auto b = ToBuffer(*dc, pts, 2);
-  StrokePolyline(*dc, b.data(), 2, false);
+  const BOOL ok = Stroke(*dc, ToBuffer(*dc, pts, 2));
   dc->st.current = POINT{x, y};
-  return TRUE;
+  return ok;
 }
 
 BOOL WINAPI Polyline(HDC hdc, const POINT* points, int count) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || !points || count < 2) return FALSE;
-  const auto b = ToBuffer(*dc, points, count);
-  StrokePolyline(*dc, b.data(), count, false);
-  return TRUE;
+  return Stroke(*dc, ToBuffer(*dc, points, count));
 }
 
 BOOL WINAPI PolylineTo(HDC hdc, const POINT* points, int count) {
@@ -525,10 +533,9 @@ BOOL WINAPI PolylineTo(HDC hdc, const POINT* points, int count) {
   std::vector<POINT> all;
   all.push_back(dc->st.current);
   all.insert(all.end(), points, points + count);
-  const auto b = ToBuffer(*dc, all.data(), static_cast<int>(all.size()));
-  StrokePolyline(*dc, b.data(), static_cast<int>(b.size()), false);
+  const BOOL ok = Stroke(*dc, ToBuffer(*dc, all.data(), static_cast<int>(all.size())));
   dc->st.current = points[count - 1];
-  return TRUE;
+  return ok;
 }
 
 BOOL WINAPI PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
@@ -541,6 +548,7 @@ BOOL WINAPI PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int pol
     polys.push_back(ToBuffer(*dc, p, counts[i]));
     p += counts[i];
   }
+  if (dc->printer) return dc->printer->PolyPolygon(*dc, polys) ? TRUE : FALSE;
   FillPolygons(*dc, polys);
   for (const auto& poly : polys)
     StrokePolyline(*dc, poly.data(), static_cast<int>(poly.size()), true);

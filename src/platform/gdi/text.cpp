@@ -8,6 +8,7 @@
 
 #include "platform/gdi/font.h"
 #include "platform/gdi/block_transfers.h"
+#include "platform/gdi/printer_device.h"
 #include "platform/win32/kernel.h"
 
 namespace tavelo::platform::gdi {
@@ -16,6 +17,10 @@ namespace {
 FontFace* FaceOf(DeviceContext& dc) {
   FontObject* f = dc.st.font;
   if (!f) return nullptr;
+  if (dc.printer) {
+    if (!f->outline_face) f->outline_face = RealiseFont(f->lf, true);
+    return f->outline_face.get();
+  }
   if (!f->face) f->face = RealiseFont(f->lf);
   return f->face.get();
 }
@@ -137,7 +142,7 @@ bool DrawGlyphRun(DeviceContext& dc, int x, int y, const std::vector<uint32_t>& 
     else if ((align & (TA_LEFT | TA_RIGHT | TA_CENTER)) == TA_RIGHT)
       dc.st.current.x -= static_cast<LONG>(std::lround(moved * c));
   }
-  if (!v.Valid()) return true;
+  if (!v.Valid() && !dc.printer) return true;
   // Baseline origin in buffer coordinates.
   const double bx = x + dc.OffX() + ux * shift_along + nx * shift_down;
   const double by = y + dc.OffY() + uy * shift_along + ny * shift_down;
@@ -154,6 +159,24 @@ bool DrawGlyphRun(DeviceContext& dc, int x, int y, const std::vector<uint32_t>& 
                        OffsetCoord(clip_rect->right, ddx), OffsetCoord(clip_rect->bottom, ddy)});
     dc.st.clip = std::move(cur);
     dc.Invalidate();
+  }
+  auto restore_clip = [&] {
+    if (limit) {
+      dc.st.clip = std::move(saved_clip);
+      dc.Invalidate();
+    }
+  };
+  if (dc.printer) {
+    GlyphPlacement place{bx, by, ux, uy, nx, ny, std::move(adv), total};
+    RECT opaque_buffer{0, 0, 0, 0};
+    if (opaque_rect) {
+      const int ox = dc.OffX(), oy = dc.OffY();
+      opaque_buffer = RECT{OffsetCoord(opaque_rect->left, ox), OffsetCoord(opaque_rect->top, oy),
+                           OffsetCoord(opaque_rect->right, ox), OffsetCoord(opaque_rect->bottom, oy)};
+    }
+    const bool drawn = dc.printer->Text(dc, *font, cps, place, opaque_rect ? &opaque_buffer : nullptr);
+    restore_clip();
+    return drawn;
   }
   if (opaque_rect) {
     const int ox = dc.OffX(), oy = dc.OffY();
@@ -209,10 +232,7 @@ bool DrawGlyphRun(DeviceContext& dc, int x, int y, const std::vector<uint32_t>& 
   };
   if (font->lf.lfUnderline) line(font->underline_pos, font->underline_size);
   if (font->lf.lfStrikeOut) line(-font->strikeout_pos, font->strikeout_size);
-  if (limit) {
-    dc.st.clip = std::move(saved_clip);
-    dc.Invalidate();
-  }
+  restore_clip();
   return true;
 }
 

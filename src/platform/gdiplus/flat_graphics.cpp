@@ -93,7 +93,7 @@ GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
   cairo_t* cr = gi->Begin();
   if (!cr) return Ok;
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  tavelo::platform::gdiplus::SetSourceArgb(cr, color | 0xFF000000u);
+  gi->SetSource(cr, color | 0xFF000000u);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   gi->Finish(nullptr, 0);

@@ -27,19 +27,24 @@ using Gdiplus::RectF;
 
 // Where a graphics object draws. Either `bits` (a 32-bit 0x00RRGGBB buffer; `pitch` is the byte
 // step from one row to the next and may be negative for bottom-up memory, `bits` then being
-// the top row) or `surface` (any cairo surface, e.g. a vector one; referenced, not owned).
+// the top row), or `surface` (any cairo surface, e.g. a vector one; referenced, not owned), or
+// `context` (a cairo context that others draw on too, such as a printer page: referenced, and
+// left with the graphics' own clip and matrix, which every other drawer saves and restores).
+// Vector targets have no pixel centres: device coordinates are drawn where they are.
 struct GraphicsTarget {
   uint8_t* bits = nullptr;
   ptrdiff_t pitch = 0;
   int width = 0;
   int height = 0;
   cairo_surface_t* surface = nullptr;
+  cairo_t* context = nullptr;
   POINT origin{0, 0};         // device 0,0 in buffer coordinates
   bool has_clip = false;      // else the whole buffer
   Region clip;                // in buffer coordinates
   double dpi_x = 96;
   double dpi_y = 96;
   bool printer = false;       // UnitDisplay is 1/100 inch on printers, a pixel elsewhere
+  bool monochrome = false;    // colours drawn as their grey
   // When `bits` belong to this surface: drawing stops (rather than touching freed memory) once
   // the surface has been resized under the graphics.
   const Surface* watch = nullptr;

@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi/gdi_internal.h"
+
 namespace tavelo::platform::gdiplus {
 
 using namespace Gdiplus;
+
+namespace {
+// Marks which graphics last set its clip on a shared context.
+const cairo_user_data_key_t kClipOwner{};
+}  // namespace
 
 Matrix Multiply(const Matrix& a, const Matrix& b) {
   Matrix r;
@@ -98,13 +105,17 @@ GpStatus GraphicsImpl::Init(const GraphicsTarget& target) {
     surface_ = cairo_image_surface_create_for_data(low, CAIRO_FORMAT_RGB24, target.width,
                                                    target.height, static_cast<int>(stride));
     raster_ = true;
+  } else if (target.context) {
+    surface_ = cairo_surface_reference(cairo_get_target(target.context));
+    cr_ = cairo_reference(target.context);
+    shared_ = true;
   } else if (target.surface) {
     surface_ = cairo_surface_reference(target.surface);
   } else {
     return InvalidParameter;
   }
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return OutOfMemory;
-  cr_ = cairo_create(surface_);
+  if (!cr_) cr_ = cairo_create(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return OutOfMemory;
   ResetClip();
   UpdateTransform();
@@ -143,8 +154,13 @@ void GraphicsImpl::UpdateTransform() {
   const Matrix no_offset = Multiply(Multiply(wp, to_buffer), flip);
   to_device_no_offset_ = no_offset;
   Matrix shift;
-  shift.x0 = shift.y0 = HalfPixelOffset() ? 0.0 : 0.5;
+  shift.x0 = shift.y0 = HalfPixelOffset() || !raster_ ? 0.0 : 0.5;
   to_device_ = Multiply(Multiply(Multiply(wp, shift), to_buffer), flip);
+}
+
+void GraphicsImpl::SetSource(cairo_t* cr, ARGB c) const {
+  if (target_.monochrome) c = (c & 0xFF000000u) | gdi::PrintedGrey(c & 0x00FFFFFFu);
+  SetSourceArgb(cr, c);
 }
 
 void GraphicsImpl::ResetClip() {
@@ -167,7 +183,7 @@ GpStatus GraphicsImpl::CombineClip(const RectF& r, CombineMode mode) {
     b = std::max(b, ys[i]);
   }
   // A pixel belongs to the clip when its centre lies inside (left/top inclusive).
-  const double s = HalfPixelOffset() ? 0.0 : 0.5;
+  const double s = HalfPixelOffset() || !raster_ ? 0.0 : 0.5;
   auto edge = [&](double v, int origin) {
     double e = std::ceil(v - 0.5 + s - 1e-6) + origin;
     return static_cast<LONG>(std::clamp(e, -1e9, 1e9));
@@ -219,6 +235,7 @@ void GraphicsImpl::ApplyClip() {
     cairo_clip(cr_);
   }
   clip_dirty_ = false;
+  if (shared_) cairo_set_user_data(cr_, &kClipOwner, this, nullptr);
 }
 
 cairo_t* GraphicsImpl::Begin() {
@@ -230,6 +247,8 @@ cairo_t* GraphicsImpl::Begin() {
     clip_dirty_ = true;
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return nullptr;
   }
+  // On a shared context another graphics may have set its clip since.
+  if (shared_ && cairo_get_user_data(cr_, &kClipOwner) != this) clip_dirty_ = true;
   if (clip_dirty_) ApplyClip();
   if (effective_.IsEmpty()) return nullptr;
   return cr_;

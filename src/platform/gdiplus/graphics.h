@@ -74,6 +74,10 @@ class GraphicsImpl : public Gdiplus::GpGraphics {
   Matrix world;
 
   double DpiX() const { return target_.dpi_x; }
+  bool Raster() const { return raster_; }
+  bool Monochrome() const { return target_.monochrome; }
+  // The colour as the source, grey on a monochrome target.
+  void SetSource(cairo_t* cr, ARGB color) const;
   double DpiY() const { return target_.dpi_y; }
   bool Printer() const { return target_.printer; }
 
@@ -146,6 +150,7 @@ class GraphicsImpl : public Gdiplus::GpGraphics {
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   bool raster_ = false;
+  bool shared_ = false;  // the context is the target's, others draw on it between our calls
   bool flip_ = false;
   Region clip_;           // the graphics' own clip, buffer coordinates
   Region effective_;      // clip_ with the DC's clip and the buffer

@@ -3,7 +3,8 @@
 // A DC's pixels are drawn on where they lie. 32-bit targets are drawn on directly; 24- and
 // 16-bit ones (5-5-5 or 5-6-5) through a 32-bit scratch copy that each drawing call writes back
 // over the part it changed, and that GdipReleaseDC reloads after GDI has drawn. Indexed targets are
-// refused (NotImplemented): nothing draws on them with GDI+.
+// refused (NotImplemented): nothing draws on them with GDI+. A printer DC's open page is drawn on
+// through its cairo context.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -108,6 +109,19 @@ GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
   if (target.dpi_x <= 0) target.dpi_x = 96;
   if (target.dpi_y <= 0) target.dpi_y = 96;
   target.printer = technology == DT_RASPRINTER;
+  gdi::PrinterTarget page;
+  if (target.printer && gdi::GetPrinterTarget(hdc, &page)) {
+    // The open page's one context, shared with GDI, so both draw in call order.
+    target.context = page.page;
+    target.origin = page.logical_offset;
+    target.has_clip = true;
+    target.clip = page.clip;
+    target.monochrome = !page.color;
+    auto link = std::make_unique<DcLink>(hdc, t);
+    const GpStatus s = CreateGraphics(target, graphics);
+    if (s == Ok) AttachDc(*graphics, hdc, link.release());
+    return s;
+  }
   if (!gdi::GetDCTarget(hdc, &t)) {
     // A DC without pixels (the screen DC): the graphics draws nothing, as GDI does there.
     auto link = std::make_unique<DcLink>(hdc, t);

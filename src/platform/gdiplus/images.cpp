@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/gdiplus/graphics.h"
 
 namespace tavelo::platform::gdiplus {
@@ -35,9 +36,9 @@ BitmapImpl* AsBitmap(GpImage* image) {
 }
 
 // A cairo surface showing the bitmap: its own memory where cairo can read it as is, else a
-// converted copy kept in `copy`.
-cairo_surface_t* SourceSurface(const BitmapImpl& b, std::vector<uint32_t>& copy) {
-  if (b.stride > 0 && b.stride % 4 == 0 &&
+// converted copy kept in `copy` (always for a monochrome target, which gets the greys).
+cairo_surface_t* SourceSurface(const BitmapImpl& b, std::vector<uint32_t>& copy, bool grey) {
+  if (!grey && b.stride > 0 && b.stride % 4 == 0 &&
       (b.format == PixelFormat32bppRGB || b.format == PixelFormat32bppPARGB))
     return cairo_image_surface_create_for_data(
         b.scan0, b.format == PixelFormat32bppRGB ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, b.width,
@@ -59,6 +60,8 @@ cairo_surface_t* SourceSurface(const BitmapImpl& b, std::vector<uint32_t>& copy)
         }
         out[x] = v;
       }
+      // Premultiplied: the grey of the premultiplied colour is the premultiplied grey.
+      if (grey) out[x] = (out[x] & 0xFF000000u) | gdi::PrintedGrey(out[x] & 0x00FFFFFFu);
     }
   }
   return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.data()),
@@ -202,7 +205,7 @@ GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL
   std::vector<uint32_t> copy;
   cairo_surface_t* src = nullptr;
   try {
-    src = SourceSurface(*b, copy);
+    src = SourceSurface(*b, copy, g->Monochrome());
   } catch (const std::bad_alloc&) {
     return OutOfMemory;
   }

@@ -61,7 +61,8 @@ GpStatus Stroke(GpGraphics* graphics, GpPen* pen_handle, Build&& build) {
   if (!dashes.empty()) cap = pen.dash_cap == DashCapRound ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT;
   // Aliased thin lines cover both end pixels, as GDI+ draws them; a single segment is made as
   // thick as one pixel across its major axis, so that it sets one pixel per column (or row).
-  if (!g->Antialiased() && width <= 1.0 && cap == CAIRO_LINE_CAP_BUTT && dashes.empty()) {
+  if (g->Raster() && !g->Antialiased() && width <= 1.0 && cap == CAIRO_LINE_CAP_BUTT &&
+      dashes.empty()) {
     cap = CAIRO_LINE_CAP_SQUARE;
     const double dx = std::fabs(sink.LastX() - sink.FirstX()), dy = std::fabs(sink.LastY() - sink.FirstY());
     if (sink.Points() == 2 && dx + dy > 0) width = std::max(dx, dy) / std::hypot(dx, dy);
@@ -80,7 +81,7 @@ GpStatus Stroke(GpGraphics* graphics, GpPen* pen_handle, Build&& build) {
     for (int i = 0; i < n; ++i) scaled[i] = dashes[i] * width;
     cairo_set_dash(cr, scaled, n, pen.dash_offset * width);
   }
-  SetSourceArgb(cr, pen.color);
+  g->SetSource(cr, pen.color);
   g->SetAntialias(cr);
   cairo_stroke(cr);
   if (!dashes.empty()) cairo_set_dash(cr, nullptr, 0, 0);
@@ -108,7 +109,7 @@ GpStatus Fill(GpGraphics* graphics, GpBrush* brush_handle, FillMode mode, Build&
     return InvalidParameter;
   }
   cairo_set_fill_rule(cr, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-  SetSourceArgb(cr, brush->color);
+  g->SetSource(cr, brush->color);
   g->SetAntialias(cr);
   cairo_fill(cr);
   // A fill never reaches past its path's box.

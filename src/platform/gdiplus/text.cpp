@@ -19,16 +19,13 @@ using namespace Gdiplus;
 
 namespace {
 
-// Faces are opened once per file and style and kept for the run; cairo holds the FreeType face,
-// which is closed when cairo lets go of it.
+// Faces are matched once per family and style and kept for the run.
 cairo_font_face_t* MatchFace(const std::string& family, INT style) {
   static std::map<std::string, cairo_font_face_t*> cache;
-  static FT_Library library = nullptr;
   const bool bold = style & FontStyleBold, italic = style & FontStyleItalic;
   const std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
   auto found = cache.find(key);
   if (found != cache.end()) return cairo_font_face_reference(found->second);
-  if (!library && FT_Init_FreeType(&library) != 0) return nullptr;
   static const bool fini_registered = [] { return std::atexit([] { FcFini(); }) == 0; }();
   (void)fini_registered;
   FcPattern* pattern = FcPatternCreate();
@@ -47,24 +44,15 @@ cairo_font_face_t* MatchFace(const std::string& family, INT style) {
   FcPatternGetInteger(match, FC_INDEX, 0, &index);
   FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
   FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-  FT_Face ft = nullptr;
-  const bool opened = file && FT_New_Face(library, reinterpret_cast<const char*>(file), index, &ft) == 0;
+  const std::string path = file ? reinterpret_cast<const char*>(file) : "";
   FcPatternDestroy(match);
-  if (!opened) return nullptr;
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
-  static const cairo_user_data_key_t kFtKey{};
-  if (cairo_font_face_set_user_data(face, &kFtKey, ft,
-                                    [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
-      CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(face);
-    FT_Done_Face(ft);
-    return nullptr;
-  }
+  if (path.empty()) return nullptr;
   // Styles the family lacks are made up, as GDI+ does.
   unsigned synth = 0;
   if (bold && weight < FC_WEIGHT_DEMIBOLD) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
   if (italic && slant == FC_SLANT_ROMAN) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-  if (synth) cairo_ft_font_face_set_synthesize(face, synth);
+  cairo_font_face_t* face = tavelo::platform::gdi::CairoFaceForFile(path, index, synth);
+  if (!face) return nullptr;
   cache[key] = face;
   return cairo_font_face_reference(face);
 }
@@ -303,7 +291,7 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT leng
     cairo_rectangle(cr, layout->X, layout->Y, layout->Width, layout->Height);
     cairo_clip(cr);
   }
-  SetSourceArgb(cr, b->color);
+  g->SetSource(cr, b->color);
   // GDI+ leaves a sixth of an em before the text.
   const double x = layout->X + m.em / 6.0;
   for (size_t i = 0; i < lines.text.size(); ++i) {

@@ -463,10 +463,6 @@ typedef struct _ABC {
   int abcC;
 } ABC, *PABC, *LPABC;
 
-// Printer DCs come with the spooler; its device mode structure is declared there.
-struct _devicemodeW;
-typedef struct _devicemodeW DEVMODEW;
-
 // ---- Functions: DCs ------------------------------------------------------------------------
 HDC WINAPI CreateCompatibleDC(HDC hdc);
 BOOL WINAPI DeleteDC(HDC hdc);
@@ -474,7 +470,6 @@ int WINAPI SaveDC(HDC hdc);
 BOOL WINAPI RestoreDC(HDC hdc, int saved);
 int WINAPI GetDeviceCaps(HDC hdc, int index);
 BOOL WINAPI GdiFlush();
-HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* devmode);
 
 int WINAPI SetBkMode(HDC hdc, int mode);
 int WINAPI GetBkMode(HDC hdc);

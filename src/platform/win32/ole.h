@@ -11,11 +11,6 @@
 #define STDMETHODCALLTYPE
 #endif
 
-typedef struct _POINTL {
-  LONG x;
-  LONG y;
-} POINTL, *PPOINTL;
-
 typedef WORD CLIPFORMAT;
 typedef DWORD DROPEFFECT;
 
