@@ -233,6 +233,14 @@ class ZMyWin : public ZAppFrame_W {
   // Names of the undo steps ("IMG:", "CLT:", "MKT:"), with the current step's name.
   ZUndoTextList m_stepNames;
 
+  // The recording of a step that touches several histories (the line layer's Change Color too).
+  // Pushes a step name when recording, continued or not.
+  void PushStepName(const char* name, bool continued);
+  bool Recording() const { return m_recordColourUndo != 0; }
+  // The mark-table and colour-list snapshots of a recorded step.
+  void RecordMarkTable();
+  void RecordColourList();
+
  private:
   void ResetDocumentState();
   // Shows the missing-pack box and remembers that the creation must not go on.
@@ -258,12 +266,6 @@ class ZMyWin : public ZAppFrame_W {
 
   // Steps the history a step name's prefix names back or forward; false for another prefix.
   bool StepNamedHistory(const ZStr& name, bool redo);
-  // Pushes a step name when recording, continued or not.
-  void PushStepName(const char* name, bool continued);
-  bool Recording() const { return m_recordColourUndo != 0; }
-  // The mark-table and colour-list snapshots of a recorded step.
-  void RecordMarkTable();
-  void RecordColourList();
 
   // RenderChartImage at any zoom (the thumbnail is drawn near its own size).
   bool RenderChartZoomed(ZDIB* target, double zoomX, double zoomY, int32_t magnification, bool realView,

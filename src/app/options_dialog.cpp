@@ -1,6 +1,7 @@
 // ZDlg_Options and the Option command.
 #include "app/options_dialog.h"
 
+#include "app/document_commands.h"
 #include "app/main_window.h"
 #include "foundation/charset.h"
 #include "platform/registry_files.h"
@@ -8,11 +9,6 @@
 #include "toolkit/file_association.h"
 #include "toolkit/message_box.h"
 #include "window/form.h"
-
-bool RegisterChartFileType() {
-  return RegisterFileAssociation(ZStr(), ZStr("tvcht"),
-                                 ChooseUiText("Tavelo for Bead Weaving File", "Tavelo ビーズ図案ファイル"));
-}
 
 void ZDlg_Options::GetInitialSize(int* width, int* height) {
   *width = 450;

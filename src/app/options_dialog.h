@@ -11,10 +11,6 @@ class ZWin0;
 
 enum : int { kOptionsSetId = 101, kOptionsClearId = 102 };
 
-// RegisterFileAssociation with this program, "tvcht" and "Tavelo for Bead Weaving File" (its
-// Japanese twin under a Japanese interface).
-bool RegisterChartFileType();
-
 class ZDlg_Options : public ZDialogBox {
  public:
   void GetInitialSize(int* width, int* height) override;

@@ -1,0 +1,314 @@
+// The chart commands and the colour context commands of the main window.
+#include "app/chart_commands.h"
+
+#include <cstdio>
+
+#include "app/colour_dialogs.h"
+#include "app/main_window.h"
+#include "app/palette_dialogs.h"
+#include "app/resize_dialog.h"
+#include "canvas/image_planes.h"
+#include "chart/chart_password.h"
+#include "chart/chart_units.h"
+#include "chart/mark_table.h"
+#include "chart/palette_pack.h"
+#include "foundation/charset.h"
+#include "foundation/date_time.h"
+#include "foundation/formatter.h"
+#include "foundation/settings.h"
+#include "toolkit/menu.h"
+#include "toolkit/message_box.h"
+#include "window/form.h"
+
+namespace {
+
+constexpr int kMaxChartSide = 2000;
+
+void AppendCommand(ZStr& text, const char* command) {
+  ZStrView view;
+  view.SetCommand(command);
+  text.AppendView(view);
+}
+
+ZStr DateTimeText(const ZDateTime& when) {
+  const ZStr format("%YYYY/%MM/%DD %hh:%mm:%ss");
+  return ZStr(MakeDateTimeFormatter(&when, &format, kDateTimeFull));
+}
+
+// A form whose dialog object is made here, so that it can be set up before its window.
+template <class T>
+T* MakeDialog(ZForm<T>& form) {
+  auto* dialog = new (std::nothrow) T();
+  form.m_window = dialog;
+  return dialog;
+}
+
+template <class T>
+bool CreateDialog(ZForm<T>& form, ZMyWin& window) {
+  if (form.Create(&window, 11)) return true;
+  // A window the form could not make is not left behind.
+  delete form.m_window;
+  form.m_window = nullptr;
+  return false;
+}
+
+}  // namespace
+
+bool IsChartEditable(const ZMyWin& window) { return !window.m_noChart && !window.m_viewOnly; }
+
+// ---- Information --------------------------------------------------------------------------------
+
+ZStr FormatCountValue(double value) {
+  // The numbers' C locale: the program sets the character classes only.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", value);
+  return ZStr(text);
+}
+
+ZStr ChartInformationText(const ZStitch_Info& info, int colourCount) {
+  ZStr text;
+  auto line = [&](const char* english, const char* japanese, const ZStr& value, bool last) {
+    AppendCommand(text, "b+");
+    ChooseUiText(english, japanese).AppendTo(text);
+    AppendCommand(text, "0");
+    value.AppendTo(text);
+    if (!last) text.AppendChar('\n', kCodeAnsi);
+  };
+  const bool japanese = GetUiLanguage() == kUiJapanese;
+  const double horizontal = info.fb2.countH;
+  const double vertical = info.fb2.countV == 0.0f ? info.fb2.countH : info.fb2.countV;
+  ZStr count = FormatCountValue(horizontal);
+  count.PutText("w, ", 1);
+  FormatCountValue(vertical).AppendTo(count);
+  count.PutText("h (", 1);
+  count.PutText(info.countUnit == 1 ? "ct/inch" : "ME/cm", 1);
+  count.PutText(")", 1);
+
+  line("     Title:  ", "タイトル:  ", info.title, false);
+  line("    Author:  ", "作者:  ", info.author, false);
+  line("     Count:  ", "カウント:  ", count, false);
+  if (japanese) {
+    ZStr palette;
+    FormatPaletteName(info.fb2.paletteVersion, info.fb2.paletteType, &palette);
+    line("", "パレット:  ", palette, false);
+  }
+  ZStr colours(MakeIntFormatter(colourCount));
+  if (japanese) StrFromUtf8("色").AppendTo(colours);
+  line("     Colors:  ", "色数:  ", colours, false);
+  line("    Created:", "作成日時:", DateTimeText(info.created), false);
+  line("    Updated:", "更新日時:", DateTimeText(info.updated), false);
+  line("   Password:  ", "パスワード:  ",
+       HasChartPassword(info) ? ChooseUiText("On", "あり") : ChooseUiText("Off", "なし"), true);
+  return text;
+}
+
+void ApplyChartInformation(ZStitch_Info* info, const ZChartInformationEntries& entries) {
+  info->author = entries.author;
+  info->title = entries.title;
+  const float horizontal = static_cast<float>(entries.horizontal < 1.0 ? 1.0 : entries.horizontal);
+  info->fb2.countH = horizontal;
+  float vertical = 0.0f;
+  if (entries.rect) {
+    vertical = static_cast<float>(entries.vertical);
+    if (vertical == horizontal) vertical = 0.0f;
+  }
+  info->fb2.countV = vertical;
+  info->threadsPerStitch = 1;
+  info->countUnit = static_cast<int16_t>(entries.unit == 0 ? 0 : 1);
+}
+
+void ShowChartInformation(ZMyWin& window) {
+  window.Recount();
+  // An editable chart is edited in the chart information dialog.
+  if (IsChartEditable(window)) return;
+  ShowMessageBox(&window, kMsgBoxOk, ChartInformationText(window.m_chart.m_info, window.m_colourList.RowCount()),
+                 ChooseUiText("Chart Information", "図案の情報"));
+}
+
+// ---- Chart Size -------------------------------------------------------------------------------------
+
+void ChangeChartSize(ZMyWin& window) {
+  if (!IsChartEditable(window)) return;
+  ZStitch& chart = window.m_chart;
+  ZForm<ZDlg_Resize> form;
+  ZDlg_Resize* dialog = MakeDialog(form);
+  if (!dialog) return;
+  dialog->SetLimits(kMaxChartSide, kMaxChartSide);
+  if (!CreateDialog(form, window)) return;
+  const int s = chart.CellSize();
+  const ZSize size = chart.GetImageSize();
+  ZRect margins;
+  if (!chart.GetDataMargins(&margins)) margins = ZRect{0, 0, 0, 0};
+  dialog->m_canvas.Setup(size.w / s, size.h / s, margins.left / s, margins.top / s, margins.right / s,
+                         margins.bottom / s);
+  if (chart.m_offsetLayout != 0) dialog->m_canvas.DisableFit();
+  if (form.Show() != kIdOk || !dialog->m_canvas.HasChanges()) return;
+  // The new rectangle itself, never the selection: a resize to one bead is (0, 0, 0, 0).
+  const ZResizeFrame& r = dialog->m_canvas.m_newRect;
+  chart.CropCells(r.left, r.top, r.right, r.bottom, true, false);
+}
+
+// ---- Cloth Colour ----------------------------------------------------------------------------------
+
+void ChangeClothColour(ZMyWin& window) {
+  if (!IsChartEditable(window)) return;
+  ZStitch& chart = window.m_chart;
+  ZStitch_InfoFB2& settings = chart.m_info.fb2;
+  ZForm<ZDlg_SelBackColor2> form;
+  ZDlg_SelBackColor2* dialog = MakeDialog(form);
+  if (!dialog) return;
+  dialog->SetPalette(window.m_dataPackPath, settings.paletteType);
+  if (!CreateDialog(form, window)) return;
+  dialog->Preselect(settings.clothIndex, settings.clothColour);
+  if (form.Show() != kIdOk) return;
+  const int index = dialog->ClothIndex();
+  if (index == settings.clothIndex && dialog->ClothColour() == settings.clothColour) return;
+  COLORREF colour = dialog->ClothColour();
+  ZStr name = dialog->ClothName();
+  if ((index & 0xFF) != 255) GetClothColour(index, &name, &colour);
+  const COLORREF previous = settings.clothColour;
+  chart.SetPlaneValues(0, chart.m_values[0].primary, colour);
+  settings.clothColour = colour;
+  settings.clothIndex = static_cast<int16_t>(index);
+  ZADIB::ReplaceColor(chart.GetImage(), previous, colour, true);
+  window.SetupClothColour(name);
+  chart.Redraw();
+  chart.SetModified(true);
+}
+
+// ---- Bead procedure direction ----------------------------------------------------------------------
+
+void ToggleProcedureDirection(ZMyWin& window) {
+  const bool checked = window.IsMenuChecked(kCommandProcedureDirection);
+  window.SetMenuCheck(kCommandProcedureDirection, !checked);
+  ZIniFile settings;
+  settings.OpenDefault();
+  settings.SetValue(ZStr("[Default]"), ZStr("BeadsProcedureDirection"), ZStr(checked ? "0" : "1"));
+  settings.SaveIfDirty();
+}
+
+// ---- Colour context commands ------------------------------------------------------------------------
+
+void FlagPaletteCells(ZPalWin* palette, ZMyWin& window, uint32_t currentColour) {
+  if (!palette) return;
+  const ZSize size = palette->GetImageSize();
+  for (int y = 0; y < size.h; ++y)
+    for (int x = 0; x < size.w; ++x) {
+      const uint32_t colour = palette->GetPixelColor(x, y);
+      if (colour == currentColour) {
+        palette->SetPlane1Value(1, x, y);
+        continue;
+      }
+      for (int row = 1; row <= window.m_colourList.RowCount(); ++row)
+        if (window.m_colourList.GetRow(row)->m_colour == colour) {
+          palette->SetPlane1Value(2, x, y);
+          break;
+        }
+    }
+  palette->Redraw();
+}
+
+namespace {
+
+void ChangeMark(ZMyWin& window) {
+  ZForm<ZDlg_SelMark> form;
+  if (!form.Create(&window, 11)) return;
+  form.Get()->m_markTable = &window.m_chart.m_markTable;
+  form.Get()->FillMarks();
+  if (form.Show() != kIdOk) return;
+  const int n = form.Get()->ChosenMarkNumber();
+  if (n < 1 || n > kBuiltInMarkCount) return;
+  const ZStitchMark mark = GetBuiltInMark(n - 1);
+  window.ChangeCurrentMark(mark.code, mark.fontKind);
+  window.m_chart.SetModified(true);
+}
+
+void ChangeColour(ZMyWin& window) {
+  COLORREF old = 0;
+  window.GetCurrentRowColour(&old);
+  ZForm<ZDlg_SelColor> form;
+  if (!form.Create(&window, 11)) return;
+  ZDlg_SelColor* dialog = form.Get();
+  dialog->m_currentColour = old;
+  dialog->LoadPalette(window.m_palette);
+  FlagPaletteCells(&dialog->m_palette, window, old);
+  if (form.Show() != kIdOk || !dialog->HasChoice()) return;
+  const COLORREF colour = dialog->m_palette.GetSelectedColor();
+  ZStr name;
+  dialog->m_palette.GetSelectedCellText(name);
+  if (window.m_chart.GetColourUsage(colour) == 0)
+    window.ChangeCurrentColour(colour, name);
+  else
+    window.CombineCurrentColour(colour);
+  if (window.m_chart.GetColourUsage(old) != 0) window.AddColourFromPalette(old, true, false);
+  window.m_chart.SetModified(true);
+}
+
+void ChangeLinePattern(ZMyWin& window) {
+  int32_t index = 0;
+  COLORREF colour = 0;
+  if (window.GetCurrentRowColour(&colour)) {
+    int32_t row = 0, type = 0, value = 0, width = 0;
+    window.m_chart.m_markTable.FindByColour(colour, &row, &type, &value, &width);
+    index = FindLinePattern(type, value, width);
+  }
+  ZForm<ZDlg_SelLinePat> form;
+  if (!form.Create(&window, 11)) return;
+  form.Get()->FillPatterns(index);
+  int row = 0;
+  if (form.Show() != kIdOk || !form.Get()->m_list.GetSelection(&row)) return;
+  window.ChangeCurrentLinePattern(row);
+}
+
+}  // namespace
+
+void RunColourListCommand(ZMyWin& window, int command) {
+  if (!IsChartEditable(window)) return;
+  switch (command) {
+    case kCommandChangeMark: ChangeMark(window); break;
+    case kCommandChangeColour: ChangeColour(window); break;
+    case kCommandLinePattern: ChangeLinePattern(window); break;
+    case kCommandDeleteColour:
+      window.DeleteCurrentColour();
+      window.m_chart.SetModified(true);
+      break;
+    default: break;
+  }
+  window.RefreshCurrentColour(true);
+}
+
+void RunLineColourCommand(ZMyWin& window, int command) {
+  if (!IsChartEditable(window)) return;
+  ZStitch& chart = window.m_chart;
+  if (command == kCommandSelectLinesColour) {
+    COLORREF colour = 0;
+    if (chart.GetSelectedShapeColor(&colour)) window.SelectRowOfColour(colour);
+    window.RefreshCurrentColour(true);
+    return;
+  }
+  if (command != kCommandChangeLinesColour) return;
+  // 1. Nothing preselected: OK waits for a pick.
+  ZForm<ZDlg_SelColor> form;
+  if (!form.Create(&window, 11)) return;
+  ZDlg_SelColor* dialog = form.Get();
+  dialog->m_preselect = false;
+  dialog->LoadPalette(window.m_palette);
+  FlagPaletteCells(&dialog->m_palette, window, 0);
+  if (form.Show() != kIdOk || !dialog->HasChoice()) return;
+  // 2.-4. One step over the lines, the mark table and the list.
+  const bool recording = window.Recording();
+  if (recording) chart.SetShapeUndoGroup(false);
+  const COLORREF colour = dialog->m_palette.GetSelectedColor();
+  window.AddColourFromPalette(colour, true, true);
+  chart.SetSelectedShapesColor(colour);
+  if (recording) {
+    chart.MarkShapesModified();
+    window.RecordMarkTable();
+    window.RecordColourList();
+    window.PushStepName("MKT:SetClor", true);
+    window.PushStepName("CLT:SetClor", true);
+    window.PushStepName("IMG:VColReplace", false);
+    window.UpdateUndoUi();
+  }
+  chart.SetModified(true);
+}
