@@ -4,18 +4,26 @@
 #include <cstdio>
 
 #include "app/colour_dialogs.h"
+#include "app/export_dialog.h"
 #include "app/main_window.h"
+#include "app/new_chart_dialog.h"
+#include "app/options_dialog.h"
 #include "app/palette_dialogs.h"
+#include "app/password_dialog.h"
 #include "app/resize_dialog.h"
 #include "canvas/image_planes.h"
+#include "chart/chart_file.h"
 #include "chart/chart_password.h"
+#include "chart/colour_map.h"
 #include "chart/chart_units.h"
 #include "chart/mark_table.h"
 #include "chart/palette_pack.h"
 #include "foundation/charset.h"
 #include "foundation/date_time.h"
 #include "foundation/formatter.h"
+#include "foundation/paths.h"
 #include "foundation/settings.h"
+#include "toolkit/dialog_layout.h"
 #include "toolkit/menu.h"
 #include "toolkit/message_box.h"
 #include "window/form.h"
@@ -23,6 +31,8 @@
 namespace {
 
 constexpr int kMaxChartSide = 2000;
+// The chart kind of a bead chart (bits 4 to 7 equal to 1).
+constexpr int16_t kBeadChartKind = 16;
 
 void AppendCommand(ZStr& text, const char* command) {
   ZStrView view;
@@ -117,12 +127,77 @@ void ApplyChartInformation(ZStitch_Info* info, const ZChartInformationEntries& e
   info->countUnit = static_cast<int16_t>(entries.unit == 0 ? 0 : 1);
 }
 
+namespace {
+
+// The dialog's fields from the chart information (the size text follows from its counts).
+void FillInformationDialog(ZDlg_NewImage* dialog, ZMyWin& window) {
+  const ZStitch_Info& info = window.m_chart.m_info;
+  ZDialogLayout& l = dialog->m_layout;
+  l.SetControlText(kNewChartCreatedId, DateTimeText(info.created));
+  l.SetControlText(kNewChartModifiedId, DateTimeText(info.updated));
+  ZStr colours(ChooseUiText("Total ", "合計 "));
+  colours.AppendFormatted(MakeIntFormatter(window.m_nextColourItemId - 1));
+  ChooseUiText(" Colors", " 色").AppendTo(colours);
+  l.SetControlText(kNewChartColoursId, colours);
+  l.SetControlText(kNewChartAuthorId, info.author);
+  l.SetControlText(kNewChartTitleId, info.title);
+  l.SetControlText(kNewChartPasswordId,
+                   HasChartPassword(info) ? ChooseUiText("On", "あり") : ChooseUiText("Off", "なし"));
+  ZStr palette;
+  FormatPaletteName(info.fb2.paletteVersion, info.fb2.paletteType, &palette);
+  l.SetControlText(kNewChartDelicaId, palette);
+  l.SetControlText(kNewChartCountHId, ZStr(MakePrintfRealFormatter("%2.2f", info.fb2.countH)));
+  const bool rect = info.fb2.countV != 0.0f;
+  l.SetChecked(kNewChartRectId, rect);
+  l.SetControlText(kNewChartCountVId,
+                   ZStr(MakePrintfRealFormatter("%2.2f", rect ? info.fb2.countV : info.fb2.countH)));
+  l.SelectRadio(kNewChartUnitGroupId, info.countUnit == 0 ? kNewChartPerCmId : kNewChartPerInchId);
+  // The size text is the one a changed count writes.
+  dialog->UpdateSizes(kNewChartCountHId);
+}
+
+ZChartInformationEntries ReadInformationDialog(ZDlg_NewImage* dialog) {
+  const ZDialogLayout& l = dialog->m_layout;
+  ZChartInformationEntries entries;
+  entries.author = l.GetControlText(kNewChartAuthorId);
+  entries.title = l.GetControlText(kNewChartTitleId);
+  entries.horizontal = l.GetControlText(kNewChartCountHId).ToDouble();
+  entries.rect = l.IsChecked(kNewChartRectId);
+  entries.vertical = l.GetControlText(kNewChartCountVId).ToDouble();
+  entries.unit = l.GetRadioSelection(kNewChartUnitGroupId) == kNewChartPerCmId ? 0 : 1;
+  return entries;
+}
+
+}  // namespace
+
 void ShowChartInformation(ZMyWin& window) {
   window.Recount();
-  // An editable chart is edited in the chart information dialog.
-  if (IsChartEditable(window)) return;
-  ShowMessageBox(&window, kMsgBoxOk, ChartInformationText(window.m_chart.m_info, window.m_colourList.RowCount()),
-                 ChooseUiText("Chart Information", "図案の情報"));
+  ZStitch& chart = window.m_chart;
+  if (window.m_viewOnly) {
+    ShowMessageBox(&window, kMsgBoxOk, ChartInformationText(chart.m_info, window.m_colourList.RowCount()),
+                   ChooseUiText("Chart Information", "図案の情報"));
+    return;
+  }
+  ZForm<ZDlg_NewImage> form;
+  ZDlg_NewImage* dialog = MakeDialog(form);
+  if (!dialog) return;
+  const int s = chart.CellSize();
+  const ZSize size = chart.GetImageSize();
+  dialog->m_mode = kNewChartModeInformation;
+  dialog->m_baseWidth = size.w / s;
+  dialog->m_baseHeight = size.h / s;
+  dialog->m_maxWidth = kMaxChartSide;
+  dialog->m_maxHeight = kMaxChartSide;
+  dialog->m_totalCount = window.m_totalStitches;
+  if (!CreateDialog(form, window)) return;
+  FillInformationDialog(dialog, window);
+  dialog->UpdateSizes(kNewChartWidthCountId);
+  if (form.Show() != kIdOk) return;
+  ApplyChartInformation(&chart.m_info, ReadInformationDialog(dialog));
+  // The vertical zoom follows the new counts.
+  window.SetMagnification(window.m_magnification);
+  chart.RefreshScrollExtent();
+  chart.SetModified(true);
 }
 
 // ---- Chart Size -------------------------------------------------------------------------------------
@@ -176,11 +251,76 @@ void ChangeClothColour(ZMyWin& window) {
   chart.SetModified(true);
 }
 
+// ---- Setup and Unlock Password --------------------------------------------------------------------
+
+void SetupPassword(ZMyWin& window) {
+  if (!IsChartEditable(window)) return;
+  if (!SetupChartPassword(&window, &window.m_chart.m_info)) return;
+  window.m_chart.SetModified(true);
+  // Unlock Password follows whether a password is now set.
+  window.SetChartUiState(ZMyWin::kStateEditable, false);
+}
+
+void UnlockPassword(ZMyWin& window) {
+  // Only the locked state: a chart with a password read, no chart otherwise open.
+  if (!window.m_noChart || !HasChartPassword(window.m_chart.m_info)) return;
+  if (!CheckChartPasswordToRemove(&window, window.m_chart.m_info)) return;
+  WipeStr(window.m_chart.m_info.password);
+  window.m_chart.SetModified(true);
+  window.SetChartUiState(ZMyWin::kStateEditable, false);
+  // The caption no longer calls the chart read-only.
+  window.UpdateTitle(false);
+  ShowPasswordDeleted(&window);
+}
+
+// ---- Convert Palette -----------------------------------------------------------------------------
+
+bool CanConvertPalette(const ZMyWin& window) {
+  const ZStitch_Info& info = window.m_chart.m_info;
+  return window.m_noChart && window.m_viewOnly && !window.m_documentPath.IsEmpty() && !HasChartPassword(info) &&
+         ((info.fb2.chartKind >> 4) & 0xF) == 0;
+}
+
+ZStr ConvertedChartPath(const ZStr& path) {
+  ZStr extension(MakePathPartsFormatter(&path, kPathExt));
+  extension.MakeLower();
+  if (ZStr::CompareText(".tvcht", extension) == 0) return path;
+  ZStr converted(MakePathPartsFormatter(&path, kPathDrive | kPathFolder | kPathBase));
+  converted.PutText(".tvcht", 1);
+  return converted;
+}
+
+void ConvertPalette(ZMyWin& window) {
+  if (!CanConvertPalette(window)) return;
+  ZForm<ZDlg_SelPalette> form;
+  if (!form.Create(&window, 11) || form.Show() != kIdOk) return;
+  const int paletteType = form.Get()->ChosenPaletteType() == kPaletteDelica ? kPaletteDelica : kPaletteTohoBest;
+  ZStitch& chart = window.m_chart;
+  ZStitch_InfoFB2& settings = chart.m_info.fb2;
+  settings.countH = 6.9f;
+  settings.countV = 6.06f;
+  settings.chartKind = kBeadChartKind;
+  settings.paletteType = static_cast<int16_t>(paletteType);
+  chart.m_chartViewFlags |= kStitchBeadLook;
+  window.LoadPalette(paletteType);
+  {
+    ZColourMap map;
+    if (map.LoadForPalette(window.m_dataPackPath, paletteType))
+      ConvertChartPalette(window.m_colourList.RowCount(), &window.m_palette, &window.m_colourList, &chart, &map);
+  }
+  window.m_documentPath = ConvertedChartPath(window.m_documentPath);
+  window.UpdateTitle(false);
+  // A thread chart is converted once.
+  window.SetMenuState(1, kCmdConvertPalette, false);
+  window.RefreshAfterLoad(true, true, IsReadOnlyFile(window.m_documentPath));
+  chart.SetModified(true);
+}
+
 // ---- Bead procedure direction ----------------------------------------------------------------------
 
 void ToggleProcedureDirection(ZMyWin& window) {
-  const bool checked = window.IsMenuChecked(kCommandProcedureDirection);
-  window.SetMenuCheck(kCommandProcedureDirection, !checked);
+  const bool checked = window.IsMenuChecked(kCmdProcedureDirection);
+  window.SetMenuCheck(kCmdProcedureDirection, !checked);
   ZIniFile settings;
   settings.OpenDefault();
   settings.SetValue(ZStr("[Default]"), ZStr("BeadsProcedureDirection"), ZStr(checked ? "0" : "1"));
@@ -265,10 +405,10 @@ void ChangeLinePattern(ZMyWin& window) {
 void RunColourListCommand(ZMyWin& window, int command) {
   if (!IsChartEditable(window)) return;
   switch (command) {
-    case kCommandChangeMark: ChangeMark(window); break;
-    case kCommandChangeColour: ChangeColour(window); break;
-    case kCommandLinePattern: ChangeLinePattern(window); break;
-    case kCommandDeleteColour:
+    case kCmdChangeMark: ChangeMark(window); break;
+    case kCmdChangeColour: ChangeColour(window); break;
+    case kCmdLinePattern: ChangeLinePattern(window); break;
+    case kCmdDeleteColour:
       window.DeleteCurrentColour();
       window.m_chart.SetModified(true);
       break;
@@ -280,13 +420,13 @@ void RunColourListCommand(ZMyWin& window, int command) {
 void RunLineColourCommand(ZMyWin& window, int command) {
   if (!IsChartEditable(window)) return;
   ZStitch& chart = window.m_chart;
-  if (command == kCommandSelectLinesColour) {
+  if (command == kCmdSelectLineColour) {
     COLORREF colour = 0;
     if (chart.GetSelectedShapeColor(&colour)) window.SelectRowOfColour(colour);
     window.RefreshCurrentColour(true);
     return;
   }
-  if (command != kCommandChangeLinesColour) return;
+  if (command != kCmdChangeLineColour) return;
   // 1. Nothing preselected: OK waits for a pick.
   ZForm<ZDlg_SelColor> form;
   if (!form.Create(&window, 11)) return;
@@ -311,4 +451,34 @@ void RunLineColourCommand(ZMyWin& window, int command) {
     window.UpdateUndoUi();
   }
   chart.SetModified(true);
+}
+
+// ---- The executor's branches ------------------------------------------------------------------
+
+namespace {
+
+void ExportChart(ZMyWin& window) {
+  if (window.m_noChart) return;
+  ZExportSource source = ExportSourceOf(&window.m_chart);
+  source.documentPath = window.m_documentPath;
+  // The chart as shown: magnification 0 keeps the current one; no real view, decorations kept.
+  source.renderView = [&window](ZDIB* target) { return window.RenderChartImage(target, 0, false, true); };
+  RunExportCommand(&window, source);
+}
+
+}  // namespace
+
+bool RunChartCommand(ZMyWin& window, int id) {
+  switch (id) {
+    case kCmdExport: ExportChart(window); return true;
+    case kCmdClothColour: ChangeClothColour(window); return true;
+    case kCmdInformation: ShowChartInformation(window); return true;
+    case kCmdChartSize: ChangeChartSize(window); return true;
+    case kCmdSetupPassword: SetupPassword(window); return true;
+    case kCmdUnlockPassword: UnlockPassword(window); return true;
+    case kCmdProcedureDirection: ToggleProcedureDirection(window); return true;
+    case kCmdConvertPalette: ConvertPalette(window); return true;
+    case kCmdOption: RunOptionsCommand(&window); return true;
+    default: return false;
+  }
 }

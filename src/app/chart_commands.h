@@ -6,6 +6,7 @@
 //   604, 605 Setup / Unlock Password
 //   612 bead procedure direction
 //   613 Convert Palette
+//   106 Export, 981 Option (their dialogs' own files)
 //   701 Change Mark, 702 Change Color, 703 LinePattern, 706 Delete (used-colour list)
 //   720 Change Color, 721 Select the Color (selected lines)
 // Commands that change the chart act only on an editable chart (no-chart and view-only flags
@@ -14,27 +15,12 @@
 
 #include <cstdint>
 
+#include "app/command_ids.h"
 #include "foundation/mixed_string.h"
 
 class ZMyWin;
 class ZPalWin;
 struct ZStitch_Info;
-
-enum : int {
-  kCommandClothColour = 309,
-  kCommandInformation = 601,
-  kCommandChartSize = 602,
-  kCommandSetupPassword = 604,
-  kCommandUnlockPassword = 605,
-  kCommandProcedureDirection = 612,
-  kCommandConvertPalette = 613,
-  kCommandChangeMark = 701,
-  kCommandChangeColour = 702,
-  kCommandLinePattern = 703,
-  kCommandDeleteColour = 706,
-  kCommandChangeLinesColour = 720,
-  kCommandSelectLinesColour = 721,
-};
 
 bool IsChartEditable(const ZMyWin& window);
 
@@ -64,7 +50,17 @@ void ShowChartInformation(ZMyWin& window);
 
 void ChangeChartSize(ZMyWin& window);
 void ChangeClothColour(ZMyWin& window);
+// Setup Password on an editable chart; Unlock Password only in the locked state.
+void SetupPassword(ZMyWin& window);
+void UnlockPassword(ZMyWin& window);
 void ToggleProcedureDirection(ZMyWin& window);
+// Convert Palette acts on a thread chart opened locked without a password, and leaves it an
+// editable bead chart (view-only when its file is read-only) under a ".tvcht" path, modified.
+bool CanConvertPalette(const ZMyWin& window);
+// The path with ".tvcht" in place of its extension; one ending in ".tvcht" of any letter case
+// stays as it is.
+ZStr ConvertedChartPath(const ZStr& path);
+void ConvertPalette(ZMyWin& window);
 
 // ---- The used-colour list's and the line layer's colour commands ----
 
@@ -75,3 +71,7 @@ void FlagPaletteCells(ZPalWin* palette, ZMyWin& window, uint32_t currentColour);
 void RunColourListCommand(ZMyWin& window, int command);
 // 720, 721.
 void RunLineColourCommand(ZMyWin& window, int command);
+
+// The executor's branches of this file, of Export (106) and of Option (981); false for another
+// id.
+bool RunChartCommand(ZMyWin& window, int id);

@@ -1,6 +1,7 @@
 // How commands reach the executor (shortcuts and the router of the menu bar and the main
 // toolbar), the document states with what each enables, the tool selection from the palettes,
 // the magnification table, and the executor itself.
+#include "app/chart_commands.h"
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "canvas/paint_box.h"
@@ -133,6 +134,7 @@ void ZMyWin::ExecuteCommand(int id) {
     }
     default: break;
   }
+  if (RunChartCommand(*this, id)) return;
   SelectTool(id);
   switch (id) {
     case kCmdUndo:

@@ -89,6 +89,8 @@ void ZMyWin::CloseChart() {
   MakeBlankChart(0, 0);
   m_chart.SetModified(false);
   SetNoChartUi();
+  // No thread chart is left to convert.
+  SetMenuState(1, kCmdConvertPalette, false);
 }
 
 void ZMyWin::AskSaveChanges(bool* cancel) {

@@ -2,11 +2,17 @@
 // bar's choices, the work tabs, the comment editor's selection, the palette panel and its
 // search field, the recount button, and the splitters and the fold button, which lay the window
 // out again.
+#include "app/chart_commands.h"
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "canvas/canvas.h"
 #include "toolkit/button.h"
 #include "toolkit/menu.h"
+
+namespace {
+// The list's code of a chosen context-menu command.
+constexpr uint16_t kListContextCommand = 4;
+}  // namespace
 
 void ZMyWin::OnCommand(uint16_t id, uint16_t code, HWND sender) {
   // The frame first: Exit and Version, the progress display.
@@ -46,6 +52,12 @@ void ZMyWin::OnCommand(uint16_t id, uint16_t code, HWND sender) {
     case kSearchFieldId:
       if (editable) HandlePaletteNotification(id, code);
       return;
+    case kColourListId:
+      if (code == kListContextCommand && editable) RunColourListCommand(*this, m_colourList.ChosenCommand());
+      break;
+    case kChartViewId:
+      if (code == kCanvasVectorContextCommand && editable) RunLineColourCommand(*this, m_chart.m_chosenCommand);
+      break;
     case kRecountButtonId:
       if (editable) Recount();
       return;
