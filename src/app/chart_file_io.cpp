@@ -5,6 +5,7 @@
 
 #include "app/command_ids.h"
 #include "app/main_window.h"
+#include "canvas/shape_set.h"
 #include "chart/chart_file.h"
 #include "chart/chart_password.h"
 #include "chart/colour_list_rows.h"
@@ -166,9 +167,10 @@ bool ZMyWin::ReadChartFile(const ZStr& path) {
   // 4 - 15. The file is read whole before the chart is touched; a temporary file that cannot
   // be made leaves the open chart as it was.
   SetWaitCursor();
-  m_chart.CurrentShapeSet()->Clear();
+  // The lines are read aside: the new image below starts with an empty line layer.
+  ZShapeSet lines;
   ZChartFileData data;
-  data.lines = m_chart.CurrentShapeSet();
+  data.lines = &lines;
   const bool whole = ::ReadChartFile(path, &data);
   if (data.tempCode) {
     SetArrowCursor();
@@ -236,6 +238,8 @@ bool ZMyWin::ReadChartFile(const ZStr& path) {
   // 12. The planes, the size the file gives.
   m_chart.EndSelection(false);
   m_chart.NewImage(data.colourPlane.m_width, data.colourPlane.m_height, 24);
+  ZShapeSet* layer = m_chart.CurrentShapeSet();
+  for (ZListNode* n = lines.m_shapes.first; n; n = n->next) ZShapeSet::AddCopy(static_cast<ZShape*>(n->element), layer);
   if (ZADIB* image = m_chart.GetImage()) {
     CopyPlanePixels(image->PixelPlane(0), data.colourPlane);
     CopyPlanePixels(image->PixelPlane(1), data.indexPlane);

@@ -10,14 +10,19 @@
 
 #include "app/chart_commands.h"
 #include "app/colour_dialogs.h"
+#include "app/export_dialog.h"
 #include "app/new_chart_dialog.h"
+#include "app/options_dialog.h"
 #include "app/palette_dialogs.h"
 #include "app/password_dialog.h"
 #include "app/resize_dialog.h"
+#include "canvas/canvas.h"
 #include "chart/chart_password.h"
+#include "chart_fixture.h"
 #include "dialog_test_util.h"
 #include "main_window_util.h"
 #include "part2_test_util.h"
+#include "platform/comdlg/testing.h"
 #include "toolkit/dialog_layout.h"
 
 namespace {
@@ -324,6 +329,83 @@ TEST_F(ChartMenuTest, ColourListContextCommandsReachTheirDialogs) {
   w->SetChartUiState(ZMyWin::kStateViewOnly, true);
   ColourListCommand(kCmdChangeMark);
   EXPECT_EQ(part2_test::ShownWindow<ZDlg_SelMark>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+namespace Dialogs = tavelo::platform::comdlg::testing;
+
+TEST_F(ChartMenuTest, ExportFromTheFileMenuWritesTheChosenImage) {
+  OpenChart();
+  auto exportAs = [&](int choiceId, const std::string& file) {
+    WhenShown<ZDlg_Export>([choiceId](ZDlg_Export* d) {
+      dialog_test::ClickScreen(dialog_test::Middle(d->m_layout.FindControl(choiceId)));
+    }, kIdOk);
+    Dialogs::QueueFileDialogAnswer({{Path(file)}, 0, 0});
+    w->ExecuteCommand(kCmdExport);
+  };
+  exportAs(kExportRaw1x1Id, "beads.png");
+  const rgb_png::Image beads = chart_fixture::ReadPngFile(Path("beads.png"));
+  EXPECT_EQ(beads.w, 12);
+  EXPECT_EQ(beads.h, 8);
+  EXPECT_EQ(beads.px[0], 0xC81E28u) << "the fixture's first bead, RGB(200, 30, 40)";
+
+  // The chart as shown, at the window's magnification.
+  exportAs(kExportCurrentViewId, "view.png");
+  const rgb_png::Image view = chart_fixture::ReadPngFile(Path("view.png"));
+  ZDIB shown;
+  ASSERT_TRUE(w->RenderChartImage(&shown, 0, false, true));
+  EXPECT_EQ(view.w, shown.m_width);
+  EXPECT_EQ(view.h, shown.m_height);
+  ASSERT_FALSE(Dialogs::FileDialogs().empty());
+  EXPECT_EQ(Dialogs::FileDialogs()[0].name, "rose") << "the document's base name proposed";
+}
+
+TEST_F(ChartMenuTest, OptionClearEmptiesTheRecentFiles) {
+  OpenChart();
+  ZStr recent;
+  ASSERT_TRUE(w->m_fileHistory.GetCommandPath(recent, kHistoryFirstId));
+  WhenShown<ZDlg_Options>([](ZDlg_Options* d) {
+    dialog_test::ClickScreen(dialog_test::Middle(d->m_layout.FindControl(kOptionsClearId)));
+    T::RunUntilIdle();
+    dialog_test::ExpectPicture(d, "options_of_the_main_window.png");
+  }, kIdOk);
+  w->ExecuteCommand(kCmdOption);
+  EXPECT_FALSE(w->m_fileHistory.GetCommandPath(recent, kHistoryFirstId));
+}
+
+TEST_F(ChartMenuTest, ChangeColorOnSelectedLinesFromTheLineLayersMenu) {
+  OpenChart();
+  // The fixture's one line, selected on the lines' page.
+  ClickTab(w->m_workTab, 2);
+  // Opening the file kept its line (the new image once emptied the line layer after the read).
+  int lines = 0;
+  for (ZListNode* n = w->m_chart.CurrentShapeSet()->m_shapes.first; n; n = n->next) ++lines;
+  ASSERT_EQ(lines, 1);
+  w->m_chart.SelectLinesOfColour(RGB(0, 0, 0));
+  COLORREF before = 1;
+  ASSERT_TRUE(w->m_chart.GetSelectedShapeColor(&before));
+  const COLORREF target = w->m_palette.GetPixelColor(1, 4);
+  ZStr name;
+  w->m_palette.GetCellText(name, ZPalWin::kLayerName, 1, 4);
+  WhenShown<ZDlg_SelColor>([&](ZDlg_SelColor* d) {
+    EXPECT_FALSE(dialog_test::IsOkEnabled(d)) << "nothing preselected";
+    d->m_search.Focus();
+    T::RunUntilIdle();
+    const std::string typed = StrToUtf8(name);
+    T::TypeText(std::u16string(typed.begin(), typed.end()));
+    T::RunUntilIdle();
+    EXPECT_TRUE(dialog_test::IsOkEnabled(d));
+  }, kIdOk);
+  w->m_chart.m_chosenCommand = kCmdChangeLineColour;
+  SendMessageW(w->m_hwnd, WM_COMMAND, MAKEWPARAM(kChartViewId, kCanvasVectorContextCommand), 0);
+  COLORREF after = 0;
+  ASSERT_TRUE(w->m_chart.GetSelectedShapeColor(&after));
+  EXPECT_EQ(after, target);
+  EXPECT_TRUE(w->SelectRowOfColour(target)) << "the new colour is listed";
+  ExpectMatchesReference(*w, "chart_menu/lines_recoloured");
 }
 
 }  // namespace
