@@ -150,31 +150,27 @@ TEST_F(ChartMenuTest, PasswordSetSavedReopenedLockedAndUnlocked) {
   ASSERT_TRUE(w->IsMenuEnabled(kCmdUnlockPassword));
   ExpectMatchesReference(*w, "chart_menu/locked_chart");
 
-  // Wrong, then a different letter case: the error box, still locked.
-  for (const char16_t* wrong : {u"Secret8", u"secret7"}) {
+  // Unlock Password with the entry typed, its box answered.
+  auto unlock = [&](const char16_t* typed) {
     A::Clear();
-    WhenShown<ZDlg_ImagePWD>([wrong](ZDlg_ImagePWD* d) {
+    WhenShown<ZDlg_ImagePWD>([typed](ZDlg_ImagePWD* d) {
       d->m_field.Focus();
       T::RunUntilIdle();
-      T::TypeText(wrong);
+      T::TypeText(typed);
       T::RunUntilIdle();
       A::Queue(kIdOk);
     }, kIdOk);
     w->ExecuteCommand(kCmdUnlockPassword);
+  };
+  // Wrong, then a different letter case: the error box, still locked.
+  for (const char16_t* wrong : {u"Secret8", u"secret7"}) {
+    unlock(wrong);
     ASSERT_EQ(A::Boxes().size(), 1u);
     EXPECT_EQ(A::Boxes()[0].text, "The password is invalid.");
     EXPECT_EQ(A::Boxes()[0].heading, "Password Deleting");
     EXPECT_TRUE(w->m_noChart);
   }
-  A::Clear();
-  WhenShown<ZDlg_ImagePWD>([](ZDlg_ImagePWD* d) {
-    d->m_field.Focus();
-    T::RunUntilIdle();
-    T::TypeText(u"Secret7");
-    T::RunUntilIdle();
-    A::Queue(kIdOk);
-  }, kIdOk);
-  w->ExecuteCommand(kCmdUnlockPassword);
+  unlock(u"Secret7");
   ASSERT_EQ(A::Boxes().size(), 1u);
   EXPECT_EQ(A::Boxes()[0].heading, "Password Deleteing");
   EXPECT_TRUE(w->IsEditable());
