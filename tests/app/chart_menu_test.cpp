@@ -24,6 +24,7 @@
 #include "part2_test_util.h"
 #include "platform/comdlg/testing.h"
 #include "toolkit/dialog_layout.h"
+#include "toolkit/menu.h"
 
 namespace {
 
@@ -402,6 +403,49 @@ TEST_F(ChartMenuTest, ChangeColorOnSelectedLinesFromTheLineLayersMenu) {
   EXPECT_EQ(after, target);
   EXPECT_TRUE(w->SelectRowOfColour(target)) << "the new colour is listed";
   ExpectMatchesReference(*w, "chart_menu/lines_recoloured");
+}
+
+}  // namespace
+
+namespace {
+
+// The list's context menu opened by a right click on a row and its first item chosen by keys:
+// Change Mark reaches the mark dialog, whose choice becomes the row's mark.
+TEST_F(ChartMenuTest, ChangeMarkFromTheColourListsContextMenu) {
+  OpenChart();
+  ClickTab(w->m_rightTab, 2);
+  ZRect r;
+  ASSERT_TRUE(w->m_colourList.RowRect(2, &r));
+  const POINT p = ScreenPoint(w->m_colourList, (r.left + r.right) / 2 + w->m_colourList.m_insetLeft,
+                              (r.top + r.bottom) / 2 + w->m_colourList.m_insetTop);
+  // The row under the pointer becomes the current one first.
+  ClickAt(w->m_colourList, (r.left + r.right) / 2 + w->m_colourList.m_insetLeft,
+          (r.top + r.bottom) / 2 + w->m_colourList.m_insetTop);
+  const COLORREF colour = w->m_colourList.GetCurrentItem()->m_colour;
+  int chosenMark = 0;
+  T::WhenIdle([&] {
+    ZMenu* menu = ZMenu::TrackingMenu();
+    ASSERT_NE(menu, nullptr);
+    dialog_test::ExpectPicture(menu, "colour_list_menu.png");
+    T::TypeKey(VK_DOWN);
+    T::TypeKey(VK_RETURN);
+    WhenShown<ZDlg_SelMark>([&](ZDlg_SelMark* d) {
+      d->m_list.SelectItem(3, ZLBClass::kSelectAlone, true);
+      T::RunUntilIdle();
+      chosenMark = d->ChosenMarkNumber();
+    }, kIdOk);
+  });
+  T::MovePointer(p.x, p.y);
+  T::PressButton(VK_RBUTTON, p.x, p.y);
+  T::RunUntilIdle();
+  T::ReleaseButton(VK_RBUTTON, p.x, p.y);
+  T::RunUntilIdle();
+  ASSERT_GT(chosenMark, 0) << "the mark dialog was reached";
+  int32_t row = 0;
+  ASSERT_TRUE(w->m_chart.m_markTable.FindRowOfColour(colour, &row));
+  const ZStitchMark mark = GetBuiltInMark(chosenMark - 1);
+  EXPECT_EQ(w->m_colourList.GetCurrentItem()->m_ownerValue, mark.code);
+  EXPECT_TRUE(w->m_chart.IsModified());
 }
 
 }  // namespace
