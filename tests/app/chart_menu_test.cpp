@@ -343,6 +343,11 @@ TEST_F(ChartMenuTest, ExportFromTheFileMenuWritesTheChosenImage) {
     Dialogs::QueueFileDialogAnswer({{Path(file)}, 0, 0});
     w->ExecuteCommand(kCmdExport);
   };
+  exportAs(kExportRaw2x2Id, "units.png");
+  const rgb_png::Image units = chart_fixture::ReadPngFile(Path("units.png"));
+  EXPECT_EQ(units.w, 24);
+  EXPECT_EQ(units.h, 16);
+  EXPECT_EQ(units.px[1], 0xC81E28u);
   exportAs(kExportRaw1x1Id, "beads.png");
   const rgb_png::Image beads = chart_fixture::ReadPngFile(Path("beads.png"));
   EXPECT_EQ(beads.w, 12);
