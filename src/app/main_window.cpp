@@ -2,26 +2,28 @@
 
 #include "app/product.h"
 #include "foundation/charset.h"
+#include "foundation/formatter.h"
 #include "foundation/paths.h"
+#include "toolkit/message_box.h"
 #include "window/application.h"
 
-namespace {
-
-// An error box without owner. Until the toolkit's message box (caption the application name,
-// the heading in its band) exists, the system's box shows the heading as its caption.
-void ShowStartupError(const ZStr& text, const ZStr& heading) {
-  ZUnicode wideText, wideHeading;
-  wideText.AssignStr(text);
-  wideHeading.AssignStr(heading);
-  MessageBoxW(nullptr, wideText.WideText(), wideHeading.WideText(), MB_OK | MB_ICONERROR);
+// The chart view reads the used-colour list (colour names) and the comment (printing).
+ZMyWin::ZMyWin() {
+  m_chart.m_colourList = &m_colourList;
+  m_chart.m_commentEditor = &m_comment;
 }
-
-}  // namespace
-
-ZMyWin::ZMyWin() { m_chart.m_colourList = &m_colourList; }
 
 ZMyWin::~ZMyWin() {
   if (GetMainFrameWindow() == this) SetMainFrameWindow(nullptr);
+}
+
+void ShowTempFileError(int32_t code, const ZStr& name) {
+  ZStr text = ChooseUiText("Couldn't use a temporary file.", "一時ファイルを使えませんでした。");
+  text.PutText("\nRC=", 1);
+  text.AppendFormatted(MakeIntFormatter(code));
+  text.PutText("\n", 1);
+  name.AppendTo(text);
+  ShowMessageBox(nullptr, kMsgBoxError, text, ChooseUiText("System Error", "システムエラー"));
 }
 
 void ZMyWin::ResetDocumentState() {
@@ -34,8 +36,9 @@ void ZMyWin::ResetDocumentState() {
 }
 
 void ZMyWin::OnPreCreate() {
-  // 1. A top-level window; the frame's single-pane client comes with the application frame.
+  // 1. A top-level window with a single-pane client.
   SetKind(kKindTopLevel);
+  m_clientPanel.ResetToSinglePane();
   // 2. 600 x 535 pixels.
   SetBounds(false, 10, 10, 609, 544);
   // 3.
@@ -58,18 +61,7 @@ void ZMyWin::ReportMissingDataPack(const ZStr& programFolder) {
   text.PutText("]\nDataFile: [", 1);
   m_dataPackPath.AppendTo(text);
   text.PutText("]", 1);
-  ShowStartupError(text, ChooseUiText("Initialization", "初期化"));
+  ShowMessageBox(nullptr, kMsgBoxError, text, ChooseUiText("Initialization", "初期化"));
 }
 
-void ZMyWin::OnCreate(bool* cancel) {
-  // Nothing of the window may follow the missing-pack box: a cancelled top-level window ends
-  // the application (ZrExit) and its object goes with the form.
-  if (m_dataPackMissing) {
-    *cancel = true;
-    return;
-  }
-  ZWin::OnCreate(cancel);
-  if (*cancel) return;
-  SetMainFrameWindow(this);
-  SetText(ZStr(kAppName));
-}
+void ZMyWin::OnSize(int) {}

@@ -1,14 +1,18 @@
-// The chart editor's main window. For now a plain top-level window with its pre-create step:
-// default bounds, the document state reset, and the data pack check that ends the program when
-// the pack is missing; the members the colour operations work on (the chart view, the palette
-// panel, the current-colour display, the totals line, the used-colour list, the main toolbar,
-// the allowed colours and the step-name list) and those operations. The application frame and
-// the placing of the children come with the frame and the chart editor.
+// ZMyWin, the chart editor's one main window, on the toolkit's application frame: the work
+// tabs with the chart view, the tool palettes and their option pages, the comment editor and
+// the splitters; the right-hand panel with the current colour, the totals line, the recount
+// button, the palette and the used-colour list; the main menu and toolbar; the document state
+// every command reads.
 //
-// Files: main_window.cpp (creation), current_colour_ops.cpp (drawing colour, palette look-ups,
-// the palette search and loading, the cloth colour), colour_operations.cpp (the used-colour
-// list's edits), colour_recount.cpp (recount, rebuild, totals), colour_history.cpp (step names,
-// Undo and Redo, the Undo and Paste states).
+// Files: main_window.cpp (members, pre-create, teardown), main_window_create.cpp (the window's
+// creation, caption, magnification, layout, tool panels, activation), commands.cpp (shortcuts,
+// routing, document states, tool selection, the executor), notifications.cpp (the children's
+// reports), chart_render.cpp (the chart drawn into an image), chart_file_io.cpp (writing and
+// reading chart files), document.cpp (new, blank and closed charts, the save prompt, saving),
+// current_colour_ops.cpp (drawing colour, palette look-ups, the palette search and loading, the
+// cloth colour), colour_operations.cpp (the used-colour list's edits), colour_recount.cpp
+// (recount, rebuild, totals), colour_history.cpp (step names, Undo and Redo, the Undo and Paste
+// states).
 #pragma once
 
 #include <cstdint>
@@ -18,14 +22,24 @@
 #include "canvas/image_filters.h"
 #include "chart/stitch.h"
 #include "foundation/mixed_string.h"
+#include "toolkit/app_frame.h"
 #include "toolkit/button.h"
 #include "toolkit/color_list.h"
+#include "toolkit/edit_command_link.h"
+#include "toolkit/file_history.h"
+#include "toolkit/glyph_button.h"
+#include "toolkit/icon_strip.h"
 #include "toolkit/line_edit.h"
+#include "toolkit/list_box.h"
+#include "toolkit/panel.h"
+#include "toolkit/splitter.h"
+#include "toolkit/tab_window.h"
+#include "toolkit/text_editor.h"
 #include "toolkit/toolbar.h"
 #include "toolkit/undo.h"
-#include "window/window_chain.h"
 
 class ZColourMap;
+class ZDIB;
 class ZMenu;
 
 // Rebuilds the text with line n replaced by the new line, which is followed by the separator;
@@ -38,19 +52,95 @@ bool FindPaletteColourByName(ZPalWin* palette, const ZStr& name, COLORREF* colou
 // The same scan; the cell found is selected and centred.
 bool SelectPaletteCellByName(ZPalWin* palette, const ZStr& name);
 
-class ZMyWin : public ZWin {
+// The magnification of "[Default]" NormalView_Mag and its command id (801 .. 807); x4 (803)
+// when the stored value is none of the table's.
+int32_t ReadStartMagnification(int32_t* commandId);
+// The command id of a magnification, 0 for none of the table's.
+int32_t MagnificationCommand(int32_t magnification);
+
+// The zoom of a magnification: m across, and down m times the horizontal count over the
+// vertical one when both are set (a vertical count of 0 is the horizontal one).
+void MagnificationZoom(const ZStitch_InfoFB2& settings, int32_t magnification, double* zoomX, double* zoomY);
+
+// The error box of a temporary file that could not be made: "System Error", the code, a name.
+void ShowTempFileError(int32_t code, const ZStr& name);
+
+class ZMyWin : public ZAppFrame_W {
  public:
-  // The chart view reads the used-colour list (colour names).
+  // Document states (SetChartUiState).
+  enum : int { kStateNoChart = 0, kStateEditable = 1, kStateViewOnly = 2 };
+
   ZMyWin();
+  // The members go in the reverse order of their declaration, then the application frame.
   ~ZMyWin() override;
 
+  // ---- Window operations ----
   // Top-level kind, bounds 10, 10, 609, 544, the document state reset, the data pack path; a
   // missing pack is reported once and the creation then cancelled.
   void OnPreCreate() override;
-  // Cancels when the pack is missing (the program then ends); otherwise the caption.
+  // Builds every child in 24 steps with the splash progress; cancels when the pack is missing,
+  // the bead image cannot be extracted or the palette cannot be loaded.
   void OnCreate(bool* cancel) override;
+  // The frame's arrangement of document windows is not used.
+  void OnSize(int sizeState) override;
+  void OnKeyDown(const ZKeyPart& key, bool* handled) override;
+  void OnActivate(int state) override;
+  void OnCommand(uint16_t id, uint16_t code, HWND sender) override;
+  // The frame's document operations: a file named on the command line or dropped (the first
+  // of the '\n'-joined names), the automatic save, the save prompt before closing.
+  bool OpenDocument(const ZStr& paths, int flag, int dropped) override;
+  bool AutoSave(const ZStr& path) override;
+  void QuerySaveChanges(bool* cancel) override;
 
   const ZStr& DataPackPath() const { return m_dataPackPath; }
+
+  // ---- Caption, magnification, layout, tool panels ----
+  void UpdateTitle(bool readOnly);
+  void SetMagnification(int32_t magnification);
+  void SetStitchLayout(int layout);
+  void ShowToolPanels();
+
+  // ---- Menu and toolbar states (kind: 1 enabled, 2 checked, 4 radio-checked) ----
+  void SetMenuState(int kind, int id, bool on);
+  void SetMenuRadio(int id, bool on) { SetMenuState(4, id, on); }
+  void SetMenuCheck(int id, bool on) { SetMenuState(2, id, on); }
+  bool IsMenuEnabled(int id);
+  bool IsMenuChecked(int id);
+  // A button of the main toolbar (191), the tool palette (190) or the back-stitch palette (192).
+  ZToolBar* ToolBarOf(int barId);
+  void SetToolCheck(int barId, int id, bool on);
+  bool GetToolCheck(int barId, int id);
+  void EnableTool(int barId, int id, bool on);
+
+  // ---- Routing, document states, tools (commands.cpp) ----
+  void RouteMenuCommand(int id);
+  void ExecuteCommand(int id);
+  void SetChartUiState(int mode, bool keepDrag);
+  void SetNoChartUi();
+  void SelectTool(int id);
+  bool IsEditable() const { return !m_noChart && !m_viewOnly; }
+
+  // ---- The stitch-type selector and the paint unit, on the chart view ----
+  void SelectStitchType(int32_t value);
+  void ApplyStitchTypeList();
+  void ApplyPaintUnit();
+
+  // ---- Rendering and chart files ----
+  // The whole chart at a magnification (0 or less keeps the current one) into a 24-bit image;
+  // false, the view as it was, when the image cannot be made.
+  bool RenderChartImage(ZDIB* target, int32_t magnification, bool realView, bool keepDecorations);
+  // False when nothing was attempted or a reported failure left the file unsaved.
+  bool WriteChartFile(const ZStr& path);
+  bool ReadChartFile(const ZStr& path);
+
+  // ---- Document operations ----
+  void ResetChartInfo(int32_t unitsPerBead, int32_t width, int32_t height);
+  void MakeBlankChart(int32_t width, int32_t height);
+  void RefreshAfterLoad(bool keepDrag, bool editable, bool viewOnly);
+  void CloseChart();
+  void AskSaveChanges(bool* cancel);
+  bool SaveChart();
+  bool SaveChartAs();
 
   // ---- Current colour, palette panel and cloth colour ----
   void SetDrawingColour(int32_t row, COLORREF colour, const ZStr& name, int32_t lineType, int32_t lineValue,
@@ -89,30 +179,54 @@ class ZMyWin : public ZWin {
   void UpdatePasteState();
   void Undo();
   void Redo();
-  // The frame's menu bar; null until the window stands on the application frame.
-  ZMenu* MenuBar() const { return m_menuBar; }
-  void SetMenuBar(ZMenu* menu) { m_menuBar = menu; }
+  // The frame's menu bar.
+  ZMenu* MenuBar() { return &m_menuBar; }
 
-  // ---- Members of the chart editor the operations above work on (their order in the full
-  // window: chart view, totals line, current colour, palette panel, search field, allowed
-  // colours, main
-  // toolbar, used-colour list, current colour name; then the document state) ----
-  ZStitch m_chart;                // id 200
-  ZStatic m_totals;               // id 203: colour and stitch totals
-  ZCurColWin m_currentColour;     // id 202
-  ZStitchPal m_palette;           // id 201
-  ZLEdit m_searchField;           // id 212: palette search text
-  ZColTable m_allowedColours;     // colours an import may use: the palette's
-  ZToolBar m_mainToolBar;         // id 191
-  ZListBox_Col m_colourList;      // id 203 on the "Selected" page
+  // ---- Members, in order ----
+  ZTabWin m_workTab;                 // id 10: "Beads", "Other Stitch", "Comment" on one page
+  ZStitch m_chart;                   // id 200
+  int32_t m_rightPanelWidth = 215;   // 99 when folded
+  int32_t m_unfoldedWidth = 215;
+  ZSepWin m_mainSplitter;            // id 252
+  ZPanel m_paletteHeader;            // id 253
+  ZDButton m_foldButton;             // id 253 inside the header
+  ZSEdit m_comment;                  // id 240
+  ZSepWin m_commentSplitter;         // id 254
+  int32_t m_commentHeight = 200;     // at least 47
+  ZEditCommandLink m_editLink;
+  ZTabWin m_rightTab;                // id 250: "Palette", "Selected"
+  ZStatic m_totals;                  // id 203: colour and stitch totals
+  ZCurColWin m_currentColour;        // id 202
+  ZButton m_recountButton;           // id 609
+  ZStitchPal m_palette;              // id 201
+  ZStatic m_searchLabel;             // id 211
+  ZLEdit m_searchField;              // id 212: palette search text
+  ZTabWin m_otherOptions;            // id 251: pages of the bead tools, no tab bar
+  ZListBox_LineStyle m_lineStyles;   // id 221
+  ZListBox_BrushStyle m_brushes;     // id 222
+  ZColTable m_allowedColours;        // colours an import may use: the palette's
+  ZToolBar m_toolPalette;            // id 190
+  ZTabWin m_lineOptions;             // id 256: pages of the line tools, no tab bar
+  ZToolBar m_linePalette;            // id 192
+  ZListBox m_stitchKinds;            // id 223
+  ZToolBar m_paintUnitBar;           // never created: no paint-unit button is ever pressed
+  ZToolBar m_mainToolBar;            // id 191
+  ZIconStrip m_iconStrips;           // two slots, shared by the menu and every toolbar
+  ZListBox_Col m_colourList;         // id 203 on the "Selected" page
+  int32_t m_magnification = 4;
   ZStr m_currentColourName;
 
   // Document state (the members the chart editor reads and the pre-create step resets).
   int32_t m_nextColourItemId = 1;
   ZStr m_documentPath;
+  int32_t m_savedMesh = 0;           // menu states kept while the real view is on
+  int32_t m_savedCentreMark = 0;
   uint8_t m_noChart = 0;
+  ZStr m_colourListMenu;             // attached to the list only while the chart is editable
   ZStr m_dataPackPath;
+  uint8_t m_stamp = 1;               // the back-stitch "Stamp" button
   uint8_t m_viewOnly = 0;
+  ZFileHistory m_fileHistory;
   int32_t m_recordColourUndo = 1;
   int32_t m_totalStitches = 0;
   // Names of the undo steps ("IMG:", "CLT:", "MKT:"), with the current step's name.
@@ -123,6 +237,24 @@ class ZMyWin : public ZWin {
   // Shows the missing-pack box and remembers that the creation must not go on.
   void ReportMissingDataPack(const ZStr& programFolder);
 
+  // Creation steps (main_window_create.cpp).
+  bool CreateBars();
+  void CreateWorkArea();
+  void CreateOptionPages();
+  void CreateRightPanel();
+  bool LoadBeadImage();
+  void CreateColourList();
+  void ApplyStartSettings();
+  // Children placed again after a tab change, a splitter drag or a fold (notifications.cpp).
+  void OnWorkTabChanged();
+  void OnCommentSplitter();
+  void OnMainSplitter(bool fold);
+  void OnBrushChosen();
+  void OnChartViewNotification(uint16_t code);
+  void CheckToolButton(int32_t tool);
+  // The chart view's tool of a palette button; 0 for an id of no tool.
+  bool ApplyTool(int id, int page);
+
   // Steps the history a step name's prefix names back or forward; false for another prefix.
   bool StepNamedHistory(const ZStr& name, bool redo);
   // Pushes a step name when recording, continued or not.
@@ -132,6 +264,14 @@ class ZMyWin : public ZWin {
   void RecordMarkTable();
   void RecordColourList();
 
+  // RenderChartImage at any zoom (the thumbnail is drawn near its own size).
+  bool RenderChartZoomed(ZDIB* target, double zoomX, double zoomY, int32_t magnification, bool realView,
+                         bool keepDecorations);
+  // The thumbnail of the chart; false when it could not be drawn.
+  bool MakeThumbnail(ZDIB* thumbnail);
+
   bool m_dataPackMissing = false;
-  ZMenu* m_menuBar = nullptr;
+  // Each palette's remembered tool (121 Drag while no chart is open).
+  int32_t m_rememberedTool = 121;
+  int32_t m_rememberedLineTool = 121;
 };

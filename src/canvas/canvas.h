@@ -274,6 +274,10 @@ class ZDBase : public ZFrame {
 
   // ---- Life cycle of the image ----
   void ResizeBackBuffer();
+  // The whole image as the view draws it at its zoom, into `target`, a 24-bit DIB section of
+  // the zoomed size (a capture of the chart, say): the back buffer takes the target's size for
+  // the pass and the window's again afterwards. False when the buffer could not be made.
+  bool RenderImageInto(ZDIB* target);
   void RefreshAfterImageChange(bool refreshScroll);
   void RefreshForNewImage(bool refreshScroll);
 

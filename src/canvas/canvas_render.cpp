@@ -118,6 +118,26 @@ void ZDBase::ResizeBackBuffer() {
   if (m_backBuffer.CreateOnDC(&m_backDC, bits, inner.Width(), inner.Height())) m_backDC.KeepBitmap(&m_backBuffer);
 }
 
+bool ZDBase::RenderImageInto(ZDIB* target) {
+  const ZSize size = GetImageSize();
+  if (!target || !target->HasPixels() || size.w <= 0 || size.h <= 0) return false;
+  ZMemDC dc;
+  if (!dc.CreateCompatible(nullptr)) return false;
+  dc.KeepBitmap(target);
+  m_backDC.KeepBitmap(nullptr);
+  m_backBuffer.Release();
+  bool ok = m_backDC.CreateCompatible(nullptr) &&
+            m_backBuffer.CreateOnDC(&m_backDC, 32, target->m_width, target->m_height);
+  if (ok) {
+    m_backDC.KeepBitmap(&m_backBuffer);
+    ComposeLayers();
+    ok = RenderView(&dc, 0, 0, size.w - 1, size.h - 1, true);
+  }
+  dc.KeepBitmap(nullptr);
+  ResizeBackBuffer();
+  return ok;
+}
+
 void ZDBase::DrawView(ZDC* dc) {
   if (!dc || !dc->m_hdc) return;
   ::SetICMMode(dc->m_hdc, ICM_OFF);

@@ -317,9 +317,11 @@ bool AppendDocPackEntry(const ZStr& container, const ZStr& name, const ZStr& sou
     ok = pack.Seek(start, FILE_BEGIN) == start && WriteAll(pack, header, 26);
   }
   // A failed append takes its partial entry back out, so the entries before it stay whole and
-  // later appends stay reachable.
+  // later appends stay reachable; the caller still hears why it failed.
+  const DWORD error = ok ? 0 : GetLastError();
   if (!ok) pack.Truncate(start);
   if (!pack.Close()) ok = false;
+  if (error) SetLastError(error);
   return ok;
 }
 

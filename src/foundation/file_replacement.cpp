@@ -67,17 +67,40 @@ bool ZFileReplacement::Begin(const ZStr& targetPath, ZFile& file, bool privateFi
 
 bool ZFileReplacement::Finish(ZFile& file, bool written) {
   if (temp.IsEmpty()) return false;
-  bool ok = file.Close() && written;
+  return TakePlace(file.Close() && written, false);
+}
+
+bool ZFileReplacement::FinishDurably(ZFile& file, bool written) {
+  if (temp.IsEmpty()) return false;
+  bool ok = written;
+  if (ok && !file.IsOpen()) ok = file.Open(temp, "w", "r");
+  if (ok) ok = file.FlushBuffer() && file.Flush();
+  DWORD error = ok ? 0 : static_cast<DWORD>(file.LastError() ? file.LastError() : GetLastError());
+  if (file.IsOpen() && !file.Close() && ok) {
+    ok = false;
+    error = static_cast<DWORD>(file.LastError());
+  }
+  if (!ok && error) SetLastError(error);
+  return TakePlace(ok, true);
+}
+
+bool ZFileReplacement::TakePlace(bool ok, bool durable) {
   if (ok) {
     ZUnicode from, to;
     from.AssignStr(temp);
     to.AssignStr(target);
-    ok = replacing_ && ReplaceFileW(to.WideText(), from.WideText(), nullptr, 0, nullptr, nullptr);
+    ok = replacing_ && ReplaceFileW(to.WideText(), from.WideText(), nullptr,
+                                    durable ? REPLACEFILE_WRITE_THROUGH : 0, nullptr, nullptr);
     // A file made meanwhile, or one gone meanwhile: a plain move into the name.
     if (!ok && (!replacing_ || IsMissing(GetLastError())))
-      ok = MoveFileExW(from.WideText(), to.WideText(), MOVEFILE_REPLACE_EXISTING) != 0;
+      ok = MoveFileExW(from.WideText(), to.WideText(),
+                       MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0)) != 0;
   }
-  if (!ok) DeleteFilePath(temp);
+  if (!ok) {
+    const DWORD error = GetLastError();
+    DeleteFilePath(temp);
+    SetLastError(error);
+  }
   temp.Clear();
   return ok;
 }

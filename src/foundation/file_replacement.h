@@ -23,10 +23,19 @@ class ZFileReplacement {
   // Closes `file`; when `written` and the close succeeded, the new file takes the target's
   // place, else it is deleted. True when the target now holds the new content.
   bool Finish(ZFile& file, bool written);
+  // Finish that survives a crash: the new content is flushed to the disk before it takes the
+  // target's place, and the folder after, so that at any moment the target holds the old
+  // content or the new one, whole. `file` may also be closed, the new file written by its name
+  // (a container its entries were appended to). A failure deletes the new file and leaves the
+  // system's error code (GetLastError).
+  bool FinishDurably(ZFile& file, bool written);
 
   ZStr target;  // the file replaced: the caller's path with its links resolved
   ZStr temp;    // the new file while it is written
 
  private:
+  // The new file into the target's name (when `ok`), or deleted.
+  bool TakePlace(bool ok, bool durable);
+
   bool replacing_ = false;  // a file was there when the replacement began
 };

@@ -122,9 +122,7 @@ TEST_F(ColourOperationsTest, AColourChangeUndoesAndRedoesAsOneStep) {
 }
 
 TEST_F(ColourOperationsTest, TheUndoLabelNamesTheStep) {
-  ZMenu menu;
-  menu.ParseDescription(ZStr("@<`1;Edit`10`2;>;@<`2;Undo`201;Redo`202;Paste`205;>"));
-  w->SetMenuBar(&menu);
+  ZMenu& menu = *w->MenuBar();
   TwoColours();
   w->UpdateUndoUi();
   ZStr label;
@@ -142,7 +140,6 @@ TEST_F(ColourOperationsTest, TheUndoLabelNamesTheStep) {
   w->m_noChart = 1;
   w->UpdatePasteState();
   EXPECT_EQ(menu.QueryItem(1, 1, 205, nullptr), 1);
-  w->SetMenuBar(nullptr);
 }
 
 TEST_F(ColourOperationsTest, CombiningMovesBeadsLinesAndRows) {

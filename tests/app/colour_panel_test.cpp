@@ -130,24 +130,29 @@ TEST_F(ColourPanelTest, ThePanelAtSixtyByTwentyWithACellUnderThePointer) {
   w->SetupClothColour(ZStr());
   T::RunUntilIdle();
   // A pick: the cell becomes the drawing colour.
-  const POINT pick = CellPoint(2, 3);
+  const POINT pick = CellPoint(1, 3);
   T::Click(pick.x, pick.y);
   T::RunUntilIdle();
-  EXPECT_EQ(w->m_chart.m_values[0].primary, Cell(2, 3));
-  EXPECT_EQ(DrawingName(), CellName(2, 3));
-  EXPECT_EQ(w->m_currentColour.m_firstColour, Cell(2, 3));
+  EXPECT_EQ(w->m_chart.m_values[0].primary, Cell(1, 3));
+  EXPECT_EQ(DrawingName(), CellName(1, 3));
+  EXPECT_EQ(w->m_currentColour.m_firstColour, Cell(1, 3));
   // The pointer over another cell: the status strip names it.
-  const POINT hover = CellPoint(4, 6);
+  const POINT hover = CellPoint(2, 6);
   T::MovePointer(hover.x, hover.y);
   T::RunUntilIdle();
   ZStr second;
-  w->m_palette.GetCellText(second, ZPalWin::kLayerSecond, 4, 6);
-  EXPECT_EQ(Text(w->m_palette.m_statusText), "(5,7) " + CellName(4, 6) + " (" + Text(second) + ")");
+  w->m_palette.GetCellText(second, ZPalWin::kLayerSecond, 2, 6);
+  EXPECT_EQ(Text(w->m_palette.m_statusText), "(3,7) " + CellName(2, 6) + " (" + Text(second) + ")");
   w->m_palette.Redraw();
   w->m_currentColour.Redraw();
   T::RunUntilIdle();
   // The window's right part: the display, the totals line and the panel.
-  reference_picture::ExpectMatches(reference_picture::Shot(w->Handle(), 484, 0, 410, 592), "palettes/palette_panel.png");
+  POINT corner{0, 0};
+  MapWindowPoints(w->m_paletteHeader.Handle(), w->Handle(), &corner, 1);
+  const ZRect client = w->GetClientArea();
+  reference_picture::ExpectMatches(
+      reference_picture::Shot(w->Handle(), corner.x, corner.y, client.right + 1 - corner.x, client.bottom + 1 - corner.y),
+      "palettes/palette_panel.png");
 }
 
 TEST_F(ColourPanelTest, TheDisplayPaintsBothSwatches) {

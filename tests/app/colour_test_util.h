@@ -87,6 +87,10 @@ class ColourTest : public controls_test::ControlTest {
     for (int c = 0; c < 5; ++c) list.SetColumn(alignments[c], c + 1, ZStr(titles[c]), widths[c]);
     list.SetColumnKind(2, ZLBClass::kColumnColour);
     ASSERT_TRUE(w->m_mainToolBar.Create(ZRect{0, 0, 0, 0}, w, 191));
+    // The window made its children itself (the calls above found them made): an open chart.
+    w->m_noChart = 0;
+    w->m_viewOnly = 0;
+    w->m_palette.Enable(true);
   }
   // The palette, its last colour, and all three histories starting from here.
   void LoadDelica() {

@@ -14,8 +14,11 @@
 #include "app/my_app.h"
 #include "foundation/charset.h"
 #include "foundation/command_line.h"
+#include "foundation/paths.h"
+#include "foundation/settings.h"
 #include "platform/kernel/code_pages.h"
 #include "platform/kernel/utf.h"
+#include "toolkit/message_box_answers.h"
 #include "ui_test_support.h"
 #include "window/program_entry.h"
 
@@ -23,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace T = tavelo::platform::testing;
+namespace A = message_box_answers;
 
 void RunAsCodePage(const char* codePage) {
   setenv("TAVELO_ACP", codePage, 1);
@@ -42,6 +46,9 @@ class Startup : public ::testing::Test {
     fs::create_directories(folder_ / "bin");
     fs::create_directories(folder_ / "elsewhere");
     original_ = fs::current_path();
+    // No window position saved by an earlier test.
+    InitSettingsPaths(ZStr());
+    DeleteFilePath(ZStr(MakeSettingsPathFormatter(kSettingsFile)));
   }
   void TearDown() override {
     fs::current_path(original_);
@@ -54,6 +61,11 @@ class Startup : public ::testing::Test {
 
   std::string ProgramFolder() const { return (folder_ / "bin").string() + "/"; }
   static void PutPack(const fs::path& folder) { std::ofstream(folder / "ZRV7316.DAT") << "pack"; }
+  // The pack the build writes beside the tests.
+  static void PutRealPack(const fs::path& folder) {
+    fs::copy_file(fs::path(TAVELO_TEST_BIN) / "ZRV7316.DAT", folder / "ZRV7316.DAT",
+                  fs::copy_options::overwrite_existing);
+  }
   void StartAs(std::vector<std::string> args) {
     args.insert(args.begin(), "tavelo");
     T::SetProgramStart(ProgramFolder() + "tavelo", args);
@@ -80,19 +92,20 @@ TEST_F(Startup, LanguageOptionUnderBothCodePages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.codePage) + " " + c.arg);
     T::Reset();
+    A::Clear();
     RunAsCodePage(c.codePage);
     StartAs({c.arg});
-    T::QueueMessageBoxAnswer(IDOK);
+    A::Queue(1);
     EXPECT_EQ(RunProgram(), 0);
-    ASSERT_EQ(T::MessageBoxes().size(), 1u);
-    const T::MessageBoxRecord& box = T::MessageBoxes()[0];
-    const std::string text = Utf8(box.text);
+    ASSERT_EQ(A::Boxes().size(), 1u);
+    const A::Record& box = A::Boxes()[0];
+    EXPECT_EQ(box.caption, "Tavelo");
     if (c.english) {
-      EXPECT_EQ(Utf8(box.caption), "Initialization");
-      EXPECT_EQ(text.rfind("ZRV7316.DAT not found.\n", 0), 0u) << text;
+      EXPECT_EQ(box.heading, "Initialization");
+      EXPECT_EQ(box.text.rfind("ZRV7316.DAT not found.\n", 0), 0u) << box.text;
     } else {
-      EXPECT_EQ(Utf8(box.caption), "初期化");
-      EXPECT_EQ(text.rfind("ZRV7316.DAT が見つかりません。\n", 0), 0u) << text;
+      EXPECT_EQ(box.heading, "初期化");
+      EXPECT_EQ(box.text.rfind("ZRV7316.DAT が見つかりません。\n", 0), 0u) << box.text;
     }
   }
 }
@@ -110,43 +123,48 @@ TEST_F(Startup, MissingPackEndsTheProgramAfterOneBox) {
   for (const char* codePage : {"1252", "932"}) {
     SCOPED_TRACE(codePage);
     T::Reset();
+    A::Clear();
     RunAsCodePage(codePage);
     PutPack(folder_ / "elsewhere");
     fs::current_path(folder_ / "elsewhere");
     StartAs({});
-    T::QueueMessageBoxAnswer(IDOK);
+    A::Queue(1);
     ZApp* app = CreateApplicationObject();
     ASSERT_NE(app, nullptr);
     app->Init();
-    EXPECT_TRUE(T::TopLevelWindows().empty());
+    // No window but the box's (gone again) and the splash's.
     ASSERT_NE(GetWindowRegistry(), nullptr);
-    EXPECT_EQ(GetWindowRegistry()->windows.Count(), 0);
     EXPECT_EQ(GetMainFrameWindow(), nullptr);
-    ASSERT_EQ(T::MessageBoxes().size(), 1u);
-    const T::MessageBoxRecord& box = T::MessageBoxes()[0];
-    EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
+    ASSERT_EQ(A::Boxes().size(), 1u);
+    const A::Record& box = A::Boxes()[0];
+    EXPECT_EQ(box.type, kMsgBoxError);
     const std::string found = std::string(codePage) == "932" ? " が見つかりません。" : " not found.";
-    EXPECT_EQ(Utf8(box.text), "ZRV7316.DAT" + found + "\nExeDir: [" + ProgramFolder() + "]\nDataFile: [" +
-                                  ProgramFolder() + "ZRV7316.DAT]");
+    EXPECT_EQ(box.text, "ZRV7316.DAT" + found + "\nExeDir: [" + ProgramFolder() + "]\nDataFile: [" +
+                            ProgramFolder() + "ZRV7316.DAT]");
     EXPECT_EQ(app->Run(), 0);
     EXPECT_FALSE(T::Stalled());
-    EXPECT_EQ(T::MessageBoxes().size(), 1u);
+    EXPECT_EQ(A::Boxes().size(), 1u);
+    for (HWND h : T::TopLevelWindows()) EXPECT_FALSE(IsWindowVisible(h));
     delete app;
   }
 }
 
 TEST_F(Startup, WithThePackTheMainWindowIsShown) {
+  A::Clear();
   RunAsCodePage("1252");
-  PutPack(folder_ / "bin");
+  PutRealPack(folder_ / "bin");
   StartAs({});
   HWND shown = nullptr;
   RECT rect{};
   std::u16string caption;
   T::WhenIdle([&] {
-    const std::vector<HWND> windows = T::TopLevelWindows();
-    for (HWND h : windows)
-      if (IsWindowVisible(h)) shown = h;
+    // The main window, and no splash beside it any more.
+    for (HWND h : T::TopLevelWindows()) {
+      if (!IsWindowVisible(h)) continue;
+      auto* window = reinterpret_cast<ZWin0*>(GetWindowLongPtrW(h, 0));
+      EXPECT_NE(dynamic_cast<ZMyWin*>(window), nullptr);
+      if (dynamic_cast<ZMyWin*>(window)) shown = h;
+    }
     if (!shown) return;
     GetWindowRect(shown, &rect);
     WCHAR text[64] = {};
@@ -156,9 +174,11 @@ TEST_F(Startup, WithThePackTheMainWindowIsShown) {
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_FALSE(T::Stalled());
   EXPECT_TRUE(T::MessageBoxes().empty());
+  EXPECT_TRUE(A::Boxes().empty());
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(rect.left, 10);
-  EXPECT_EQ(rect.top, 10);
+  // The frame's window-position store puts a first start, without "[WindowPos]", at (0, 0).
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
   EXPECT_EQ(rect.right - rect.left, 600);
   EXPECT_EQ(rect.bottom - rect.top, 535);
   EXPECT_EQ(Utf8(caption), "Tavelo");

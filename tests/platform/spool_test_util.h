@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cctype>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,11 @@ class SpoolTest : public kernel_test::ScratchDir {
  protected:
   void SetUp() override {
     ScratchDir::SetUp();
+    // Spool files counted in a temporary folder of this test's own, not one that other
+    // test processes print into at the same time.
+    const char* tmpdir = std::getenv("TMPDIR");
+    saved_tmpdir_ = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+    setenv("TMPDIR", dir_.c_str(), 1);
     tavelo::platform::testing::Reset();
     ST::Reset();
     // No server for the CUPS lookup unless a test starts one.
@@ -65,8 +72,11 @@ class SpoolTest : public kernel_test::ScratchDir {
   }
   void TearDown() override {
     ST::Reset();
+    if (saved_tmpdir_) setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
+    else unsetenv("TMPDIR");
     ScratchDir::TearDown();
   }
+  std::optional<std::string> saved_tmpdir_;
 
   // A printer DC on a test printer with its defaults, or with a paper and orientation.
   HDC PrinterDc(const char* name, short paper = 0, short orientation = 0, short color = 0) {
