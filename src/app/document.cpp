@@ -114,6 +114,17 @@ bool ZMyWin::SaveChart() {
   return WriteChartFile(m_documentPath);
 }
 
+bool ConfirmOverwrite(const ZStr& path) {
+  if (!PathExists(path)) return true;
+  ZStr text = ChooseUiText("The file already exists. Do you want to overwrite?",
+                           "同じ名前のファイルがあります。\n上書きしますか?");
+  text.PutText("\n", 1);
+  ChooseUiText("File name=", "ファイル名=").AppendTo(text);
+  path.AppendTo(text);
+  text.PutText("  ", 1);
+  return ShowMessageBox(nullptr, kMsgBoxYesNo, text, ChooseUiText("Save As", "名前を付けて保存")) == kMsgBoxAnswerYes;
+}
+
 bool ZMyWin::SaveChartAs() {
   if (m_noChart || m_viewOnly) return false;
   ZStr folder;
@@ -129,16 +140,7 @@ bool ZMyWin::SaveChartAs() {
   ZStr extension(MakePathPartsFormatter(&path, kPathExt));
   extension.MakeLower();
   if (ZStr::CompareText(".tvcht", extension) != 0) path.PutText(".tvcht", 1);
-  if (PathExists(path)) {
-    ZStr text = ChooseUiText("The file already exists. Do you want to overwrite?",
-                             "同じ名前のファイルがあります。\n上書きしますか?");
-    text.PutText("\n", 1);
-    ChooseUiText("File name=", "ファイル名=").AppendTo(text);
-    path.AppendTo(text);
-    text.PutText("  ", 1);
-    if (ShowMessageBox(nullptr, kMsgBoxYesNo, text, ChooseUiText("Save As", "名前を付けて保存")) != kMsgBoxAnswerYes)
-      return true;
-  }
+  if (!ConfirmOverwrite(path)) return true;
   m_documentPath = path;
   const bool written = WriteChartFile(path);
   UpdateTitle(false);

@@ -9,6 +9,7 @@
 // routing, document states, tool selection, the executor), notifications.cpp (the children's
 // reports), chart_render.cpp (the chart drawn into an image), chart_file_io.cpp (writing and
 // reading chart files), document.cpp (new, blank and closed charts, the save prompt, saving),
+// colour_list_command.cpp (the colour-list file),
 // current_colour_ops.cpp (drawing colour, palette look-ups, the palette search and loading, the
 // cloth colour), colour_operations.cpp (the used-colour list's edits), colour_recount.cpp
 // (recount, rebuild, totals), colour_history.cpp (step names, Undo and Redo, the Undo and Paste
@@ -64,6 +65,10 @@ void MagnificationZoom(const ZStitch_InfoFB2& settings, int32_t magnification, d
 
 // The error box of a temporary file that could not be made: "System Error", the code, a name.
 void ShowTempFileError(int32_t code, const ZStr& name);
+
+// When the file exists, the question "Save As" with Yes and No and no owner; true when the file
+// may be written (it does not exist, or the answer was Yes).
+bool ConfirmOverwrite(const ZStr& path);
 
 class ZMyWin : public ZAppFrame_W {
  public:
@@ -141,6 +146,11 @@ class ZMyWin : public ZAppFrame_W {
   void AskSaveChanges(bool* cancel);
   bool SaveChart();
   bool SaveChartAs();
+  // The colour-list file (colour_list_command.cpp): the command asks for a name and writes the
+  // file, returning whether a name was chosen; the writer is false when the file could not be
+  // written.
+  bool SaveColourList();
+  bool WriteColourList(const ZStr& path);
 
   // ---- Current colour, palette panel and cloth colour ----
   void SetDrawingColour(int32_t row, COLORREF colour, const ZStr& name, int32_t lineType, int32_t lineValue,

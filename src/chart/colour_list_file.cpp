@@ -4,6 +4,7 @@
 
 #include "foundation/charset.h"
 #include "foundation/file.h"
+#include "foundation/paths.h"
 #include "toolkit/color_list.h"
 
 std::vector<std::string> ColourListLines(int32_t paletteType, int32_t paletteVersion,
@@ -46,17 +47,9 @@ bool WriteColourListFile(const ZStr& path, const std::vector<std::string>& lines
 }
 
 ZStr ColourListPath(const ZStr& chosen) {
-  static constexpr char kExtension[] = ".collist";
-  std::string name = StrToUtf8(chosen);
-  constexpr size_t n = sizeof kExtension - 1;
-  bool hasExtension = name.size() >= n;
-  for (size_t i = 0; hasExtension && i < n; ++i) {
-    char c = name[name.size() - n + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    hasExtension = c == kExtension[i];
-  }
-  ZStr path;
-  chosen.CopyTo(path);
-  if (!hasExtension) path.PutText(kExtension, 1);
+  ZStr extension(MakePathPartsFormatter(&chosen, kPathExt));
+  extension.MakeLower();
+  ZStr path = chosen;
+  if (ZStr::CompareText(".collist", extension) != 0) path.PutText(".collist", 1);
   return path;
 }
