@@ -58,7 +58,8 @@ ZPrintRunReport ZPrintJob::Run(const std::function<void(int32_t page)>& onPage) 
     if (report.status == kPrintStatusOk) {
       report.status = status;
       report.failedPage = page;
-      report.lastError = GetLastError();
+      // A page the page printer could not draw has no reason from the print service.
+      report.lastError = status == kPrintStatusPageNotDrawn ? 0 : GetLastError();
     }
     return false;
   });
