@@ -28,15 +28,20 @@ void ZPrintJob::GetMarginRect(ZRealRect* rect) const {
 // ---- ZPrintBody -------------------------------------------------------------------------------
 
 bool ZPrintBody::PrintPage(ZPrintJob* job) {
-  if (!job || !job->printer) return false;
-  if (job->phase == kPrintPhaseLayout) {
-    const bool ok = LayoutPages(job->graphics, job->printer, job);
+  if (!job) return false;
+  bool ok = false;
+  if (!job->printer) {
+    // Nothing to lay out or draw for.
+  } else if (job->phase == kPrintPhaseLayout) {
+    ok = LayoutPages(job->graphics, job->printer, job);
     if (job->pageCount <= 0) job->pageCount = job->pagesAcross * job->pagesDown;
-    return ok;
+  } else if (job->dc) {
+    ok = job->phase == kPrintPhaseBeginPage ? BeginPage(job->graphics, job->dc, job->printer, job)
+                                            : DrawPage(job->graphics, job->dc, job->printer, job);
   }
-  if (!job->dc) return false;
-  if (job->phase == kPrintPhaseBeginPage) return BeginPage(job->graphics, job->dc, job->printer, job);
-  return DrawPage(job->graphics, job->dc, job->printer, job);
+  // The target belongs to this request only: a later one must not draw on a page since ended.
+  job->ClearTarget();
+  return ok;
 }
 
 bool ZPrintBody::LayoutPages(ZGdiplusMode*, ZPrinter*, ZPrintJob*) { return false; }

@@ -70,7 +70,8 @@ struct ZPrintJob {
 class ZPrintBody : public ZWin {
  public:
   // Phase 0 lays out (a page count left at 0 becomes across x down), phase 1 begins the
-  // current page, the others draw it; false without a job, a printer or, for pages, a dc.
+  // current page, the others draw it; false without a job, a printer or, for pages, a dc. The
+  // job's dc and graphics are cleared when the request ends.
   virtual bool PrintPage(ZPrintJob* job);
   virtual bool LayoutPages(ZGdiplusMode* graphics, ZPrinter* printer, ZPrintJob* job);
   virtual bool BeginPage(ZGdiplusMode* graphics, ZDC* dc, ZPrinter* printer, ZPrintJob* job);

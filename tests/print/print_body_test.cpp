@@ -56,6 +56,7 @@ TEST(PrintBody, PhaseDispatch) {
     job.dc = c.withDc ? &dc : nullptr;
     EXPECT_EQ(body.PrintPage(&job), c.result) << c.phase;
     EXPECT_EQ(body.calls, c.calls) << c.phase;
+    EXPECT_EQ(job.dc, nullptr) << "the request's target is cleared at its end";
   }
   RecordingBody body;
   EXPECT_FALSE(body.PrintPage(nullptr));
