@@ -272,6 +272,9 @@ bool ZPreview::Open() {
   if (owner) {
     ZRect r = owner->GetScreenRect();
     if (r.right - r.left < 780) r.right = r.left + 780;
+    // Tall enough for the option panel's controls (the chart options).
+    const int minimumHeight = m_optionPanelHeight > 0 ? 272 + m_optionPanelHeight + 25 : 0;
+    if (r.bottom - r.top + 1 < minimumHeight) r.bottom = r.top + minimumHeight - 1;
     SetBounds(false, r.left, r.top, r.right, r.bottom);
   }
   // 2.

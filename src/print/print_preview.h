@@ -201,6 +201,8 @@ class ZPreview : public ZWin {
   ZStr m_documentName;
   uint8_t m_hideOwner = 1;
   ZList<ZPrinterPaperInfo> m_papers;
+  // The height the option panel's controls need; Open makes the window tall enough for them.
+  int32_t m_optionPanelHeight = 0;
 
  protected:
   // The option panel of the right column (the chart options of the chart preview).

@@ -7,8 +7,10 @@
 #include "print/printer.h"
 
 bool ZPrintJob::PrintPage(int32_t page) {
-  // 1. Begin the page.
+  // 1. Begin the page. A request ends with its target cleared: the printer's DC is handed to
+  // each one.
   currentPage = page;
+  dc = &printer->m_dc;
   phase = kPrintPhaseBeginPage;
   body->PrintPage(this);
   // 2. A page the print service does not start is not drawn.
@@ -17,12 +19,13 @@ bool ZPrintJob::PrintPage(int32_t page) {
     return false;
   }
   // 3. Draw it in paper units.
+  dc = &printer->m_dc;
   graphics = printer->PageGraphics();
   phase = kPrintPhasePrinter;
   const bool drawn = body->PrintPage(this);
   // 4. The page is always ended; a page counts only when both went through.
   const bool ended = printer->EndPage();
-  graphics = nullptr;
+  ClearTarget();
   if (!drawn) status = kPrintStatusPageNotDrawn;
   else if (!ended) status = kPrintStatusPageNotEnded;
   else status = kPrintStatusOk;
@@ -49,9 +52,7 @@ ZPrintRunReport ZPrintJob::Run(const std::function<void(int32_t page)>& onPage) 
     report.notPrinted = RunPageRange(fields, [](int32_t) { return false; }).notPrinted;
     return report;
   }
-  // 3.
-  dc = &printer->m_dc;
-  // 4, 5. The range's order and stopping rules; the first refusal is the one reported.
+  // 3 - 5. The range's order and stopping rules; the first refusal is the one reported.
   const ZPageRunResult result = RunPageRange(fields, [&](int32_t page) {
     if (onPage) onPage(page);
     if (PrintPage(page)) return true;
