@@ -107,5 +107,8 @@ enum : int {
   kRecountButtonId = 609,
 };
 
+// Form ids of the main window's windows.
+enum : int { kPreviewFormId = 209 };
+
 // The buttons ShowMessageBox answers with (0: the box could not be shown).
 enum : int { kMsgBoxAnswerOk = 1, kMsgBoxAnswerCancel = 2, kMsgBoxAnswerYes = 3, kMsgBoxAnswerNo = 4 };

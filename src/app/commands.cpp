@@ -131,6 +131,10 @@ void ZMyWin::ExecuteCommand(int id) {
       if (!cancel) CloseChart();
       return;
     }
+    case kCmdPrint:
+      OpenPrintPreview();
+      return;
+
     default: break;
   }
   SelectTool(id);

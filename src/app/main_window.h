@@ -9,7 +9,8 @@
 // routing, document states, tool selection, the executor), notifications.cpp (the children's
 // reports), chart_render.cpp (the chart drawn into an image), chart_file_io.cpp (writing and
 // reading chart files), document.cpp (new, blank and closed charts, the save prompt, saving),
-// colour_list_command.cpp (the colour-list file),
+// colour_list_command.cpp (the colour-list file), print_command.cpp (Preview/Print and the
+// preview's closing),
 // current_colour_ops.cpp (drawing colour, palette look-ups, the palette search and loading, the
 // cloth colour), colour_operations.cpp (the used-colour list's edits), colour_recount.cpp
 // (recount, rebuild, totals), colour_history.cpp (step names, Undo and Redo, the Undo and Paste
@@ -22,6 +23,7 @@
 #include "app/stitch_palette.h"
 #include "canvas/image_filters.h"
 #include "chart/stitch.h"
+#include "print/chart_printer.h"
 #include "foundation/mixed_string.h"
 #include "toolkit/app_frame.h"
 #include "toolkit/button.h"
@@ -38,6 +40,7 @@
 #include "toolkit/text_editor.h"
 #include "toolkit/toolbar.h"
 #include "toolkit/undo.h"
+#include "window/form.h"
 
 class ZColourMap;
 class ZDIB;
@@ -151,6 +154,11 @@ class ZMyWin : public ZAppFrame_W {
   // written.
   bool SaveColourList();
   bool WriteColourList(const ZStr& path);
+  // Preview/Print (print_command.cpp): the chart print preview over this window, false when it
+  // could not be made (or one is open); its closing notification (209, 1) stores the preview's
+  // mesh size, paper code and "Separate Table" into the chart.
+  bool OpenPrintPreview();
+  void OnPrintPreviewClosed();
 
   // ---- Current colour, palette panel and cloth colour ----
   void SetDrawingColour(int32_t row, COLORREF colour, const ZStr& name, int32_t lineType, int32_t lineValue,
@@ -241,6 +249,10 @@ class ZMyWin : public ZAppFrame_W {
   int32_t m_totalStitches = 0;
   // Names of the undo steps ("IMG:", "CLT:", "MKT:"), with the current step's name.
   ZUndoTextList m_stepNames;
+  // The chart page printer and the print preview's form (gone first: the preview prints
+  // through the printer and the chart view).
+  ZPrintDEZ m_printBody;
+  ZFormClass m_previewForm;
 
  private:
   void ResetDocumentState();

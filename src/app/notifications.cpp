@@ -17,6 +17,9 @@ void ZMyWin::OnCommand(uint16_t id, uint16_t code, HWND sender) {
     case kCommentEditorId:
       if (page == 3) m_editLink.OnEditNotify(code);
       return;
+    case kPreviewFormId:
+      if (code == 1) OnPrintPreviewClosed();
+      return;
     case kWorkTabId:
       if (code == kCodeChosen) OnWorkTabChanged();
       return;
