@@ -176,6 +176,25 @@ TEST_F(ChartPreviewTest, OptionsRedrawAndSeparateTableLaysOutAgain) {
   ExpectMatchesReference(*p, "chart_preview_400");
 }
 
+TEST_F(ChartPreviewTest, MarginKeystrokesKeepTheProcedureLines) {
+  Store("BeadsTable", "1");
+  MakeChart(12, 10, true);
+  ZPreviewDEZ* p = OpenChartPreview(true);
+  ASSERT_GT(view->m_procedure.Count(), 0);
+  const int32_t lines = view->m_procedure.Count();
+  const int pages = p->Job().pageCount;
+  // A line only a rebuild would drop.
+  view->m_procedure.AddCopy(ZStr("marker"));
+  p->m_marginTopField.SetCaption(ZStr("16"));
+  p->OnCommand(kPreviewMarginTopId, kCodeChanged, nullptr);
+  EXPECT_EQ(view->m_procedure.Count(), lines + 1);
+  // The other direction builds them again.
+  view->m_procedureDirection = 1;
+  p->OnCommand(kPreviewMarginTopId, kCodeChanged, nullptr);
+  EXPECT_EQ(view->m_procedure.Count(), lines);
+  EXPECT_EQ(p->Job().pageCount, pages);
+}
+
 TEST_F(ChartPreviewTest, JapaneseWindow) {
   ResetUiLanguageCache();
   PresetUiLanguage(kUiJapanese);
