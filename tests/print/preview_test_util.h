@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/rgb_png.h"
+#include "canvas/reference_picture.h"
 #include "foundation/charset.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
@@ -136,26 +136,12 @@ class PreviewTest : public print_test::PrintTest {
     for (ZListNode* n = rows.first; n; n = n->next) text += StrToUtf8(*static_cast<ZStr*>(n->element)) + "\n";
     return text;
   }
-  // The window's client area against its reference image (written again, to be looked at, with
-  // TAVELO_WRITE_FIXTURES=1).
-  void ExpectMatchesReference(ZWin0& window, const std::string& name) {
+  // The window's client area against tests/fixtures/print/`name`.png (written again, to be
+  // looked at, with TAVELO_WRITE_FIXTURES=1).
+  static void ExpectMatchesReference(ZWin0& window, const std::string& name) {
     const ZRect c = window.GetClientArea();
-    rgb_png::Image shot;
-    shot.w = c.right + 1;
-    shot.h = c.bottom + 1;
-    for (int y = 0; y < shot.h; ++y)
-      for (int x = 0; x < shot.w; ++x) shot.px.push_back(T::PixelAt(window.Handle(), x, y));
-    const std::string path = std::string(TAVELO_FIXTURES) + "/print/" + name + ".png";
-    if (ui_test::WriteFixtures()) {
-      ASSERT_TRUE(rgb_png::Write(path, shot)) << path;
-    }
-    rgb_png::Image reference;
-    ASSERT_TRUE(rgb_png::Read(path, &reference)) << "missing reference image " << path;
-    ASSERT_EQ(reference.w, shot.w) << name;
-    ASSERT_EQ(reference.h, shot.h) << name;
-    int differ = 0;
-    for (size_t i = 0; i < shot.px.size(); ++i) differ += shot.px[i] != reference.px[i];
-    EXPECT_EQ(differ, 0) << name << ": pixels differ from the reference";
+    reference_picture::ExpectMatches(reference_picture::Shot(window.Handle(), 0, 0, c.right + 1, c.bottom + 1),
+                                     "print/" + name + ".png");
   }
 
   ZOwnerWin& Owner() { return *m_ownerForm.Get(); }
