@@ -10,8 +10,6 @@
 // mean CIEDE2000 error of every result against one reference, the 200 x 200 area average of the
 // source in double precision (the goal: ours no worse).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,15 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "canvas/image_files.h"
 #include "canvas/image_filters.h"
 #include "canvas/palette_window.h"
 #include "chart/palette_pack.h"
 #include "foundation/charset.h"
 #include "graphics/dib.h"
+#include "photo_like.h"
 #include "platform/testing.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,42 +39,6 @@ ZStr Path(const std::string& s) {
   ZStr z;
   Utf8ToStr(z, s.c_str());
   return z;
-}
-
-// A photo-like picture: a sky gradient, shaded discs and boxes with hard edges, stripes, noise.
-void MakePhoto(ZDIB* photo) {
-  photo->AllocStorage(24, kSide, kSide);
-  std::mt19937 rng(11);
-  std::normal_distribution<double> noise(0.0, 6.0);
-  struct Disc {
-    double x, y, r;
-    double red, green, blue;
-  };
-  const Disc discs[] = {{900, 1100, 520, 200, 60, 50}, {2400, 900, 380, 240, 200, 40},
-                        {1700, 2500, 700, 40, 110, 170}, {2900, 2800, 300, 120, 30, 140}};
-  for (int y = 0; y < kSide; ++y) {
-    uint8_t* row = photo->Row(y);
-    for (int x = 0; x < kSide; ++x) {
-      const double fy = static_cast<double>(y) / kSide, fx = static_cast<double>(x) / kSide;
-      double r = 90 + 120 * fy, g = 140 + 60 * fy, b = 230 - 80 * fy + 20 * fx;
-      if (y > kSide * 2 / 3) {  // ground: stripes of grass and soil
-        const double s = 0.5 + 0.5 * std::sin(x * 0.01 + y * 0.004);
-        r = 70 + 60 * s, g = 120 - 30 * s, b = 40 + 10 * s;
-      }
-      for (const Disc& d : discs) {
-        const double dx = x - d.x, dy = y - d.y, q = (dx * dx + dy * dy) / (d.r * d.r);
-        if (q < 1) {
-          const double shade = 0.55 + 0.45 * (1 - q) - 0.25 * (dx + dy) / (2 * d.r);
-          r = d.red * shade, g = d.green * shade, b = d.blue * shade;
-        }
-      }
-      if (x > 300 && x < 800 && y > 2700 && y < 3300) r = 250, g = 250, b = 245;  // a white box
-      const double n = noise(rng);
-      row[3 * x + 2] = static_cast<uint8_t>(std::clamp(r + n, 0.0, 255.0));
-      row[3 * x + 1] = static_cast<uint8_t>(std::clamp(g + n, 0.0, 255.0));
-      row[3 * x] = static_cast<uint8_t>(std::clamp(b + n, 0.0, 255.0));
-    }
-  }
 }
 
 struct Data {
@@ -93,7 +55,7 @@ struct Data {
     out = (dir / "theirs.bmp").string();
     outPlain = (dir / "theirs_plain.bmp").string();
     ZDIB photo;
-    MakePhoto(&photo);
+    photo_like::MakePhoto(&photo, kSide, kSide);
     int32_t status = 0;
     if (!SaveImageFile(&photo, Path(bmp), kImageTypeBmp, &status)) std::fprintf(stderr, "cannot write %s\n", bmp.c_str());
     // The Delica colours as the import allows them: from the data pack beside the program.
@@ -168,14 +130,7 @@ bool Convert(bool dither, const std::string& out) {
   for (const char* a : {"-colors", "32", "-remap"}) args.push_back(a);
   args.push_back(d.paletteFile);
   args.push_back(out);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "convert", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return photo_like::RunProgram(args);
 }
 
 void BM_ImportOurs(benchmark::State& state) {
@@ -202,16 +157,10 @@ BENCHMARK(BM_ImportOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 BENCHMARK(BM_ImportConvert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportConvertNoDither)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The best of a few runs, in seconds.
 template <typename Work>
 double Best(Work work) {
-  double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    best = std::min(best, d.count());
-  }
-  return best;
+  return bench_timing::SecondsPer(work, 1);
 }
 
 // sRGB 0..255 to CIELAB (D65).

@@ -5,6 +5,7 @@
 
 #include "app/command_ids.h"
 #include "app/main_window.h"
+#include "canvas/shape_set.h"
 #include "chart/chart_file.h"
 #include "chart/chart_password.h"
 #include "chart/colour_list_rows.h"
@@ -166,9 +167,10 @@ bool ZMyWin::ReadChartFile(const ZStr& path) {
   // 4 - 15. The file is read whole before the chart is touched; a temporary file that cannot
   // be made leaves the open chart as it was.
   SetWaitCursor();
-  m_chart.CurrentShapeSet()->Clear();
+  // The lines wait beside the chart: the new image of step 12 empties the view's shape set.
+  ZShapeSet lines;
   ZChartFileData data;
-  data.lines = m_chart.CurrentShapeSet();
+  data.lines = &lines;
   const bool whole = ::ReadChartFile(path, &data);
   if (data.tempCode) {
     SetArrowCursor();
@@ -236,6 +238,9 @@ bool ZMyWin::ReadChartFile(const ZStr& path) {
   // 12. The planes, the size the file gives.
   m_chart.EndSelection(false);
   m_chart.NewImage(data.colourPlane.m_width, data.colourPlane.m_height, 24);
+  ZShapeSet* shapes = m_chart.CurrentShapeSet();
+  CopyShapeList(&shapes->m_shapes, lines.m_shapes, 1, false, true);
+  shapes->m_nextId = lines.m_nextId;
   if (ZADIB* image = m_chart.GetImage()) {
     CopyPlanePixels(image->PixelPlane(0), data.colourPlane);
     CopyPlanePixels(image->PixelPlane(1), data.indexPlane);

@@ -89,6 +89,7 @@ enum : int {
   kChartViewId = 200,
   kPaletteViewId = 201,
   kCurrentColourId = 202,
+  kPreviewFormId = 209,  // the print preview's form: code 1 when it closed
   kColourListId = 203,   // on the "Selected" page
   kTotalsLineId = 203,   // the totals line above the tabs has the same id
   kSearchLabelId = 211,
@@ -106,9 +107,6 @@ enum : int {
   kLineOptionsId = 256,
   kRecountButtonId = 609,
 };
-
-// Form ids of the main window's windows.
-enum : int { kPreviewFormId = 209 };
 
 // The buttons ShowMessageBox answers with (0: the box could not be shown).
 enum : int { kMsgBoxAnswerOk = 1, kMsgBoxAnswerCancel = 2, kMsgBoxAnswerYes = 3, kMsgBoxAnswerNo = 4 };

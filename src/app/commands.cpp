@@ -1,6 +1,6 @@
 // How commands reach the executor (shortcuts and the router of the menu bar and the main
 // toolbar), the document states with what each enables, the tool selection from the palettes,
-// the magnification table, and the executor itself.
+// and the magnification table. The executor is command_executor.cpp.
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "canvas/paint_box.h"
@@ -64,6 +64,12 @@ int32_t ReadStartMagnification(int32_t* commandId) {
   return 4;
 }
 
+int32_t CommandMagnification(int id) {
+  for (const Zoom& z : kZooms)
+    if (z.command == id) return z.magnification;
+  return 0;
+}
+
 int32_t MagnificationCommand(int32_t magnification) {
   for (const Zoom& z : kZooms)
     if (z.magnification == magnification) return z.command;
@@ -112,41 +118,6 @@ void ZMyWin::RouteMenuCommand(int id) {
   }
   // 4.
   ExecuteCommand(id);
-}
-
-// ---- The executor ----
-
-void ZMyWin::ExecuteCommand(int id) {
-  // The file commands come before the tool selection, the others after it.
-  switch (id) {
-    case kCmdSave:
-      if (IsEditable()) SaveChart();
-      return;
-    case kCmdSaveAs:
-      SaveChartAs();
-      return;
-    case kCmdClose: {
-      bool cancel = false;
-      AskSaveChanges(&cancel);
-      if (!cancel) CloseChart();
-      return;
-    }
-    case kCmdPrint:
-      OpenPrintPreview();
-      return;
-
-    default: break;
-  }
-  SelectTool(id);
-  switch (id) {
-    case kCmdUndo:
-      if (IsEditable()) Undo();
-      break;
-    case kCmdRedo:
-      if (IsEditable()) Redo();
-      break;
-    default: break;
-  }
 }
 
 // ---- Document states ----
@@ -208,6 +179,8 @@ void ZMyWin::SetNoChartUi() {
   for (int id = kCmdToolSelect; id <= kCmdToolPick; ++id) EnableTool(kToolPaletteId, id, false);
   for (int id : {kCmdToolLineSelect, kCmdToolLineDraw, kCmdStamp}) EnableTool(kLinePaletteId, id, false);
   m_recountButton.Enable(false);
+  // Without a chart no colour can be picked either.
+  m_palette.Enable(false);
 }
 
 // ---- Tools ----

@@ -2,6 +2,7 @@
 // the window brought in line with a chart that was made or read, closing, the save prompt,
 // Save and Save As, and the frame's document hooks.
 #include "app/command_ids.h"
+#include "app/document_commands.h"
 #include "app/main_window.h"
 #include "chart/chart_file.h"
 #include "chart/chart_password.h"
@@ -132,15 +133,15 @@ bool ZMyWin::SaveChartAs() {
   if (folder.IsEmpty()) folder.SetFormatted(MakeSettingsPathFormatter(kSettingsDocuments));
   ZStr name;
   if (!m_documentPath.IsEmpty()) name = m_documentPath;
-  else SanitizeFileName(name, m_chart.m_info.title);
+  else name = SuggestedChartFileName(m_chart.m_info.title);
   ZFileDialogInfo dialog(this);
   dialog.SetFilter(ZStr("Tavelo(*.tvcht)|*.tvcht|"), 1);
+  // The question below asks about an existing file, with the name the extension completes.
+  dialog.m_overwritePrompt = false;
   if (!dialog.RunSave(folder, name)) return false;
-  ZStr path = dialog.m_fileName;
-  ZStr extension(MakePathPartsFormatter(&path, kPathExt));
-  extension.MakeLower();
-  if (ZStr::CompareText(".tvcht", extension) != 0) path.PutText(".tvcht", 1);
-  if (!ConfirmOverwrite(path)) return true;
+  const ZStr path = WithChartExtension(dialog.m_fileName);
+  // Declining writes nothing, and nothing is saved: the save prompt's caller must keep the chart.
+  if (!ConfirmOverwrite(path)) return false;
   m_documentPath = path;
   const bool written = WriteChartFile(path);
   UpdateTitle(false);

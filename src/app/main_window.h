@@ -6,8 +6,11 @@
 //
 // Files: main_window.cpp (members, pre-create, teardown), main_window_create.cpp (the window's
 // creation, caption, magnification, layout, tool panels, activation), commands.cpp (shortcuts,
-// routing, document states, tool selection, the executor), notifications.cpp (the children's
-// reports), chart_render.cpp (the chart drawn into an image), chart_file_io.cpp (writing and
+// routing, document states, tool selection), command_executor.cpp (the command table),
+// file_commands.cpp (New, Open, Import, Preview/Print, Read me), view_commands.cpp (edit, format
+// and view commands), image_import_run.cpp (the import), notifications.cpp and
+// chart_notifications.cpp (the children's reports), command_call_points.cpp (the commands whose
+// dialogs live with the chart commands), chart_render.cpp (the chart drawn into an image), chart_file_io.cpp (writing and
 // reading chart files), document.cpp (new, blank and closed charts, the save prompt, saving),
 // colour_list_command.cpp (the colour-list file), print_command.cpp (Preview/Print and the
 // preview's closing),
@@ -61,10 +64,16 @@ bool SelectPaletteCellByName(ZPalWin* palette, const ZStr& name);
 int32_t ReadStartMagnification(int32_t* commandId);
 // The command id of a magnification, 0 for none of the table's.
 int32_t MagnificationCommand(int32_t magnification);
+// The magnification of a command id (801 .. 807), 0 for another id.
+int32_t CommandMagnification(int id);
 
 // The zoom of a magnification: m across, and down m times the horizontal count over the
 // vertical one when both are set (a vertical count of 0 is the horizontal one).
 void MagnificationZoom(const ZStitch_InfoFB2& settings, int32_t magnification, double* zoomX, double* zoomY);
+
+// The print preview's mesh size in millimetres from the stored tenths: 2.6 for a size below 1
+// or above 10.
+double PreviewMeshSize(int32_t storedTenths);
 
 // The error box of a temporary file that could not be made: "System Error", the code, a name.
 void ShowTempFileError(int32_t code, const ZStr& name);
@@ -122,6 +131,8 @@ class ZMyWin : public ZAppFrame_W {
 
   // ---- Routing, document states, tools (commands.cpp) ----
   void RouteMenuCommand(int id);
+  // Every command of the menus, toolbars, palettes, context menus and shortcuts; each guards
+  // itself by the document state, whatever the menus show (command_executor.cpp).
   void ExecuteCommand(int id);
   void SetChartUiState(int mode, bool keepDrag);
   void SetNoChartUi();
@@ -142,6 +153,13 @@ class ZMyWin : public ZAppFrame_W {
   bool ReadChartFile(const ZStr& path);
 
   // ---- Document operations ----
+  // The New Chart dialog (Import mode with the image size) and, after OK, a blank chart of
+  // the chosen size, layout and palette; the import's colour count goes to `colourCount`
+  // (0 when cancelled). False on Cancel: the chart and the settings stay as they were.
+  bool NewChart(bool import, int32_t* colourCount, int32_t imageWidth, int32_t imageHeight);
+  // The open dialog, then the file read here or, with `newWindow`, handed to a new process of
+  // this program. False when no file was chosen or the new process could not be started.
+  bool ChooseAndOpenChart(bool newWindow);
   void ResetChartInfo(int32_t unitsPerBead, int32_t width, int32_t height);
   void MakeBlankChart(int32_t width, int32_t height);
   void RefreshAfterLoad(bool keepDrag, bool editable, bool viewOnly);
@@ -154,11 +172,57 @@ class ZMyWin : public ZAppFrame_W {
   // written.
   bool SaveColourList();
   bool WriteColourList(const ZStr& path);
-  // Preview/Print (print_command.cpp): the chart print preview over this window, false when it
-  // could not be made (or one is open); its closing notification (209, 1) stores the preview's
-  // mesh size, paper code and "Separate Table" into the chart.
+
+  // ---- File commands (file_commands.cpp) ----
+  // Import (105): the image chosen, then ImportImage.
+  void ImportCommand();
+  // Reads the image and makes a new chart of its colours (image_import_run.cpp). The chart
+  // stays as it was when the file cannot be read or the dialog is cancelled.
+  void ImportImage(const ZStr& path, int32_t type);
+  // The allowed-colour list at `path` by the palette panel's names: true when the file could
+  // be opened, whether or not a name matched.
+  bool ReadAllowedColours(const ZStr& path, ZColTable* table);
+  // Preview/Print (109) up to the preview's creation: recount, sort, comment, the finished
+  // image, the preview's settings; 109 stays disabled until the preview closes.
+  void PrintCommand();
+  // The preview closed (209, code 1): its mesh size in millimetres, paper code and "Separate
+  // Table" box back into the chart information (not marked modified), the finished image
+  // dropped, 109 enabled again.
+  void StorePreviewSettings(double meshMillimetres, int32_t paperCode, bool separateTable);
+  // Read me (990): the interface language's read-me file in the program folder.
+  void OpenReadMe();
+  // The read-me's absolute path.
+  ZStr ReadMePath();
+
+  // ---- Edit, format and view commands (view_commands.cpp) ----
+  void ClearAllCommand();
+  void ToggleMesh();
+  void ToggleMarks();
+  void ToggleRealView();
+  void ToggleCentreMark();
+  void ChooseMagnification(int id);
+  void ApplyStamp();
+
+  // ---- Commands whose dialogs live with the chart commands (command_call_points.cpp) ----
+  // Export (106), Option (981) and the chart commands (309, 601, 602, 604, 605, 612, 613).
+  void ExportCommand();
+  void OptionsCommand();
+  void ChartCommand(int id);
+  // The print preview's window (print_command.cpp): the chart print preview over this window
+  // with the chart's print settings; false when it could not be opened (or one is open).
   bool OpenPrintPreview();
-  void OnPrintPreviewClosed();
+  // The preview form's report that it closed (209, code 1): StorePreviewSettings with its
+  // settings, the form closed.
+  void OnPreviewClosed();
+  // The colour-list and line-layer dialogs: true after OK with the choice.
+  bool ChooseMark(int32_t* markNumber);
+  bool ChooseColour(COLORREF current, bool preselect, COLORREF* colour, ZStr* name);
+  bool ChooseLinePattern(int32_t index, int32_t* row);
+  // After Change Color's dialog (702): the current row's colour replaced by, or combined into,
+  // the chosen one.
+  void ApplyChangedColour(COLORREF colour, const ZStr& name);
+  // After the line colour's dialog (720): the selected lines take the colour.
+  void ApplyLineColour(COLORREF colour);
 
   // ---- Current colour, palette panel and cloth colour ----
   void SetDrawingColour(int32_t row, COLORREF colour, const ZStr& name, int32_t lineType, int32_t lineValue,
@@ -171,9 +235,10 @@ class ZMyWin : public ZAppFrame_W {
   bool LoadPalette(int paletteType);
   COLORREF ChartClothColour();
   void SetupClothColour(const ZStr& name);
-  // The palette's notifications as the window's command handling passes them on: a cell picked
-  // (201, code 11) and the search field's text changed (212, code 2 on every change, 451 on
-  // Enter) make the palette's selection the drawing colour. True when handled.
+  // The palette's notifications as OnCommand passes them on for an editable chart: a cell
+  // picked (201, code 11) makes it the drawing colour, a double click (201, code 12) lists it;
+  // the search field's text changed (212: the one-line edit sends 2 on every change and 451
+  // only on Enter, and both search) selects the cell found. True when handled.
   bool HandlePaletteNotification(uint16_t id, uint16_t code);
 
   // ---- The used-colour list and the colour operations ----
@@ -246,6 +311,7 @@ class ZMyWin : public ZAppFrame_W {
   uint8_t m_viewOnly = 0;
   ZFileHistory m_fileHistory;
   int32_t m_recordColourUndo = 1;
+  uint8_t m_matteOnly = 0;           // "To matte color" of the last New or Import
   int32_t m_totalStitches = 0;
   // Names of the undo steps ("IMG:", "CLT:", "MKT:"), with the current step's name.
   ZUndoTextList m_stepNames;
@@ -273,6 +339,13 @@ class ZMyWin : public ZAppFrame_W {
   void OnMainSplitter(bool fold);
   void OnBrushChosen();
   void OnChartViewNotification(uint16_t code);
+  void OnLineLayerCommand(int32_t command);
+  void OnColourListCommand(int32_t command);
+  void OnStitchListNotification(uint16_t id);
+  // The menu items and buttons that follow the chart view's cell or line selection.
+  void EnableSelectionCommands(bool cells, bool on);
+  // The pasted block's colours brought into the chart's list and palette (code 454).
+  void FitPastedColours();
   void CheckToolButton(int32_t tool);
   // The chart view's tool of a palette button; 0 for an id of no tool.
   bool ApplyTool(int id, int page);

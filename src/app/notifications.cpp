@@ -5,20 +5,36 @@
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "canvas/canvas.h"
+#include "canvas/paint_box.h"
 #include "toolkit/button.h"
+#include "toolkit/list_box.h"
 #include "toolkit/menu.h"
+
+namespace {
+
+// The size of a brush text: the digits of characters 2 to 4 as a decimal number.
+int BrushSizeFromText(const ZStr& text) {
+  int size = 0;
+  for (int i = 2; i <= 4; ++i) {
+    const ZCodedChar c = ZStr::CharAt(text, i);
+    if (c.code != kCodeAnsi || c.value < '0' || c.value > '9') break;
+    size = size * 10 + static_cast<int>(c.value - '0');
+  }
+  return size;
+}
+
+}  // namespace
 
 void ZMyWin::OnCommand(uint16_t id, uint16_t code, HWND sender) {
   // The frame first: Exit and Version, the progress display.
   ZAppFrame_W::OnCommand(id, code, sender);
+  // Each report is known by its id and its code together: 201 to 203 are children's ids and
+  // command ids at once, and a command reaches the executor only through its sender's report.
   const bool editable = IsEditable();
   const int page = m_workTab.m_tabBar.m_currentTab;
   switch (id) {
     case kCommentEditorId:
       if (page == 3) m_editLink.OnEditNotify(code);
-      return;
-    case kPreviewFormId:
-      if (code == 1) OnPrintPreviewClosed();
       return;
     case kWorkTabId:
       if (code == kCodeChosen) OnWorkTabChanged();
@@ -33,6 +49,22 @@ void ZMyWin::OnCommand(uint16_t id, uint16_t code, HWND sender) {
     case kMainToolbarId:
       if (code == kCodeClick && m_mainToolBar.LastCommand() > 0) RouteMenuCommand(m_mainToolBar.LastCommand());
       return;
+    case kPreviewFormId:
+      if (code == kCodeClick) OnPreviewClosed();
+      return;
+    case kSearchFieldId:
+      if (editable) HandlePaletteNotification(id, code);
+      return;
+    case kLineStyleListId:
+    case kBrushListId:
+    case kStitchKindListId:
+      if (editable && code == kCodeRowChosen) OnStitchListNotification(id);
+      return;
+    case kColourListId:
+      if (!editable) return;
+      if (code == kCodeRowChosen) RefreshCurrentColour(true);
+      else if (code == kCodeListCommand) OnColourListCommand(m_colourList.ChosenCommand());
+      return;
     case kMenuBarId:
       if (code == kMenuCloseClicked) {
         ExecuteCommand(kCmdClose);
@@ -45,8 +77,10 @@ void ZMyWin::OnCommand(uint16_t id, uint16_t code, HWND sender) {
         else UpdatePasteState();
       }
       return;
+    case kChartViewId:
+      if (editable) OnChartViewNotification(code);
+      return;
     case kPaletteViewId:
-    case kSearchFieldId:
       if (editable) HandlePaletteNotification(id, code);
       return;
     case kRecountButtonId:
@@ -58,11 +92,40 @@ void ZMyWin::OnCommand(uint16_t id, uint16_t code, HWND sender) {
     case kMainSplitterId:
       OnMainSplitter(false);
       return;
+    case kFoldButtonId:
+      // The header panel passes its fold button's click on under its own id.
+      if (code == kCodeClick) OnMainSplitter(true);
+      return;
     default:
-      break;
+      return;
   }
-  // The fold button has the header panel's id; the panel passes its click on.
-  if (id == kFoldButtonId && code == kCodeClick) OnMainSplitter(true);
+}
+
+void ZMyWin::OnStitchListNotification(uint16_t id) {
+  switch (id) {
+    case kLineStyleListId:
+      // The row's text is the pattern of '1' and '0'.
+      if (ZListBoxItem* row = m_lineStyles.GetCurrentItem()) m_chart.SetLinePattern(RowTextField(row->m_rowText, 1));
+      return;
+    case kBrushListId:
+      OnBrushChosen();
+      return;
+    default:
+      ApplyStitchTypeList();
+      return;
+  }
+}
+
+void ZMyWin::OnBrushChosen() {
+  // 1. "R001" to "|004": a shape letter and a size of three digits.
+  ZListBoxItem* row = m_brushes.GetCurrentItem();
+  if (!row) return;
+  const ZStr text = RowTextField(row->m_rowText, 1);
+  if (text.CharCount() < 4) return;
+  // 2, 3. SetBrushSize limits the size to 1 .. 4, size 1 is always the square, and the
+  // brush and the eraser take the same footprint.
+  const int size = BrushSizeFromText(text);
+  m_chart.SetBrushSize(size, FootprintShapeFromText(text));
 }
 
 void ZMyWin::OnWorkTabChanged() {

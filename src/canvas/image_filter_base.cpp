@@ -20,8 +20,8 @@ bool IsInputMessage(UINT m) {
 
 // Lets the windows repaint while a filter holds images that a command could free. As under a
 // modal loop, input to the owner's windows is dropped; other input goes to its windows. Posted
-// messages (a close request, a command) and due timers wait for the main loop: posted ones are
-// put back in their order.
+// messages (a close request, a command), the window manager's close requests and due timers
+// wait for the main loop: the kept ones are put back in their order.
 void PumpDuringFilter(HWND owner) {
   const HWND family = owner ? GetAncestor(owner, GA_ROOTOWNER) : nullptr;
   std::vector<MSG> kept;
@@ -36,6 +36,10 @@ void PumpDuringFilter(HWND owner) {
       quitCode = static_cast<int>(msg.wParam);
     } else if (msg.message == WM_PAINT) {
       DispatchMessageW(&msg);
+    } else if (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE) {
+      // The window manager's close button is a request, not a keystroke: it waits with the
+      // posted messages.
+      kept.push_back(msg);
     } else if (IsInputMessage(msg.message)) {
       if (msg.hwnd && GetAncestor(msg.hwnd, GA_ROOTOWNER) == family) continue;
       TranslateMessage(&msg);

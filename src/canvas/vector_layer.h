@@ -124,6 +124,11 @@ class ZPBoxV : public ZPBox {
   void DeleteSelection();
   bool GetSelectedShapeColor(COLORREF* colour) const;
   void SetSelectedShapesColor(COLORREF colour);
+  // The thread look of the lines (drawing-flag bit 3), as the chart's real view draws them.
+  void SetShadedLines(bool on) {
+    m_view.flags = static_cast<uint16_t>(on ? (m_view.flags | kViewShaded) : (m_view.flags & ~kViewShaded));
+  }
+  bool ShadedLines() const { return (m_view.flags & kViewShaded) != 0; }
 
   // ---- Conversions ----
   ZPoint GetScaledScrollOrigin();

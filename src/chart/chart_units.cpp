@@ -1,7 +1,9 @@
 #include "chart/chart_units.h"
 
+#include <cstdint>
 #include <cstdio>
 
+#include "canvas/shape.h"
 #include "chart/chart_info.h"
 #include "foundation/charset.h"
 
@@ -14,14 +16,16 @@ struct Counts {
   bool perInch;
 };
 
-Counts EffectiveCounts(const ZStitch_Info& info) {
+Counts EffectiveCounts(double perStitch, bool perInch, double countH, double countV) {
   Counts c;
-  c.perStitch = info.threadsPerStitch == 0 ? 1.0 : info.threadsPerStitch;
-  c.h = info.fb2.countH == 0.0f ? 1.0 : info.fb2.countH;
-  c.v = info.fb2.countV == 0.0f ? c.h : info.fb2.countV;
-  c.perInch = info.countUnit == 1;
+  c.perStitch = perStitch == 0.0 ? 1.0 : perStitch;
+  c.h = countH == 0.0 ? 1.0 : countH;
+  c.v = countV == 0.0 ? c.h : countV;
+  c.perInch = perInch;
   return c;
 }
+
+
 
 constexpr double kCentimetresPerInch = 2.54;
 
@@ -53,9 +57,9 @@ ZStr GetStitchKindName(int32_t kind, bool beadChart) {
   return ChooseUiText(kKindNames[kind].english, kKindNames[kind].japanese);
 }
 
-void CountsToCentimetres(const ZStitch_Info& info, int32_t columns, int32_t rows, double* width,
-                         double* height) {
-  const Counts c = EffectiveCounts(info);
+void CountsToCentimetres(int32_t columns, int32_t rows, double threadsPerStitch, bool perInch,
+                         double countH, double countV, double* width, double* height) {
+  const Counts c = EffectiveCounts(threadsPerStitch, perInch, countH, countV);
   *width = columns * c.perStitch / c.h;
   *height = rows * c.perStitch / c.v;
   if (c.perInch) {
@@ -64,17 +68,29 @@ void CountsToCentimetres(const ZStitch_Info& info, int32_t columns, int32_t rows
   }
 }
 
-void CentimetresToCounts(const ZStitch_Info& info, double width, double height, int32_t* columns,
-                         int32_t* rows) {
-  const Counts c = EffectiveCounts(info);
+void CentimetresToCounts(double threadsPerStitch, bool perInch, double width, double height,
+                         double countH, double countV, int32_t* columns, int32_t* rows) {
+  const Counts c = EffectiveCounts(threadsPerStitch, perInch, countH, countV);
   double w = width * c.h / c.perStitch;
   double h = height * c.v / c.perStitch;
   if (c.perInch) {
     w /= kCentimetresPerInch;
     h /= kCentimetresPerInch;
   }
-  *columns = static_cast<int32_t>(w);
-  *rows = static_cast<int32_t>(h);
+  *columns = TruncateToInt(w);
+  *rows = TruncateToInt(h);
+}
+
+void CountsToCentimetres(const ZStitch_Info& info, int32_t columns, int32_t rows, double* width,
+                         double* height) {
+  CountsToCentimetres(columns, rows, info.threadsPerStitch, info.countUnit == 1, info.fb2.countH,
+                      info.fb2.countV, width, height);
+}
+
+void CentimetresToCounts(const ZStitch_Info& info, double width, double height, int32_t* columns,
+                         int32_t* rows) {
+  CentimetresToCounts(info.threadsPerStitch, info.countUnit == 1, width, height, info.fb2.countH,
+                      info.fb2.countV, columns, rows);
 }
 
 bool FormatPaletteName(int32_t version, int32_t paletteType, ZStr* text) {

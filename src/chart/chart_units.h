@@ -33,9 +33,15 @@ ZStr GetStitchKindName(int32_t kind, bool beadChart);
 // count as 1, 1.0 and the horizontal count.
 void CountsToCentimetres(const ZStitch_Info& info, int32_t columns, int32_t rows, double* width,
                          double* height);
-// The way back, truncated toward zero.
+// The way back, truncated toward zero (TruncateToInt: held at +-2^30).
 void CentimetresToCounts(const ZStitch_Info& info, double width, double height, int32_t* columns,
                          int32_t* rows);
+// The same conversions with their inputs given one by one (the New Chart dialog converts what is
+// typed, not the chart's settings); the same replacements of zero values.
+void CountsToCentimetres(int32_t columns, int32_t rows, double threadsPerStitch, bool perInch,
+                         double countH, double countV, double* width, double* height);
+void CentimetresToCounts(double threadsPerStitch, bool perInch, double width, double height,
+                         double countH, double countV, int32_t* columns, int32_t* rows);
 
 // The palette brand, with " (major.minor)" for a positive version ("Delica (1.50)" for
 // 0x13200); false and an empty text for an unknown type.

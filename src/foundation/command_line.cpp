@@ -7,12 +7,19 @@
 #include "platform/win32.h"
 
 ZCommandLine::ZCommandLine() {
-  const char* line = GetCommandLineA();
-  ZStr s;
-  if (line)
-    PutLanguageBytes(s, reinterpret_cast<const uint8_t*>(line), static_cast<int32_t>(std::strlen(line)),
-                     GetTextLanguage());
-  Parse(s);
+  // The process's own line is split by the rules its starter quoted it with (CreateProcessW's),
+  // so a quote or a blank inside an argument never makes an argument or an option of its own.
+  int n = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!args) return;
+  for (int i = 0; i < n; ++i) {
+    ZStr arg;
+    WideToStr(arg, args[i]);
+    if (i > 0) text.AppendChar('\n', kCodeAnsi);
+    arg.AppendTo(text);
+  }
+  count = n > 0 ? n - 1 : 0;
+  LocalFree(args);
 }
 
 ZCommandLine::ZCommandLine(const ZStr& source) { Parse(source); }
@@ -74,4 +81,35 @@ bool ZCommandLine::GetFirstFileArg(ZStr& out) const {
     return true;
   }
   return false;
+}
+
+void AppendCommandLineArgument(ZStr& line, const ZStr& arg) {
+  if (!line.IsEmpty()) line.AppendChar(' ', kCodeAnsi);
+  bool plain = !arg.IsEmpty();
+  for (int32_t i = 1; plain && i <= arg.CharCount(); ++i) {
+    const ZCodedChar c = ZStr::CharAt(arg, i);
+    plain = !(c.code == kCodeAnsi && (c.value == ' ' || c.value == '\t' || c.value == '\n' || c.value == '\v' ||
+                                      c.value == '"'));
+  }
+  if (plain) {
+    arg.AppendTo(line);
+    return;
+  }
+  line.AppendChar('"', kCodeAnsi);
+  int32_t backslashes = 0;
+  for (int32_t i = 1; i <= arg.CharCount(); ++i) {
+    const ZCodedChar c = ZStr::CharAt(arg, i);
+    if (c.code == kCodeAnsi && c.value == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled and the quote escaped; elsewhere they stand.
+    const bool quote = c.code == kCodeAnsi && c.value == '"';
+    for (int32_t k = 0; k < (quote ? 2 * backslashes + 1 : backslashes); ++k) line.AppendChar('\\', kCodeAnsi);
+    backslashes = 0;
+    line.AppendChar(c.value, c.code);
+  }
+  // Before the closing quote they are doubled too.
+  for (int32_t k = 0; k < 2 * backslashes; ++k) line.AppendChar('\\', kCodeAnsi);
+  line.AppendChar('"', kCodeAnsi);
 }

@@ -7,7 +7,7 @@
 
 class ZCommandLine {
  public:
-  // Takes the process's command line (GetCommandLineA) as text of the ANSI code page.
+  // Takes the process's command line (GetCommandLineW), split by CommandLineToArgvW.
   ZCommandLine();
   // A command line given as text (the tests and the launcher hand-shake).
   explicit ZCommandLine(const ZStr& text);
@@ -24,3 +24,9 @@ class ZCommandLine {
   ZStr text;
   int32_t count = 0;
 };
+
+// Appends one argument to a command line (a blank first unless the line is empty), quoted so
+// that the documented splitting (CommandLineToArgvW, CreateProcessW) reads it back unchanged:
+// quotes around an argument that is empty or holds blanks or quotes, a backslash before each
+// quote, and the backslashes before a quote or the closing quote doubled.
+void AppendCommandLineArgument(ZStr& line, const ZStr& arg);

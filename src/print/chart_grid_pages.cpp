@@ -250,7 +250,7 @@ void ZPrintDEZ::DrawBeadMarks(ZPrintDC* pdc, ZPrintDEZ_Settings* s) {
   ZPagePens pens(pdc);
   pens.UsePen(0.1, kBlack);
   pens.UseBrush(kBlack);
-  pdc->m_text.m_faceSetNumber = 1;
+  pdc->m_text.m_faceSetNumber = 0;  // the colour table's set, so that grid and table marks match
   const bool contrast = (m_printFlags & kPrintFill) != 0;
   const double mi = s->markInset;
   ForEachBead(view, *s, [&](const TileBead& b) {
@@ -268,7 +268,7 @@ void ZPrintDEZ::DrawThreadMarks(ZPrintDC* pdc, ZPrintDEZ_Settings* s) {
   ZPagePens pens(pdc);
   pens.UsePen(0.1, kBlack);
   pens.UseBrush(kBlack);
-  pdc->m_text.m_faceSetNumber = 1;
+  pdc->m_text.m_faceSetNumber = 0;  // the colour table's set, so that grid and table marks match
   const bool contrast = (m_printFlags & kPrintFill) != 0;
   const ZRect& t = s->tile;
   const double cw = s->cellWidth, ch = s->cellHeight;

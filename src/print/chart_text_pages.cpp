@@ -118,24 +118,22 @@ void ZPrintDEZ::DrawInfo(ZPrintDC* pdc, ZPrintDEZ_Settings* s, double* x, double
   m_heightInCells = h;
 
   ZStr lines[5];
-  ZStr& count = lines[0];
-  if (s->chartKind == 0) {
-    count = ChooseUiText("Stitch Count: ", "目数: 横 ");
+  // Count: width and height in stitches or beads; the Japanese twin puts its count words after
+  // the numbers.
+  auto countLine = [&](ZStr heading, ZStr afterWidth, ZStr afterHeight) {
+    ZStr& count = lines[0];
+    count = heading;
     AppendInt(count, w);
-    ChooseUiText("w ", " 目 ").AppendTo(count);
+    afterWidth.AppendTo(count);
     count.PutText("x", 1);
     ChooseUiText(" ", " 縦 ").AppendTo(count);
     AppendInt(count, h);
-    ChooseUiText("h", " 目").AppendTo(count);
-  } else if (s->chartKind == 1) {
-    count = ChooseUiText("Count: ", "ビーズ数: 横 ");
-    AppendInt(count, w);
-    ChooseUiText("w ", " 個 ").AppendTo(count);
-    count.PutText("x", 1);
-    ChooseUiText(" ", " 縦 ").AppendTo(count);
-    AppendInt(count, h);
-    ChooseUiText("h", " 段").AppendTo(count);
-  }
+    afterHeight.AppendTo(count);
+  };
+  if (s->chartKind == 0)
+    countLine(ChooseUiText("Stitch Count: ", "目数: 横 "), ChooseUiText("w ", " 目 "), ChooseUiText("h", " 目"));
+  else if (s->chartKind == 1)
+    countLine(ChooseUiText("Count: ", "ビーズ数: 横 "), ChooseUiText("w ", " 個 "), ChooseUiText("h", " 段"));
   ZStr& size = lines[1];
   size = ChooseUiText("Finished Size: ", "仕上がりサイズ: ");
   AppendReal(size, "%3.2f", m_finishedWidth);
@@ -263,7 +261,6 @@ void ZPrintDEZ::DrawColourTable(ZPrintDC* pdc, ZPrintDEZ_Settings* s, double* y,
             pdc->SetMarkCell(t.Width(), t.Height());
             pdc->DrawMark(item->markCode | 0x2000, t.x0, t.y0);
           } else {
-            pdc->m_text.m_faceSetNumber = 1;
             const ZCodedChar ch = MarkCharacter(item->markCode, item->markFontKind);
             ZStr text;
             text.AppendChar(ch.value, ch.code);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,9 +18,11 @@
 #include "canvas/rgb_png.h"
 #include "canvas/shape.h"
 #include "chart/chart_file.h"
+#include "chart/chart_password.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "platform/gdiplus.h"
+#include "platform/win32/ole.h"
 #include "toolkit/message_box_answers.h"
 #include "toolkit/zstr_text.h"
 #include "ui_test_support.h"
@@ -31,6 +35,11 @@ namespace T = tavelo::platform::testing;
 namespace A = message_box_answers;
 namespace fs = std::filesystem;
 
+inline std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class MainWindowTest : public ui_test::UiTest {
  protected:
   void SetUp() override {
@@ -38,6 +47,8 @@ class MainWindowTest : public ui_test::UiTest {
     Gdiplus::GdiplusStartupInput input;
     ASSERT_EQ(Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr), Gdiplus::Ok);
     A::Clear();
+    // The drop target, as the start-up's OLE start makes it.
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
     InitSettingsPaths(ZStr());
     DeleteFilePath(ZStr(MakeSettingsPathFormatter(kSettingsFile)));
     SetAppNameAndMutex(ZStr("Tavelo"));
@@ -53,16 +64,20 @@ class MainWindowTest : public ui_test::UiTest {
     fs::remove_all(m_dir, ec);
     SetMainFrameWindow(nullptr);
     ReleaseInstanceLock();
+    OleUninitialize();
     UiTest::TearDown();
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
   }
-  // The window as ZMyApp::Init makes it, shown; `args` are the command line's.
+  // The window as ZMyApp::Init makes it, shown; `args` are the command line's. W may be a
+  // ZMyWin that watches its own messages.
+  template <class W = ZMyWin>
   void Open(std::vector<std::string> args = {}) {
     args.insert(args.begin(), std::string(TAVELO_TEST_BIN) + "/tavelo");
     T::SetProgramStart(std::string(TAVELO_TEST_BIN) + "/tavelo", args);
-    m_form = std::make_unique<ZForm<ZMyWin>>();
-    ASSERT_TRUE(m_form->Create(nullptr, 0));
-    w = m_form->Get();
+    auto form = std::make_unique<ZForm<W>>();
+    ASSERT_TRUE(form->Create(nullptr, 0));
+    w = form->Get();
+    m_form = std::move(form);
     m_form->Show();
     T::RunUntilIdle();
   }
@@ -78,6 +93,24 @@ class MainWindowTest : public ui_test::UiTest {
     w = nullptr;
   }
   std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+  // The comment's rows joined by '\n'.
+  std::string CommentText() const {
+    ZList<ZStr> rows;
+    w->m_comment.GetRowTexts(rows);
+    std::string text;
+    for (const ZListNode* node = rows.first; node; node = node->next) {
+      if (node != rows.first) text += '\n';
+      text += app_test::Readable(*static_cast<const ZStr*>(node->element));
+    }
+    return text;
+  }
+  std::string Caption() const {
+    WCHAR text[512] = {};
+    GetWindowTextW(w->Handle(), text, 512);
+    ZStr s;
+    WideToStr(s, text);
+    return app_test::Readable(s);
+  }
 
   // The inner client point of a child in screen coordinates.
   static POINT ScreenPoint(ZWin0& child, int x, int y) {
@@ -134,7 +167,7 @@ class MainWindowTest : public ui_test::UiTest {
 
   ULONG_PTR m_gdiplusToken = 0;
   fs::path m_dir;
-  std::unique_ptr<ZForm<ZMyWin>> m_form;
+  std::unique_ptr<ZFormClass> m_form;
   ZMyWin* w = nullptr;
 };
 

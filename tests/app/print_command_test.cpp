@@ -103,7 +103,10 @@ TEST_F(PrintCommand, ANewChartPreviewsOnA4OrLetter) {
     SCOPED_TRACE(language);
     app_test::UiLanguage ui(language);
     Open();
-    w->MakeBlankChart(20, 20);
+    // As New makes it.
+    w->ResetChartInfo(w->m_chart.CellSize(), 20, 20);
+    w->MakeBlankChart(40, 40);
+    w->RefreshAfterLoad(false, true, false);
     ZPreviewDEZ* p = Print();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Printer().CurrentPaper(), language == kUiJapanese ? DMPAPER_A4 : DMPAPER_LETTER);

@@ -253,10 +253,11 @@ TEST_F(FilterProgressTest, ACloseOrClickMidFilterWaitsTillTheFilterIsDone) {
   ASSERT_TRUE(window.target && window.source);
   // The last row reads source row 399 twice; column 3 spans columns 3 and 4.
   EXPECT_EQ(window.target->GetColor(3, 799), RGB(105, 399 % 256, 1));
-  // The posted close waited for the main loop; the input went with the filter.
+  // The posted close and the close button waited for the main loop; the input went with the
+  // filter.
   window.onProgress = nullptr;
   T::RunUntilIdle();
-  EXPECT_EQ(window.closeRequests, 1);
+  EXPECT_EQ(window.closeRequests, 2);
   EXPECT_EQ(window.clicks, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/command_line.h"
 #include "found_test_util.h"
+#include "platform/testing.h"
 
 using found_test::Bytes;
 using found_test::Str;
@@ -40,4 +41,38 @@ TEST(ZCommandLine, ArgumentsAndOptions) {
   ZCommandLine mine;  // the real command line of this test program
   mine.GetArg(0, out);
   EXPECT_NE(Bytes(out).find("tests_foundation"), std::string::npos);
+}
+
+TEST(ZCommandLine, QuotedArgumentsReadBackUnchanged) {
+  struct Case {
+    const char* arg;
+    const char* quoted;
+  } cases[] = {{"plain", "plain"},
+               {"two words", "\"two words\""},
+               {"", "\"\""},
+               {"a\"b", "\"a\\\"b\""},
+               {"tail\\", "tail\\"},
+               {"sp tail\\", "\"sp tail\\\\\""},
+               {"x\\\"y", "\"x\\\\\\\"y\""},
+               {"-Ljpn", "-Ljpn"}};
+  for (const Case& c : cases) {
+    ZStr line;
+    AppendCommandLineArgument(line, Str(c.arg));
+    EXPECT_EQ(Bytes(line), c.quoted) << c.arg;
+  }
+  ZStr line(Str("prog"));
+  AppendCommandLineArgument(line, Str("/d/a \" -Ljpn \"b.tvcht"));
+  EXPECT_EQ(Bytes(line), "prog \"/d/a \\\" -Ljpn \\\"b.tvcht\"");
+}
+
+TEST(ZCommandLine, TheProcessLineIsSplitAsItWasQuoted) {
+  // A file name holding quotes and "-L" stays one argument and no option.
+  tavelo::platform::testing::SetProgramStart("/opt/t/tavelo", {"/opt/t/tavelo", "/d/a\" -Ljpn \"b.tvcht"});
+  ZCommandLine cl;
+  EXPECT_EQ(cl.count, 1);
+  ZStr out;
+  EXPECT_FALSE(cl.GetOption('L', kCodeAnsi, out));
+  ASSERT_TRUE(cl.GetFirstFileArg(out));
+  EXPECT_EQ(Bytes(out), "/d/a\" -Ljpn \"b.tvcht");
+  tavelo::platform::testing::SetProgramStart("", {});
 }

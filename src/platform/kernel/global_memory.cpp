@@ -79,6 +79,11 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
   return nullptr;
 }
 
+HLOCAL WINAPI LocalFree(HLOCAL hMem) {
+  if (!hMem) return nullptr;
+  return GlobalFree(hMem);
+}
+
 SIZE_T WINAPI GlobalSize(HGLOBAL hMem) {
   std::lock_guard lock(g_mutex);
   Block* block = Find(hMem);

@@ -23,7 +23,7 @@
 
 namespace tavelo::platform {
 
-enum class ObjectKind { kFile, kFind, kThread, kMutex, kEvent, kMapping, kPrinter, kOther };
+enum class ObjectKind { kFile, kFind, kThread, kMutex, kEvent, kMapping, kProcess, kPrinter, kOther };
 
 class KernelObject {
  public:

@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/file_util.h"
+#include "platform/kernel/process.h"
 #include "platform/kernel/utf.h"
 #include "platform/registry/association.h"
 #include "platform/shell/spawn.h"
@@ -195,6 +197,37 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWS
   return OpenDocument(operation ? Utf16ToUtf8(reinterpret_cast<const char16_t*>(operation)) : "", PathFromWide(file),
                       parameters ? Utf16ToUtf8(reinterpret_cast<const char16_t*>(parameters)) : "",
                       directory ? PathFromWide(directory) : "");
+}
+
+LPWSTR* WINAPI CommandLineToArgvW(LPCWSTR lpCmdLine, int* pNumArgs) {
+  if (!pNumArgs) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::vector<std::u16string> args;
+  if (lpCmdLine && *lpCmdLine) {
+    args = SplitCommandLine(reinterpret_cast<const char16_t*>(lpCmdLine));
+  } else {
+    WCHAR module[4096];
+    const DWORD n = GetModuleFileNameW(nullptr, module, 4096);
+    args.emplace_back(reinterpret_cast<const char16_t*>(module), n < 4096 ? n : 0);
+  }
+  size_t chars = 0;
+  for (const std::u16string& a : args) chars += a.size() + 1;
+  const size_t table = (args.size() + 1) * sizeof(LPWSTR);
+  auto* block = static_cast<uint8_t*>(GlobalAlloc(GMEM_FIXED, table + chars * sizeof(WCHAR)));
+  if (!block) return nullptr;
+  auto** pointers = reinterpret_cast<LPWSTR*>(block);
+  auto* text = reinterpret_cast<WCHAR*>(block + table);
+  for (size_t i = 0; i < args.size(); ++i) {
+    pointers[i] = text;
+    std::memcpy(text, args[i].data(), args[i].size() * sizeof(WCHAR));
+    text += args[i].size();
+    *text++ = 0;
+  }
+  pointers[args.size()] = nullptr;
+  *pNumArgs = static_cast<int>(args.size());
+  return pointers;
 }
 
 void WINAPI SHChangeNotify(LONG event_id, UINT flags, LPCVOID item1, LPCVOID item2) {
