@@ -111,10 +111,12 @@ bool ZPreview_Image::RenderPage() {
   const int32_t pageW = PreviewPixels(paperW, job.zoom), pageH = PreviewPixels(paperH, job.zoom);
   // 4. A new image only when the size changes; no memory for it shows the surround and why.
   const ZSize size = GetImageSize();
-  if (size.w != pageW + 20 || size.h != pageH + 20) {
+  // A bitmap beyond what a canvas takes (a large paper at a high zoom) counts as no memory.
+  const bool tooLarge = static_cast<int64_t>(pageW + 20) * (pageH + 20) > kMaxCanvasPixels;
+  if (tooLarge || size.w != pageW + 20 || size.h != pageH + 20) {
     // 32 bits, the form GDI+ draws on directly (a 24-bit page would be copied for it and read
     // back after every text and mark).
-    if (!CreateImage(pageW + 20, pageH + 20, 32)) {
+    if (tooLarge || !CreateImage(pageW + 20, pageH + 20, 32)) {
       ShowSurroundOnly(Text("There is not enough memory to show the page at this zoom.\nChoose a smaller zoom.",
                             "この倍率でページを表示するためのメモリーが足りません。\n小さい倍率を選んでください。"));
       return false;

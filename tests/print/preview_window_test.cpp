@@ -187,6 +187,22 @@ TEST_F(PreviewTest, ZoomRowsPagesAndTheRenderedPage) {
   EXPECT_EQ(p->Job().currentPage, 1);
 }
 
+TEST_F(PreviewTest, APageTooLargeForMemoryShowsTheSurroundAndWhy) {
+  ZPreview* p = OpenPreview();
+  ASSERT_TRUE(p->OpenPrinter(ZStr("Print to PDF")));
+  p->SetPaperCode(DMPAPER_A2 * 16);  // 420 x 594 mm
+  p->m_zoomList.SelectRow(kZoomRowCount, true);  // 600 %
+  T::RunUntilIdle();
+  EXPECT_EQ(p->Job().zoom, 600);
+  EXPECT_EQ(p->Canvas().GetImageSize().w, 0);
+  EXPECT_EQ(StrToUtf8(p->Canvas().m_message),
+            "There is not enough memory to show the page at this zoom.\nChoose a smaller zoom.");
+  p->m_zoomList.SelectRow(8, true);  // 100 %
+  T::RunUntilIdle();
+  EXPECT_EQ(p->Canvas().GetImageSize().w, PreviewPixels(420, 100) + 20);
+  EXPECT_TRUE(p->Canvas().m_message.IsEmpty());
+}
+
 TEST_F(PreviewTest, ViewModeOutsideOneToSevenIsSpecified) {
   Store("ViewMode", "10");
   ZPreview* p = OpenPreview();
