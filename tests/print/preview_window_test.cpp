@@ -142,6 +142,9 @@ TEST_F(PreviewTest, PrinterDetailOfATestPrinter) {
             "DPI(X,Y) = (600,600) dpi\n"
             "Color = C (M:mono C:Color)\n"
             "\n");
+  p->m_tabs.SelectPage(2);
+  T::RunUntilIdle();
+  ExpectMatchesReference(*p, "preview_detail");
 }
 
 TEST_F(PreviewTest, ZoomRowsPagesAndTheRenderedPage) {
