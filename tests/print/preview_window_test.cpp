@@ -124,6 +124,37 @@ TEST_F(PreviewTest, PaperCodeChoosesPaperAndOrientation) {
   EXPECT_EQ(row, 1);
 }
 
+TEST_F(PreviewTest, SetupTakesThePrintersChoiceAndLaysOutAgain) {
+  ZPreview* p = OpenPreview();
+  p->SetPaperCode(144);
+  T::RunUntilIdle();
+  p->GoToPage(2);
+  const int layouts = m_pages.layouts;
+  // Letter, landscape, monochrome in the printer's dialog.
+  ST::QueueSettingsAnswer({true, DMPAPER_LETTER, DMORIENT_LANDSCAPE, DMCOLOR_MONOCHROME});
+  p->OnCommand(kPreviewSetupId, kCodeClick, nullptr);
+  T::RunUntilIdle();
+  ASSERT_EQ(ST::SettingsDialogs().size(), 1u);
+  int row = 0;
+  ASSERT_TRUE(p->m_paperList.GetSelection(&row));
+  EXPECT_EQ(StrToUtf8(p->m_paperList.List().GetItem(row)->m_keyText), "1");
+  ASSERT_TRUE(p->m_orientationList.GetSelection(&row));
+  EXPECT_EQ(row, 2);
+  EXPECT_FALSE(p->m_color.IsChecked());
+  EXPECT_EQ(Setting("Color"), "0");
+  EXPECT_GT(m_pages.layouts, layouts);
+  EXPECT_EQ(p->Job().currentPage, 1);
+  double w = 0, h = 0;
+  p->Printer().GetPaperSize(&w, &h);
+  EXPECT_NEAR(w, 279.4, 0.1);
+  // Cancelled: nothing changes.
+  ST::QueueSettingsAnswer({false, DMPAPER_A4, DMORIENT_PORTRAIT, DMCOLOR_COLOR});
+  p->OnCommand(kPreviewSetupId, kCodeClick, nullptr);
+  T::RunUntilIdle();
+  p->Printer().GetPaperSize(&w, &h);
+  EXPECT_NEAR(w, 279.4, 0.1);
+}
+
 TEST_F(PreviewTest, PrinterDetailOfATestPrinter) {
   ZPreview* p = OpenPreview();
   p->SetPaperCode(144);
