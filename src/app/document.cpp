@@ -120,6 +120,17 @@ bool ZMyWin::SaveChart() {
   return WriteChartFile(m_documentPath);
 }
 
+bool ConfirmOverwrite(const ZStr& path) {
+  if (!PathExists(path)) return true;
+  ZStr text = ChooseUiText("The file already exists. Do you want to overwrite?",
+                           "同じ名前のファイルがあります。\n上書きしますか?");
+  text.PutText("\n", 1);
+  ChooseUiText("File name=", "ファイル名=").AppendTo(text);
+  path.AppendTo(text);
+  text.PutText("  ", 1);
+  return ShowMessageBox(nullptr, kMsgBoxYesNo, text, ChooseUiText("Save As", "名前を付けて保存")) == kMsgBoxAnswerYes;
+}
+
 bool ZMyWin::SaveChartAs() {
   if (m_noChart || m_viewOnly) return false;
   ZStr folder;
@@ -134,18 +145,8 @@ bool ZMyWin::SaveChartAs() {
   dialog.m_overwritePrompt = false;
   if (!dialog.RunSave(folder, name)) return false;
   const ZStr path = WithChartExtension(dialog.m_fileName);
-  if (PathExists(path)) {
-    ZStr text = ChooseUiText("The file already exists. Do you want to overwrite?",
-                             "同じ名前のファイルがあります。\n上書きしますか?");
-    text.PutText("\n", 1);
-    ChooseUiText("File name=", "ファイル名=").AppendTo(text);
-    path.AppendTo(text);
-    text.PutText("  ", 1);
-    // Declining writes nothing, and nothing is saved: the save prompt's caller must keep the
-    // chart.
-    if (ShowMessageBox(nullptr, kMsgBoxYesNo, text, ChooseUiText("Save As", "名前を付けて保存")) != kMsgBoxAnswerYes)
-      return false;
-  }
+  // Declining writes nothing, and nothing is saved: the save prompt's caller must keep the chart.
+  if (!ConfirmOverwrite(path)) return false;
   m_documentPath = path;
   const bool written = WriteChartFile(path);
   UpdateTitle(false);

@@ -123,6 +123,8 @@ void ZMyWin::ImportCommand() {
 // ---- Preview/Print ----
 
 void ZMyWin::PrintCommand() {
+  // A preview already open keeps its finished image: nothing to do.
+  if (m_previewForm.Window()) return;
   // 1.
   SetWaitCursor();
   SetMenuState(1, kCmdPrint, false);

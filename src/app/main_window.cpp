@@ -14,6 +14,8 @@ ZMyWin::ZMyWin() {
 }
 
 ZMyWin::~ZMyWin() {
+  // The preview prints through this window's chart view.
+  m_previewForm.Close();
   if (GetMainFrameWindow() == this) SetMainFrameWindow(nullptr);
 }
 

@@ -12,6 +12,8 @@
 // chart_notifications.cpp (the children's reports), command_call_points.cpp (the commands whose
 // dialogs live with the chart commands), chart_render.cpp (the chart drawn into an image), chart_file_io.cpp (writing and
 // reading chart files), document.cpp (new, blank and closed charts, the save prompt, saving),
+// colour_list_command.cpp (the colour-list file), print_command.cpp (Preview/Print and the
+// preview's closing),
 // current_colour_ops.cpp (drawing colour, palette look-ups, the palette search and loading, the
 // cloth colour), colour_operations.cpp (the used-colour list's edits), colour_recount.cpp
 // (recount, rebuild, totals), colour_history.cpp (step names, Undo and Redo, the Undo and Paste
@@ -24,6 +26,7 @@
 #include "app/stitch_palette.h"
 #include "canvas/image_filters.h"
 #include "chart/stitch.h"
+#include "print/chart_printer.h"
 #include "foundation/mixed_string.h"
 #include "toolkit/app_frame.h"
 #include "toolkit/button.h"
@@ -40,6 +43,7 @@
 #include "toolkit/text_editor.h"
 #include "toolkit/toolbar.h"
 #include "toolkit/undo.h"
+#include "window/form.h"
 
 class ZColourMap;
 class ZDIB;
@@ -74,6 +78,10 @@ double PreviewMeshSize(int32_t storedTenths);
 
 // The error box of a temporary file that could not be made: "System Error", the code, a name.
 void ShowTempFileError(int32_t code, const ZStr& name);
+
+// When the file exists, the question "Save As" with Yes and No and no owner; true when the file
+// may be written (it does not exist, or the answer was Yes).
+bool ConfirmOverwrite(const ZStr& path);
 
 class ZMyWin : public ZAppFrame_W {
  public:
@@ -160,6 +168,11 @@ class ZMyWin : public ZAppFrame_W {
   void AskSaveChanges(bool* cancel);
   bool SaveChart();
   bool SaveChartAs();
+  // The colour-list file (colour_list_command.cpp): the command asks for a name and writes the
+  // file, returning whether a name was chosen; the writer is false when the file could not be
+  // written.
+  bool SaveColourList();
+  bool WriteColourList(const ZStr& path);
 
   // ---- File commands (file_commands.cpp) ----
   // Import (105): the image chosen, then ImportImage.
@@ -192,13 +205,12 @@ class ZMyWin : public ZAppFrame_W {
   void ApplyStamp();
 
   // ---- Commands whose dialogs live with the chart commands (command_call_points.cpp) ----
-  // Export (106), Option (981), the chart commands (309, 601, 602, 604, 605, 612, 613), Save
-  // Colour List (982) and the print preview's window.
+  // Export (106), Option (981) and the chart commands (309, 601, 602, 604, 605, 612, 613).
   void ExportCommand();
   void OptionsCommand();
   void ChartCommand(int id);
-  void SaveColourList();
-  // Opens the print preview for the chart; false when it could not be opened.
+  // The print preview's window (print_command.cpp): the chart print preview over this window
+  // with the chart's print settings; false when it could not be opened (or one is open).
   bool OpenPrintPreview();
   // The preview form's report that it closed (209, code 1): StorePreviewSettings with its
   // settings, the form closed.
@@ -307,6 +319,10 @@ class ZMyWin : public ZAppFrame_W {
   int32_t m_totalStitches = 0;
   // Names of the undo steps ("IMG:", "CLT:", "MKT:"), with the current step's name.
   ZUndoTextList m_stepNames;
+  // The chart page printer and the print preview's form (gone first: the preview prints
+  // through the printer and the chart view).
+  ZPrintDEZ m_printBody;
+  ZFormClass m_previewForm;
 
   // The recording of a step that touches several histories (the line layer's Change Color too).
   // Pushes a step name when recording, continued or not.

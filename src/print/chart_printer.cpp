@@ -49,6 +49,8 @@ ZPrintDEZ::ZPrintDEZ() : m_columnBounds{0, 0}, m_rowBounds{0, 0} {}
 ZPrintDEZ::~ZPrintDEZ() = default;
 
 void ZPrintDEZ::TakeChartValues() {
+  // A new preview of the chart: its Beads Procedure is built afresh.
+  m_procedureBuiltFor = nullptr;
   m_chartValues.commentLines.Clear();
   m_chartValues.finishedImage = nullptr;
   if (!m_chartView) return;
@@ -214,7 +216,15 @@ bool ZPrintDEZ::LayoutPages(ZGdiplusMode*, ZPrinter* printer, ZPrintJob* job) {
   m_firstProcedurePage = m_lastProcedurePage = 0;
   if ((m_printFlags & kPrintBeadsTable) && m_procedureLines) {
     m_runsPerProcedureLine = std::max(1, TruncateToInt((gridW - 20 - 6) / 8.5));
-    m_chartView->BuildBeadsProcedure(m_runsPerProcedureLine);
+    // Every margin keystroke lays out again: the lines are built again only when the chart,
+    // its direction or the runs a line changed (the same lines would come out).
+    if (m_procedureBuiltFor != m_chartView || m_procedureBuiltRuns != m_runsPerProcedureLine ||
+        m_procedureBuiltDirection != m_chartView->m_procedureDirection) {
+      m_chartView->BuildBeadsProcedure(m_runsPerProcedureLine);
+      m_procedureBuiltFor = m_chartView;
+      m_procedureBuiltRuns = m_runsPerProcedureLine;
+      m_procedureBuiltDirection = m_chartView->m_procedureDirection;
+    }
     const int32_t lines = m_procedureLines->Count();
     if (lines > 0) {
       m_firstProcedurePage = lastPage + 1;

@@ -170,6 +170,10 @@ class ZPrintDEZ : public ZPrintBody {
   int32_t m_tableRowsPerPage = 0;
   double m_tableRowsPerColumnNext = 0;
   ZPrintDEZ_ChartValues m_chartValues;
+  // The chart, runs a line and direction the procedure lines were last built for.
+  const ZStitch* m_procedureBuiltFor = nullptr;
+  int32_t m_procedureBuiltRuns = 0;
+  int32_t m_procedureBuiltDirection = -1;
 
   int32_t PageColumns() const { return static_cast<int32_t>(m_columnBounds.size()) - 1; }
   int32_t PageRows() const { return static_cast<int32_t>(m_rowBounds.size()) - 1; }

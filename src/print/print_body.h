@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "canvas/shape.h"
 #include "foundation/mixed_string.h"
@@ -17,6 +18,7 @@
 class ZDIB;
 class ZPrintBody;
 class ZPrinter;
+struct ZPrintRunReport;
 
 // Request phases.
 enum : int32_t {
@@ -39,6 +41,11 @@ struct ZPrintJob {
     dc = nullptr;
     graphics = nullptr;
   }
+  // The print run (print_run.h): the page range on the printer, `onPage` told each page before
+  // it is printed; the report says what went through and which call was refused.
+  ZPrintRunReport Run(const std::function<void(int32_t page)>& onPage = {});
+  // One page on paper; false when the page did not go through.
+  bool PrintPage(int32_t page);
 
   int32_t phase = kPrintPhaseLayout;
   ZDC* dc = nullptr;

@@ -75,20 +75,34 @@ TEST_F(ExecutorTest, CopyWorksInAViewOnlyChartAndPasteDoesNot) {
   EXPECT_EQ(w->m_chart.m_viewFlags & kViewFloatingPresent, 0);
 }
 
-TEST_F(ExecutorTest, PrintWithoutAChartDoesNothingAndAPreviewThatCannotOpenGivesPrintBack) {
+TEST_F(ExecutorTest, PrintWithoutAChartDoesNothingAndThePreviewGivesPrintBack) {
   OpenIn(State::kNoChart);
   w->ExecuteCommand(kCmdPrint);
   EXPECT_EQ(w->m_chart.m_finishedImage, nullptr);
+  EXPECT_EQ(w->m_previewForm.Window(), nullptr);
   CloseWindow();
 
   OpenIn(State::kEditable);
   w->ExecuteCommand(kCmdPrint);
-  // No preview opened here: Print is enabled again, the picture dropped, the arrow back.
+  T::RunUntilIdle();
+  // The preview is open: Print waits for it, the picture is kept; a second Print does nothing.
+  ZWin* preview = w->m_previewForm.Window();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(w->IsMenuEnabled(kCmdPrint));
+  ZDIB* picture = w->m_chart.m_finishedImage.get();
+  EXPECT_NE(picture, nullptr);
+  w->ExecuteCommand(kCmdPrint);
+  EXPECT_EQ(w->m_previewForm.Window(), preview);
+  EXPECT_EQ(w->m_chart.m_finishedImage.get(), picture);
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
+  // Closed: Print is enabled again and the picture dropped.
+  preview->Close();
+  T::RunUntilIdle();
+  EXPECT_EQ(w->m_previewForm.Window(), nullptr);
   EXPECT_TRUE(w->IsMenuEnabled(kCmdPrint));
   ZToolBar* bar = w->ToolBarOf(kMainToolbarId);
   EXPECT_NE(bar->ItemAt(bar->FindCommand(kCmdPrint))->state & ZToolItemState::Enabled, 0);
   EXPECT_EQ(w->m_chart.m_finishedImage, nullptr);
-  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
 }
 
 TEST_F(ExecutorTest, ThePreviewsSettingsComeBackWithoutTheModifiedMark) {
