@@ -1,6 +1,6 @@
 // What the import benchmarks share: a photo-like 24-bit picture made here (a sky gradient,
-// shaded discs with hard edges, stripes of ground, a white box, noise), and a program started
-// with an argument vector and waited for.
+// shaded discs with hard edges, stripes of ground, a white box, noise), the Delica palette as the
+// import allows it, and a program started with an argument vector and waited for.
 #pragma once
 
 #include <spawn.h>
@@ -9,10 +9,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
+#include "canvas/image_files.h"
+#include "canvas/palette_window.h"
+#include "chart/palette_pack.h"
 #include "graphics/dib.h"
 
 extern char** environ;
@@ -54,6 +60,33 @@ inline void MakePhoto(ZDIB* photo, int width, int height) {
       row[3 * x] = static_cast<uint8_t>(std::clamp(b + n, 0.0, 255.0));
     }
   }
+}
+
+// The picture at width x height, saved as `file` of the image type.
+inline void MakePhotoFile(ZDIB* photo, int width, int height, const std::string& file, int32_t type) {
+  MakePhoto(photo, width, height);
+  int32_t status = 0;
+  if (!SaveImageFile(photo, bench_files::Path(file), type, &status)) std::fprintf(stderr, "cannot write %s\n", file.c_str());
+}
+
+// The data pack the build writes beside the program.
+inline std::string PackBesideProgram() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ZRV7316.DAT").string();
+}
+
+// The Delica palette as the import allows it, from `pack`, into `palette` and its colours; and
+// a PNG strip of those colours, one pixel each, as `stripFile` (convert's -remap picture).
+inline void LoadDelica(const std::string& pack, ZPalWin* palette, ZColTable* colours, const std::string& stripFile) {
+  palette->SetPlaneDepths(0);
+  palette->CreateGrid(1, 0, 0);
+  int32_t code = 0;
+  if (!ExtractPaletteDefinition(&code, bench_files::Path(pack), kPaletteDelica, palette, colours))
+    std::fprintf(stderr, "cannot read the Delica palette from %s (%d)\n", pack.c_str(), code);
+  ZDIB strip;
+  strip.AllocStorage(24, colours->Count(), 1);
+  for (int i = 1; i <= colours->Count(); ++i) strip.SetPixel(0, colours->ColourAt(i), i - 1);
+  int32_t status = 0;
+  SaveImageFile(&strip, bench_files::Path(stripFile), kImageTypePng, &status);
 }
 
 // The program named by args[0] (found on PATH) with exactly these arguments, no shell; true
