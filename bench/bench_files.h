@@ -1,11 +1,12 @@
 // Files of the benchmarks: a scratch folder of the run's own, removed at the end, paths as the
 // library takes them, and bytes written and flushed to the disk as the image files' save does
-// before the file takes its name.
+// before the file takes its name; libpng writing a bitmap so, to measure the save against.
 #pragma once
 
 #include <png.h>
 #include <unistd.h>
 
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "foundation/charset.h"
+#include "graphics/dib.h"
 
 namespace bench_files {
 
@@ -55,6 +57,34 @@ inline bool WriteFlushed(const std::string& path, const std::vector<uint8_t>& by
 inline void PngWriteToVector(png_structp png, png_bytep data, size_t n) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + n);
+}
+
+// libpng with its defaults, 8-bit bitmaps with their palette and 24-bit ones as RGB: the rows
+// into memory, then written and flushed as `path`.
+inline bool WritePngFlushed(const ZDIB& dib, const std::string& path) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, PngWriteToVector, nullptr);
+  const bool indexed = dib.m_bits == 8;
+  png_set_IHDR(png, info, dib.m_width, dib.m_height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette;
+  if (indexed) {
+    for (int i = 0; i < 256; ++i)
+      palette.push_back(png_color{dib.m_palette[i].rgbRed, dib.m_palette[i].rgbGreen, dib.m_palette[i].rgbBlue});
+    png_set_PLTE(png, info, palette.data(), 256);
+  }
+  png_write_info(png, info);
+  if (!indexed) png_set_bgr(png);
+  for (int y = 0; y < dib.m_height; ++y) png_write_row(png, dib.Row(y));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return WriteFlushed(path, out);
 }
 
 }  // namespace bench_files

@@ -4,9 +4,7 @@
 // written and flushed to the disk, as the image files' save does before the file takes its
 // name. After the benchmarks the ratios are printed (ours / libpng: 1.2 the goal).
 #include <benchmark/benchmark.h>
-#include <png.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -70,24 +68,7 @@ bool Ours(int32_t choice) {
 }
 
 // libpng with its defaults: the same rows, into memory, then written and flushed.
-bool Libpng(const ZDIB& dib) {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, bench_files::PngWriteToVector, nullptr);
-  png_set_IHDR(png, info, dib.m_width, dib.m_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_set_bgr(png);
-  for (int y = 0; y < dib.m_height; ++y) png_write_row(png, dib.Row(y));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return bench_files::WriteFlushed(D().out + ".direct.png", out);
-}
+bool Libpng(const ZDIB& dib) { return bench_files::WritePngFlushed(dib, D().out + ".direct.png"); }
 
 template <typename Work>
 void Run(benchmark::State& state, Work work) {

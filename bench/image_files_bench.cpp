@@ -126,31 +126,7 @@ bool LoadPngDirect(const std::string& path) {
   return PngDecodeDirect(ReadFile(path), &pixels, &rows);
 }
 
-bool SavePngDirect(const ZDIB& dib) {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, bench_files::PngWriteToVector, nullptr);
-  const bool indexed = dib.m_bits == 8;
-  png_set_IHDR(png, info, dib.m_width, dib.m_height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_color> palette;
-  if (indexed) {
-    for (int i = 0; i < 256; ++i)
-      palette.push_back(png_color{dib.m_palette[i].rgbRed, dib.m_palette[i].rgbGreen, dib.m_palette[i].rgbBlue});
-    png_set_PLTE(png, info, palette.data(), 256);
-  }
-  png_write_info(png, info);
-  if (!indexed) png_set_bgr(png);
-  for (int y = 0; y < dib.m_height; ++y) png_write_row(png, dib.Row(y));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return WriteFlushed(D().out + ".direct.png", out);
-}
+bool SavePngDirect(const ZDIB& dib) { return bench_files::WritePngFlushed(dib, D().out + ".direct.png"); }
 
 // ---- libjpeg directly
 
