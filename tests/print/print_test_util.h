@@ -1,8 +1,11 @@
 // What the printing tests share: the test printers of the spooler tests, GDI+ started as the
-// program starts it, and a printed job read back as a PDF file.
+// program starts it, a printed job read back as a PDF file, and the box of a word on its page.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 #include "platform/gdiplus.h"
 #include "platform/spool_test_util.h"
@@ -30,6 +33,22 @@ class PrintTest : public spool_test::SpoolTest {
       return "";
     }
     return SavePdf(ST::Jobs().back().pdf, name);
+  }
+  // The <word> tag pdftotext -bbox gives `word` on page 1 of the PDF file, its box in points
+  // from the page's top left; empty, and a failure, where the page has no such word.
+  static std::string WordTag(const std::string& pdf, const std::string& word) {
+    const std::string bbox = Poppler("pdftotext", {"-f", "1", "-l", "1", "-bbox", pdf, "-"});
+    const size_t at = bbox.find(">" + word + "<");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << bbox;
+      return "";
+    }
+    const size_t start = bbox.rfind("<word", at);
+    return bbox.substr(start, at - start);
+  }
+  // The attribute `name` (xMin, yMin, xMax, yMax) of a word tag.
+  static double TagValue(const std::string& tag, const char* name) {
+    return std::stod(tag.substr(tag.find(std::string(name) + "=\"") + std::strlen(name) + 2));
   }
 
  private:
