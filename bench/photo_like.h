@@ -66,7 +66,8 @@ inline void MakePhoto(ZDIB* photo, int width, int height) {
 inline void MakePhotoFile(ZDIB* photo, int width, int height, const std::string& file, int32_t type) {
   MakePhoto(photo, width, height);
   int32_t status = 0;
-  if (!SaveImageFile(photo, bench_files::Path(file), type, &status)) std::fprintf(stderr, "cannot write %s\n", file.c_str());
+  if (!SaveImageFile(photo, bench_files::Path(file), type, &status))
+    std::fprintf(stderr, "cannot write %s\n", file.c_str());
 }
 
 // The data pack the build writes beside the program.
