@@ -1,5 +1,6 @@
 // What the printing tests share: the test printers of the spooler tests, GDI+ started as the
-// program starts it, a printed job read back as a PDF file, and the box of a word on its page.
+// program starts it, a printed job read back as a PDF file, and the box of a word on its page;
+// and the windows of the tests that have them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,8 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/ui_colors.h"
 #include "platform/gdiplus.h"
 #include "platform/spool_test_util.h"
+#include "window/resource_library.h"
+#include "window/window_registry.h"
 
 namespace print_test {
 
@@ -53,6 +57,24 @@ class PrintTest : public spool_test::SpoolTest {
 
  private:
   ULONG_PTR token_ = 0;
+};
+
+// A printing test with windows: the embedded resources, the window registry, the trace log and
+// the colour scheme, set up after the printers and taken down before them.
+class PrintWindowTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    RegisterEmbeddedResources();
+    CreateWindowRegistry();
+    CreateTraceLog();
+    ApplyUiColorScheme();
+  }
+  void TearDown() override {
+    DeleteWindowRegistry();
+    FreeTraceLog();
+    PrintTest::TearDown();
+  }
 };
 
 }  // namespace print_test
