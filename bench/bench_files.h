@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -57,6 +58,20 @@ inline bool WriteFlushed(const std::string& path, const std::vector<uint8_t>& by
 inline void PngWriteToVector(png_structp png, png_bytep data, size_t n) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + n);
+}
+
+// libpng's read source: `size` bytes in memory, read on from `at`.
+struct PngMemoryInput {
+  const uint8_t* data;
+  size_t size, at;
+};
+
+// libpng's read function from the PngMemoryInput of its io pointer; an error past its end.
+inline void PngReadFromMemory(png_structp png, png_bytep out, size_t n) {
+  auto* in = static_cast<PngMemoryInput*>(png_get_io_ptr(png));
+  if (n > in->size - in->at) png_error(png, "short");
+  std::memcpy(out, in->data + in->at, n);
+  in->at += n;
 }
 
 // libpng with its defaults, 8-bit bitmaps with their palette and 24-bit ones as RGB: the rows

@@ -87,17 +87,6 @@ bool SaveOurs(const ZDIB& dib, const char* extension) {
 
 // ---- libpng directly: the file read whole, decoded from memory into a plain buffer
 
-struct PngInput {
-  const uint8_t* data;
-  size_t at, size;
-};
-void PngRead(png_structp png, png_bytep out, size_t n) {
-  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (n > in->size - in->at) png_error(png, "short");
-  std::memcpy(out, in->data + in->at, n);
-  in->at += n;
-}
-
 bool PngDecodeDirect(const std::vector<uint8_t>& file, std::vector<uint8_t>* pixels, std::vector<png_bytep>* rows) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -105,8 +94,8 @@ bool PngDecodeDirect(const std::vector<uint8_t>& file, std::vector<uint8_t>* pix
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  PngInput input{file.data(), 0, file.size()};
-  png_set_read_fn(png, &input, PngRead);
+  bench_files::PngMemoryInput input{file.data(), file.size(), 0};
+  png_set_read_fn(png, &input, bench_files::PngReadFromMemory);
   png_read_info(png, info);
   if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB) png_set_bgr(png);
   png_read_update_info(png, info);
