@@ -179,6 +179,8 @@ void ZMyWin::SetNoChartUi() {
   for (int id = kCmdToolSelect; id <= kCmdToolPick; ++id) EnableTool(kToolPaletteId, id, false);
   for (int id : {kCmdToolLineSelect, kCmdToolLineDraw, kCmdStamp}) EnableTool(kLinePaletteId, id, false);
   m_recountButton.Enable(false);
+  // Without a chart no colour can be picked either.
+  m_palette.Enable(false);
 }
 
 // ---- Tools ----

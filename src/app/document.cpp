@@ -88,6 +88,9 @@ void ZMyWin::CloseChart() {
   m_chart.ClearHistory();
   ResetChartInfo(kBeadUnits, 0, 0);
   MakeBlankChart(0, 0);
+  // The totals line would go on naming the closed chart's colours and beads.
+  Recount();
+  UpdateColourStatus();
   m_chart.SetModified(false);
   SetNoChartUi();
 }

@@ -198,7 +198,9 @@ void ZMyWin::CreateOptionPages() {
   m_stitchKinds.AddTextItem(Text("Line", "線"), ZStr());
   m_stitchKinds.SelectItem(1, 0, false);
   SelectStitchType(1);
-  // 13. The comment editor and its splitter, hidden; the editor read-only.
+  // 13. The comment editor and its splitter, hidden; the editor read-only. The comment is a
+  // text of many lines (the editor starts as a one-line field).
+  m_comment.SetEditMode(kEditModeText);
   m_comment.SetBorder(1);
   m_comment.m_flags &= static_cast<uint16_t>(~kFlagVisibleAtCreation);
   Place(m_comment, page, kCommentEditorId, ZRect{76, m_commentHeight - 6, 2, 2}, kTopFromBottom | kRight | kBottom);

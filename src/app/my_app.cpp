@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/product.h"
+#include "chart/chart_password.h"
 #include "foundation/charset.h"
 #include "foundation/command_line.h"
 #include "foundation/settings.h"
@@ -43,6 +44,8 @@ void ZMyApp::Init() {
   // 3. Interface colours (and with them the cursor library), then OLE.
   ApplyUiColorScheme();
   StartOle();
+  // The password hashing library; should it fail, setting a password says so when asked.
+  InitChartPasswords();
   // 4. The language option, before any text of the program is chosen.
   {
     ZCommandLine commandLine;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,9 +18,12 @@
 #include "canvas/rgb_png.h"
 #include "canvas/shape.h"
 #include "chart/chart_file.h"
+#include "chart/chart_password.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "platform/gdiplus.h"
+#include "platform/ole/testing.h"
+#include "platform/win32/ole.h"
 #include "toolkit/message_box_answers.h"
 #include "toolkit/zstr_text.h"
 #include "ui_test_support.h"
@@ -31,6 +36,23 @@ namespace T = tavelo::platform::testing;
 namespace A = message_box_answers;
 namespace fs = std::filesystem;
 
+inline std::string Utf8(const ZStr& s) { return StrToUtf8(s); }
+
+// Files dropped on a child window from another program.
+inline void DropFiles(ZWin0& child, const std::vector<std::string>& paths) {
+  namespace O = tavelo::platform::ole::testing;
+  POINT p{60, 60};
+  ClientToScreen(child.Handle(), &p);
+  O::DragEnterAt(p.x, p.y, paths);
+  O::DropAt(p.x, p.y);
+  T::RunUntilIdle();
+}
+
+inline std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class MainWindowTest : public ui_test::UiTest {
  protected:
   void SetUp() override {
@@ -38,6 +60,8 @@ class MainWindowTest : public ui_test::UiTest {
     Gdiplus::GdiplusStartupInput input;
     ASSERT_EQ(Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr), Gdiplus::Ok);
     A::Clear();
+    // The drop target, as the start-up's OLE start makes it.
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
     InitSettingsPaths(ZStr());
     DeleteFilePath(ZStr(MakeSettingsPathFormatter(kSettingsFile)));
     SetAppNameAndMutex(ZStr("Tavelo"));
@@ -53,6 +77,7 @@ class MainWindowTest : public ui_test::UiTest {
     fs::remove_all(m_dir, ec);
     SetMainFrameWindow(nullptr);
     ReleaseInstanceLock();
+    OleUninitialize();
     UiTest::TearDown();
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
   }
@@ -81,6 +106,31 @@ class MainWindowTest : public ui_test::UiTest {
     w = nullptr;
   }
   std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+  // The window with a small square chart read from the scratch folder; the chart's path.
+  std::string OpenWithChart(const char* comment = "A comment line") {
+    Open();
+    const std::string path = WriteChart("rose.tvcht", 8, 6, 0, 0, comment);
+    EXPECT_TRUE(w->ReadChartFile(ZStr(path.c_str())));
+    return path;
+  }
+  // The comment's rows joined by '\n'.
+  std::string CommentText() const {
+    ZList<ZStr> rows;
+    w->m_comment.GetRowTexts(rows);
+    std::string text;
+    for (const ZListNode* node = rows.first; node; node = node->next) {
+      if (node != rows.first) text += '\n';
+      text += app_test::Readable(*static_cast<const ZStr*>(node->element));
+    }
+    return text;
+  }
+  std::string Caption() const {
+    WCHAR text[512] = {};
+    GetWindowTextW(w->Handle(), text, 512);
+    ZStr s;
+    WideToStr(s, text);
+    return app_test::Readable(s);
+  }
 
   // The inner client point of a child in screen coordinates.
   static POINT ScreenPoint(ZWin0& child, int x, int y) {
