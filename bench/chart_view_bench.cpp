@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "canvas/image_files.h"
 #include "chart/stitch.h"
 #include "foundation/charset.h"
@@ -110,25 +111,8 @@ struct Stage {
   }
 };
 
-template <typename F>
-double SecondsPer(F f, int reps) {
-  double best = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) f();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / reps);
-  }
-  return best;
-}
-
-double MemcpySeconds(size_t bytes) {
-  std::vector<uint8_t> from(bytes, 1), to(bytes);
-  return SecondsPer([&] {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-  }, 20);
-}
+using bench_timing::MemcpySeconds;
+using bench_timing::SecondsPer;
 
 void RunRedraw(benchmark::State& state, int magnification, double zoom, uint16_t flags) {
   static Stage* stage = new Stage();  // one chart for every run

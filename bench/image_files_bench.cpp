@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "canvas/image_files.h"
 #include "foundation/charset.h"
 #include "graphics/dib.h"
@@ -277,14 +278,7 @@ IMAGE_BENCH(BM_SavePlaneLibpng);
 // The best of a few runs, in seconds.
 template <typename Work>
 double Best(Work work) {
-  double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    best = std::min(best, d.count());
-  }
-  return best;
+  return bench_timing::SecondsPer(work, 1);
 }
 
 void Ratio(const char* what, double ours, double theirs) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "canvas/image_files.h"
 #include "canvas/image_filters.h"
 #include "canvas/palette_window.h"
@@ -156,16 +157,10 @@ BENCHMARK(BM_ImportOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 BENCHMARK(BM_ImportConvert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportConvertNoDither)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The best of a few runs, in seconds.
 template <typename Work>
 double Best(Work work) {
-  double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    best = std::min(best, d.count());
-  }
-  return best;
+  return bench_timing::SecondsPer(work, 1);
 }
 
 // sRGB 0..255 to CIELAB (D65).

@@ -10,6 +10,11 @@
 #include "canvas/shape_set.h"
 #include "foundation/geometry.h"
 
+ZRect ZRealRect::ToRect() const {
+  return ZRect{TruncateToInt(x0), TruncateToInt(y0), TruncateToInt(x1),
+               TruncateToInt(y1)};
+}
+
 void ZRealRect::DivideBy(double d) {
   if (d == 0) return;
   x0 /= d;

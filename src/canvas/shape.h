@@ -109,6 +109,10 @@ struct ZRealRect {
 
   // Nothing for d = 0.
   void DivideBy(double d);
+  double Width() const { return x1 > x0 ? x1 - x0 : x0 - x1; }
+  double Height() const { return y1 > y0 ? y1 - y0 : y0 - y1; }
+  // The four values truncated toward zero.
+  ZRect ToRect() const;
 };
 
 struct ZShapeFrame {

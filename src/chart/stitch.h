@@ -65,6 +65,9 @@ class ZStitch : public ZPBoxV {
   void ShowMarks(bool show);
   // What the overlay reads of the view now.
   ZOverlayView OverlayView();
+  // Rebuilds the Beads Procedure list (chart/beads_procedure.cpp): for every bead row, in the
+  // procedure direction, the runs of equal mark-table rows, at most `runsPerEntry` runs an entry.
+  void BuildBeadsProcedure(int32_t runsPerEntry);
 
   // The name of the first row of the referenced colour list with the colour; false (the text
   // emptied) without a list, without rows or without a match.

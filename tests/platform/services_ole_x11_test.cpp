@@ -25,7 +25,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include "xdnd_source.h"
+#include "x11_client.h"
 
 extern char** environ;
 
@@ -153,18 +153,7 @@ TEST(OleX11, DroppedFilesReachTheRegisteredTarget) {
         finished = true;
       if (e.type == SelectionRequest) {
         const std::string list = "file:///tmp/first%20chart.tvcht\r\nfile:///tmp/second.tvcht\r\n";
-        XChangeProperty(other, e.xselectionrequest.requestor, e.xselectionrequest.property, uri_list, 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(list.data()),
-                        static_cast<int>(list.size()));
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = e.xselectionrequest.requestor;
-        reply.xselection.selection = e.xselectionrequest.selection;
-        reply.xselection.target = e.xselectionrequest.target;
-        reply.xselection.property = e.xselectionrequest.property;
-        reply.xselection.time = e.xselectionrequest.time;
-        XSendEvent(other, e.xselectionrequest.requestor, False, NoEventMask, &reply);
-        XFlush(other);
+        xvfb_test::AnswerSelection(other, e.xselectionrequest, uri_list, list);
       }
     }
   };

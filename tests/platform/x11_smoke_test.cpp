@@ -35,7 +35,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 
-#include "xdnd_source.h"
+#include "x11_client.h"
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
@@ -170,29 +170,8 @@ class X11Smoke : public ::testing::Test {
   }
 
   // The program's native window, found the way another client would: by its title.
-  Window NativeByTitle(const char* title) {
-    Window root_ret = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    XQueryTree(other_, DefaultRootWindow(other_), &root_ret, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      if (XFetchName(other_, children[i], &name) && name) {
-        if (std::strcmp(name, title) == 0) found = children[i];
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
-
-  uint32_t ScreenPixel(int x, int y) {
-    XImage* image = XGetImage(other_, DefaultRootWindow(other_), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0xFFFFFFFF;
-    const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
+  Window NativeByTitle(const char* title) { return xvfb_test::NativeByTitle(other_, title); }
+  uint32_t ScreenPixel(int x, int y) { return xvfb_test::ScreenPixel(other_, x, y); }
 
   // Shows the frame with a red child and waits until the screen has both colours.
   void PaintAndRead(HWND top, uint32_t red, uint32_t blue) {
@@ -683,19 +662,7 @@ TEST_F(X11Smoke, DroppedFilesArriveAsLocalPaths) {
       if (e.type == ClientMessage && e.xclient.window == source) told.push_back(e.xclient);
       if (e.type == SelectionRequest) {
         const std::string list = "# dragged\r\nfile:///tmp/a%20b.txt\r\nfile:///tmp/c\r\nhttp://x/y\r\n";
-        XChangeProperty(other_, e.xselectionrequest.requestor, e.xselectionrequest.property,
-                        uri_list, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(list.data()),
-                        static_cast<int>(list.size()));
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = e.xselectionrequest.requestor;
-        reply.xselection.selection = e.xselectionrequest.selection;
-        reply.xselection.target = e.xselectionrequest.target;
-        reply.xselection.property = e.xselectionrequest.property;
-        reply.xselection.time = e.xselectionrequest.time;
-        XSendEvent(other_, e.xselectionrequest.requestor, False, NoEventMask, &reply);
-        XFlush(other_);
+        xvfb_test::AnswerSelection(other_, e.xselectionrequest, uri_list, list);
       }
     }
   };
@@ -760,15 +727,7 @@ TEST_F(X11Smoke, ClipboardManagerKeepsTheCopyAtExit) {
           XGetWindowProperty(m, manager, atom("KEPT"), 0, 1 << 20, True, AnyPropertyType, &type,
                              &format, &n, &after, &data);
           if (data) saved.assign(reinterpret_cast<char*>(data), n), XFree(data);
-          XEvent reply{};
-          reply.xselection.type = SelectionNotify;
-          reply.xselection.requestor = request.xselectionrequest.requestor;
-          reply.xselection.selection = request.xselectionrequest.selection;
-          reply.xselection.target = request.xselectionrequest.target;
-          reply.xselection.property = request.xselectionrequest.property;
-          reply.xselection.time = request.xselectionrequest.time;
-          XSendEvent(m, reply.xselection.requestor, False, NoEventMask, &reply);
-          XFlush(m);
+          xvfb_test::NotifySelection(m, request.xselectionrequest);
           fetching = false;
         }
       }

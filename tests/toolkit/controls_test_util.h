@@ -154,8 +154,7 @@ inline Picture Grab(HWND top, int left, int topY, int width, int height) {
   return p;
 }
 
-// 8-bit RGB, no interlace, every row with filter 0: the form written here (the chunks as the
-// mark glyph sheets write theirs).
+// 8-bit RGB, no interlace, every row with filter 0: the form the mark glyph sheets write.
 inline bool WritePng(const std::string& path, const Picture& p) {
   std::string raw;
   for (int y = 0; y < p.h; ++y) {
@@ -167,62 +166,15 @@ inline bool WritePng(const std::string& path, const Picture& p) {
       raw += static_cast<char>(v & 0xFF);
     }
   }
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-                static_cast<uLong>(raw.size()), 9) != Z_OK)
-    return false;
-  packed.resize(size);
-  using mark_png::Chunk;
-  using mark_png::PutBE32;
-  std::string out("\x89PNG\r\n\x1a\n", 8);
-  std::string ihdr;
-  PutBE32(ihdr, static_cast<uint32_t>(p.w));
-  PutBE32(ihdr, static_cast<uint32_t>(p.h));
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-  Chunk(out, "IHDR", ihdr);
-  Chunk(out, "IDAT", packed);
-  Chunk(out, "IEND", "");
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && ok;
+  return mark_png::WriteRows(path, p.w, p.h, '\x02', raw);
 }
 
 inline bool ReadPng(const std::string& path, Picture* p) {
-  using mark_png::GetBE32;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  if (s.size() < 33 || s.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0) return false;
-  std::string packed;
-  for (size_t at = 8; at + 12 <= s.size();) {
-    const uint32_t len = GetBE32(s, at);
-    if (at + 12 + len > s.size()) return false;
-    const std::string type = s.substr(at + 4, 4);
-    if (type == "IHDR") {
-      p->w = static_cast<int>(GetBE32(s, at + 8));
-      p->h = static_cast<int>(GetBE32(s, at + 12));
-    } else if (type == "IDAT") {
-      packed += s.substr(at + 8, len);
-    }
-    at += 12 + len;
-  }
-  if (p->w <= 0 || p->h <= 0 || p->w > 4096 || p->h > 4096) return false;
-  uLongf size = static_cast<uLongf>(p->h) * (1 + 3 * static_cast<uLongf>(p->w));
-  std::string raw(size, '\0');
-  if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
-                 static_cast<uLong>(packed.size())) != Z_OK ||
-      size != raw.size())
-    return false;
+  std::string raw;
+  if (!mark_png::ReadRows(path, '\x02', 3, &p->w, &p->h, &raw)) return false;
   p->px.clear();
   for (int y = 0; y < p->h; ++y) {
-    const size_t row = static_cast<size_t>(y) * (1 + 3 * p->w);
-    if (raw[row] != 0) return false;
+    const size_t row = static_cast<size_t>(y) * (1 + 3 * static_cast<size_t>(p->w));
     for (int x = 0; x < p->w; ++x) {
       const size_t at = row + 1 + 3 * static_cast<size_t>(x);
       p->px.push_back((static_cast<uint32_t>(static_cast<uint8_t>(raw[at])) << 16) |

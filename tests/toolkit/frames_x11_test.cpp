@@ -29,6 +29,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "platform/x11_client.h"
+
 namespace {
 
 using tavelo::platform::display::Current;
@@ -104,29 +106,8 @@ class FrameX11Smoke : public ::testing::Test {
     }
   }
 
-  Window NativeByTitle(const char* title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    XQueryTree(other_, DefaultRootWindow(other_), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      if (XFetchName(other_, children[i], &name) && name) {
-        if (std::strcmp(name, title) == 0) found = children[i];
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
-
-  uint32_t ScreenPixel(int x, int y) {
-    XImage* image = XGetImage(other_, DefaultRootWindow(other_), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0xFFFFFFFF;
-    const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
+  Window NativeByTitle(const char* title) { return xvfb_test::NativeByTitle(other_, title); }
+  uint32_t ScreenPixel(int x, int y) { return xvfb_test::ScreenPixel(other_, x, y); }
 
   void ClickAt(POINT p) {
     XTestFakeMotionEvent(other_, 0, p.x, p.y, CurrentTime);
