@@ -1,18 +1,19 @@
-// Where the executor and the notifications reach the commands whose dialogs live beside the
-// chart commands: export, options, the Chart menu, the colour-list file, the print preview and
-// the colour, mark and line-pattern choices. Until those are linked in, each does nothing (a
-// choice counts as cancelled, a preview as not opened), so every caller already takes the
-// path it takes after a Cancel.
+// Where the executor reaches the commands whose dialogs live beside the chart commands
+// (chart_commands.cpp): export, options and the Chart menu; and the colour-list file and the
+// print preview, which do nothing until printing is linked in (a preview counts as not opened,
+// so Print comes back at once).
+#include "app/chart_commands.h"
+#include "app/command_ids.h"
 #include "app/main_window.h"
 
-void ZMyWin::ExportCommand() {}
+void ZMyWin::ExportCommand() { RunChartCommand(*this, kCmdExport); }
 
-void ZMyWin::OptionsCommand() {}
+void ZMyWin::OptionsCommand() { RunChartCommand(*this, kCmdOption); }
 
 // Cloth Colour (309), Information (601, the New Chart dialog in its information mode for an
 // editable chart), Chart Size (602), Setup and Unlock Password (604, 605), the procedure
 // direction (612) and Convert Palette (613).
-void ZMyWin::ChartCommand(int) {}
+void ZMyWin::ChartCommand(int id) { RunChartCommand(*this, id); }
 
 void ZMyWin::SaveColourList() {}
 
@@ -20,8 +21,3 @@ bool ZMyWin::OpenPrintPreview() { return false; }
 
 void ZMyWin::OnPreviewClosed() {}
 
-bool ZMyWin::ChooseMark(int32_t*) { return false; }
-
-bool ZMyWin::ChooseColour(COLORREF, bool, COLORREF*, ZStr*) { return false; }
-
-bool ZMyWin::ChooseLinePattern(int32_t, int32_t*) { return false; }

@@ -99,8 +99,8 @@ bool FindPaletteColourByName(ZPalWin* palette, const ZStr& name, COLORREF* colou
 bool SelectPaletteCellByName(ZPalWin* palette, const ZStr& name) {
   int column = 0, row = 0;
   if (!palette || !palette->FindCellByText(name, &column, &row)) return false;
-  palette->SelectCell(true, column, row);
-  return true;
+  // A cell the palette refuses (the colour dialog's current colour) is not found.
+  return palette->SelectCell(true, column, row);
 }
 
 bool ZMyWin::SearchPalette(const ZStr& text) {

@@ -93,6 +93,8 @@ void ZMyWin::CloseChart() {
   UpdateColourStatus();
   m_chart.SetModified(false);
   SetNoChartUi();
+  // No thread chart is left to convert.
+  SetMenuState(1, kCmdConvertPalette, false);
 }
 
 void ZMyWin::AskSaveChanges(bool* cancel) {

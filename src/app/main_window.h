@@ -52,7 +52,8 @@ bool ReplaceTextLine(ZStr& text, int n, const ZStr& newLine, uint32_t separatorV
 // Finds the first cell (columns from the left, each from the top) whose name is the name
 // exactly: its colour (0 when none).
 bool FindPaletteColourByName(ZPalWin* palette, const ZStr& name, COLORREF* colour);
-// The same scan; the cell found is selected and centred.
+// The same scan; the cell found is selected and centred. False as well when the palette
+// refuses to select that cell.
 bool SelectPaletteCellByName(ZPalWin* palette, const ZStr& name);
 
 // The magnification of "[Default]" NormalView_Mag and its command id (801 .. 807); x4 (803)
@@ -211,6 +212,9 @@ class ZMyWin : public ZAppFrame_W {
   void ApplyChangedColour(COLORREF colour, const ZStr& name);
   // After the line colour's dialog (720): the selected lines take the colour.
   void ApplyLineColour(COLORREF colour);
+  // The context commands of the line layer (200, code 412) and of the used-colour list (203).
+  void OnLineLayerCommand(int32_t command);
+  void OnColourListCommand(int32_t command);
 
   // ---- Current colour, palette panel and cloth colour ----
   void SetDrawingColour(int32_t row, COLORREF colour, const ZStr& name, int32_t lineType, int32_t lineValue,
@@ -304,6 +308,14 @@ class ZMyWin : public ZAppFrame_W {
   // Names of the undo steps ("IMG:", "CLT:", "MKT:"), with the current step's name.
   ZUndoTextList m_stepNames;
 
+  // The recording of a step that touches several histories (the line layer's Change Color too).
+  // Pushes a step name when recording, continued or not.
+  void PushStepName(const char* name, bool continued);
+  bool Recording() const { return m_recordColourUndo != 0; }
+  // The mark-table and colour-list snapshots of a recorded step.
+  void RecordMarkTable();
+  void RecordColourList();
+
  private:
   void ResetDocumentState();
   // Shows the missing-pack box and remembers that the creation must not go on.
@@ -323,8 +335,6 @@ class ZMyWin : public ZAppFrame_W {
   void OnMainSplitter(bool fold);
   void OnBrushChosen();
   void OnChartViewNotification(uint16_t code);
-  void OnLineLayerCommand(int32_t command);
-  void OnColourListCommand(int32_t command);
   void OnStitchListNotification(uint16_t id);
   // The menu items and buttons that follow the chart view's cell or line selection.
   void EnableSelectionCommands(bool cells, bool on);
@@ -336,12 +346,6 @@ class ZMyWin : public ZAppFrame_W {
 
   // Steps the history a step name's prefix names back or forward; false for another prefix.
   bool StepNamedHistory(const ZStr& name, bool redo);
-  // Pushes a step name when recording, continued or not.
-  void PushStepName(const char* name, bool continued);
-  bool Recording() const { return m_recordColourUndo != 0; }
-  // The mark-table and colour-list snapshots of a recorded step.
-  void RecordMarkTable();
-  void RecordColourList();
 
   // RenderChartImage at any zoom (the thumbnail is drawn near its own size).
   bool RenderChartZoomed(ZDIB* target, double zoomX, double zoomY, int32_t magnification, bool realView,

@@ -159,9 +159,16 @@ ZStr ZDlg_SelBackColor2::FindColour(COLORREF colour, ZStr* name) {
 }
 
 void ZDlg_SelBackColor2::UpdateStatus() {
+  ZStr text = ColourSelectedText(m_clothColour, m_clothName);
+  if (m_clothIndex == kClothFromPalette) ChooseUiText(" (Palette)", " (パレット)").AppendTo(text);
+  m_status.SetCaption(text);
+  m_status.Redraw();
+}
+
+ZStr ColourSelectedText(COLORREF colour, const ZStr& name) {
   ZStr text = ChooseUiText("Color Selected: ", "選択した色: ");
   ZStr command("C@");
-  for (uint32_t channel : {GetRValue(m_clothColour), GetGValue(m_clothColour), GetBValue(m_clothColour)})
+  for (uint32_t channel : {GetRValue(colour), GetGValue(colour), GetBValue(colour)})
     command.AppendFormatted(MakePrintfUIntFormatter("%02X", channel));
   ZStrView view;
   view.SetCommand(command.CStr());
@@ -170,8 +177,6 @@ void ZDlg_SelBackColor2::UpdateStatus() {
   view.SetCommand("C00");
   text.AppendView(view);
   text.AppendChar(' ', kCodeAnsi);
-  m_clothName.AppendTo(text);
-  if (m_clothIndex == kClothFromPalette) ChooseUiText(" (Palette)", " (パレット)").AppendTo(text);
-  m_status.SetCaption(text);
-  m_status.Redraw();
+  name.AppendTo(text);
+  return text;
 }

@@ -30,6 +30,10 @@ class ZDlg_SelPalette : public ZDialogBox {
   int ChosenPaletteType() const;
 };
 
+// The status line of the colour choices: "Color Selected: ", the colour as a swatch glyph
+// (0x2024 of the mark set in "C@RRGGBB"), " " and the name.
+ZStr ColourSelectedText(COLORREF colour, const ZStr& name);
+
 // Control ids of the cloth colour dialog.
 enum : int { kClothTabsId = 100, kClothListId = 101, kClothPaletteId = 102, kClothStatusId = 109 };
 

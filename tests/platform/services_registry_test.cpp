@@ -4,7 +4,10 @@
 
 #include <thread>
 
+#include "cursor_files.h"
+#include "platform/embedded_resources.h"
 #include "platform/registry/association.h"
+#include "platform/registry_files.h"
 #include "platform/registry/store.h"
 #include "platform/shell/spawn.h"
 #include "services_test_util.h"
@@ -373,4 +376,101 @@ TEST_F(Registry, AssociationsWithUnsafeNamesInstallNothing) {
   EXPECT_EQ(ReadText("home/data/applications/tavelo-ok1.desktop"), "<missing>");
   EXPECT_EQ(ReadText("home/data/applications/tavelo-ok2.desktop"), "<missing>");
   EXPECT_EQ(ReadText("home/config/mimeapps.list"), "<missing>");
+}
+
+namespace {
+
+// The running program as a file association's program, with a DefaultIcon value.
+void AssociateSelf(const std::string& ext, const std::string& icon) {
+  char self[4096] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  ASSERT_GT(n, 0u);
+  Associate(ext, std::string(self, n));
+  const std::string type = ext.substr(1) + "File";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (type + "\\DefaultIcon").c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  SetString(key, "", icon);
+  RegCloseKey(key);
+}
+
+// The size of a PNG file's image from its header; (0, 0) for anything else.
+std::pair<int, int> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    return static_cast<int>(static_cast<uint8_t>(bytes[at]) << 24 | static_cast<uint8_t>(bytes[at + 1]) << 16 |
+                            static_cast<uint8_t>(bytes[at + 2]) << 8 | static_cast<uint8_t>(bytes[at + 3]));
+  };
+  return {be32(16), be32(20)};
+}
+
+}  // namespace
+
+// DefaultIcon naming the program itself puts its icon into the user's hicolor theme, named by
+// the desktop entry and the MIME type; a DefaultIcon of another file brings no icon.
+TEST_F(Registry, TheProgramsDefaultIconJoinsTheHicolorTheme) {
+  const uint8_t red[4] = {0, 0, 255, 255};
+  const std::vector<uint8_t> ico = cursor_files::SolidFile(false, 16, red);
+  tavelo::platform::RegisterEmbeddedResource(IMAGE_ICON, "#20001", ico.data(), ico.size());
+  char self[4096] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  AssociateSelf(".tvcht", std::string(self, n) + ",1");
+  const std::string png = ReadText("home/data/icons/hicolor/16x16/apps/tavelo-tvcht.png");
+  EXPECT_EQ(PngSize(png), (std::pair<int, int>{16, 16}));
+  const std::string desktop = ReadText("home/data/applications/tavelo-tvcht.desktop");
+  EXPECT_NE(desktop.find("\nIcon=tavelo-tvcht\n"), std::string::npos) << desktop;
+  EXPECT_NE(ReadText("home/data/mime/packages/tavelo-tvcht.xml").find("<icon name=\"tavelo-tvcht\"/>"),
+            std::string::npos);
+
+  // The icon by its number; a number the program has not, or another file, gives none.
+  struct Case {
+    std::string value;
+    bool icon;
+  } cases[] = {{"\"" + std::string(self, n) + "\",-20001", true},
+               {std::string(self, n) + ",-7", false},
+               {Path("bin") + ",0", false},
+               {std::string(self, n), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    AssociateSelf(".tvcht", c.value);
+    EXPECT_EQ(ReadText("home/data/icons/hicolor/16x16/apps/tavelo-tvcht.png") != "<missing>", c.icon);
+    EXPECT_EQ(ReadText("home/data/applications/tavelo-tvcht.desktop").find("Icon=") != std::string::npos, c.icon);
+  }
+  // The association's files go with it, the icon too.
+  AssociateSelf(".tvcht", std::string(self, n) + ",0");
+  ASSERT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, "tvchtFile\\shell\\open\\command"), ERROR_SUCCESS);
+  EXPECT_EQ(ReadText("home/data/icons/hicolor/16x16/apps/tavelo-tvcht.png"), "<missing>");
+}
+
+// A registry write that cannot reach its files fails, and names the file or folder.
+TEST_F(Registry, AWriteThatCannotReachItsFilesFailsAndNamesThem) {
+  // The association files cannot be made: a file where the data folder should be.
+  WriteText("blocked", "");
+  setenv("XDG_DATA_HOME", Path("blocked").c_str(), 1);
+  tavelo::platform::ClearRegistryWriteFailure();
+  FakeProgram("tavelo", "tavelo.args");
+  HKEY key = nullptr;
+  const std::pair<std::string, std::string> values[] = {
+      {".tvcht", "tvchtFile"}, {"tvchtFile", "Bead chart"}, {"tvchtFile\\shell\\open\\command", "\"" + Path("bin/tavelo") + "\" \"%L\""}};
+  LSTATUS last = ERROR_SUCCESS;
+  for (const auto& [key_name, value] : values) {
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key_name.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    last = SetString(key, "", value);
+    RegCloseKey(key);
+  }
+  EXPECT_EQ(last, ERROR_CANTWRITE) << "the association is not in place";
+  EXPECT_EQ(tavelo::platform::RegistryWriteFailure(), Path("blocked/mime/packages"));
+  EXPECT_EQ(GetString(HKEY_CLASSES_ROOT, "tvchtFile\\shell\\open\\command", ""),
+            "\"" + Path("bin/tavelo") + "\" \"%L\"") << "the value itself is kept";
+
+  // The store cannot be written: a file where the config folder should be.
+  setenv("XDG_CONFIG_HOME", Path("blocked").c_str(), 1);
+  tavelo::platform::ClearRegistryWriteFailure();
+  EXPECT_NE(RegCreateKeyExA(HKEY_CLASSES_ROOT, ".other", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(tavelo::platform::RegistryWriteFailure(), Path("blocked/tavelo"));
+  tavelo::platform::ClearRegistryWriteFailure();
+  EXPECT_EQ(tavelo::platform::RegistryWriteFailure(), "");
 }

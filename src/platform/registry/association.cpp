@@ -5,13 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cairo.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <map>
 #include <set>
 
+#include "platform/display/x11/cursor_image.h"
 #include "platform/kernel/file_util.h"
 #include "platform/kernel/known_folders.h"
 #include "platform/kernel/utf.h"
+#include "platform/user/resources.h"
 #include "platform/win32/kernel.h"
 
 namespace tavelo::platform::registry {
@@ -187,7 +193,91 @@ std::string RemoveMimeApps(const std::string& text, const std::string& entry) {
   return out;
 }
 
+// The path with its links resolved; the path itself when that cannot be done.
+std::string Canonical(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+bool IsRunningProgram(const std::string& path) {
+  WCHAR exe[4096] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, exe, 4096);
+  if (n == 0 || n >= 4096) return false;
+  const std::string self = Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(exe), n));
+  return !path.empty() && Canonical(path) == Canonical(self);
+}
+
+cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+uint32_t IcoLe32(const std::vector<uint8_t>& f, size_t at) {
+  return f[at] | f[at + 1] << 8 | f[at + 2] << 16 | static_cast<uint32_t>(f[at + 3]) << 24;
+}
+
+// The pictures of a DefaultIcon value as PNG files by their size ("16x16"). Only the running
+// program's own icons are read: the layer never loads another program's resources.
+std::map<std::string, std::string> IconPngs(const std::string& icon_value) {
+  std::map<std::string, std::string> pngs;
+  std::string file;
+  int index = 0;
+  std::vector<uint8_t> ico;
+  if (!ParseIconLocation(icon_value, &file, &index) || !IsRunningProgram(file) || !user::ProgramIconFile(index, &ico))
+    return pngs;
+  if (ico.size() < 6 || (ico[4] | ico[5] << 8) == 0) return pngs;
+  const size_t count = ico[4] | ico[5] << 8;
+  if (6 + count * 16 > ico.size()) return pngs;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t entry = 6 + i * 16;
+    const uint32_t bytes = IcoLe32(ico, entry + 8), offset = IcoLe32(ico, entry + 12);
+    if (offset > ico.size() || bytes > ico.size() - offset) continue;
+    const std::vector<uint8_t> image(ico.begin() + offset, ico.begin() + offset + bytes);
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;
+    if (!display::x11::CursorPixels(image, &w, &h, &argb) || w != h) continue;
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    if (pngs.count(size)) continue;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(argb.data()),
+                                                                   CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    std::string png;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_write_to_png_stream(surface, AppendPng, &png) == CAIRO_STATUS_SUCCESS)
+      pngs[size] = png;
+    cairo_surface_destroy(surface);
+  }
+  return pngs;
+}
+
+// Takes away our icon files of an extension, but for the sizes in `keep`.
+void RemoveIcons(const std::string& data, const std::string& ext, const std::map<std::string, std::string>& keep) {
+  const std::string theme = data + "/icons/hicolor";
+  DIR* dir = opendir(theme.c_str());
+  if (!dir) return;
+  std::vector<std::string> sizes;
+  while (dirent* e = readdir(dir)) {
+    const std::string n = e->d_name;
+    if (n != "." && n != ".." && !keep.count(n)) sizes.push_back(n);
+  }
+  closedir(dir);
+  for (const std::string& size : sizes) unlink((theme + "/" + size + "/apps/tavelo-" + ext + ".png").c_str());
+}
+
 }  // namespace
+
+bool ParseIconLocation(const std::string& value, std::string* file, int* index) {
+  const size_t comma = value.rfind(',');
+  if (comma == std::string::npos) return false;
+  std::string path = value.substr(0, comma), number = value.substr(comma + 1);
+  while (!number.empty() && number.front() == ' ') number.erase(0, 1);
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  if (number.empty() || number.size() > 7 || number.find_first_not_of("-0123456789") != std::string::npos ||
+      number.find('-', 1) != std::string::npos || number == "-")
+    return false;
+  *file = path;
+  *index = std::atoi(number.c_str());
+  return true;
+}
 
 std::vector<std::string> ResolveProgram(const std::vector<std::string>& argv) {
   if (argv.empty()) return {};
@@ -304,45 +394,71 @@ InstallReport InstallAssociations(const Store& store) {
     std::string desktop = "tavelo-" + lower + ".desktop";
     std::string name = description.empty() ? type : description;
 
+    std::string icon_value;
+    StringValue(store, type_key + "\\DefaultIcon", &icon_value);
+    const std::map<std::string, std::string> icons = IconPngs(icon_value);
+    const std::string icon_name = "tavelo-" + lower;
+
+    // Every file and folder that cannot be written is a failure the caller hears of.
+    bool all_written = true;
+    auto failed = [&](const std::string& what) {
+      all_written = false;
+      if (report.unwritten.empty()) report.unwritten = what;
+      NoteRegistryWriteFailure(what);
+    };
+    auto folders = [&](const std::string& path, unsigned mode) {
+      if (MakeFolders(path, mode)) return true;
+      failed(path);
+      return false;
+    };
+    auto write = [&](const std::string& path, const std::string& text) {
+      if (!WriteFileAtomic(path, text)) failed(path);
+    };
     std::string mime_dir = data + "/mime/packages", app_dir = data + "/applications";
-    if (!MakeFolders(mime_dir, 0755) || !MakeFolders(app_dir, 0755) || !MakeFolders(config, 0700)) continue;
-    WriteFileAtomic(mime_dir + "/tavelo-" + lower + ".xml",
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                    "  <mime-type type=\"" +
-                        mime +
-                        "\">\n"
-                        "    <comment>" +
-                        XmlEscape(name) +
-                        "</comment>\n"
-                        "    <glob pattern=\"*." +
-                        lower +
-                        "\"/>\n"
-                        "  </mime-type>\n"
-                        "</mime-info>\n");
-    WriteFileAtomic(app_dir + "/" + desktop,
-                    "[Desktop Entry]\n"
-                    "Type=Application\n"
-                    "Name=" +
-                        EntryString(name) +
-                        "\n"
-                        "Exec=" +
-                        EntryString(exec) +
-                        "\n"
-                        "MimeType=" +
-                        mime +
-                        ";\n"
-                        "NoDisplay=true\n"
-                        "Terminal=false\n");
+    if (!folders(mime_dir, 0755) || !folders(app_dir, 0755) || !folders(config, 0700)) continue;
+    for (const auto& [size, png] : icons) {
+      const std::string icon_dir = data + "/icons/hicolor/" + size + "/apps";
+      if (folders(icon_dir, 0755)) write(icon_dir + "/" + icon_name + ".png", png);
+    }
+    RemoveIcons(data, lower, icons);
+    const std::string icon_xml = icons.empty() ? std::string() : "    <icon name=\"" + icon_name + "\"/>\n";
+    const std::string icon_line = icons.empty() ? std::string() : "Icon=" + icon_name + "\n";
+    write(mime_dir + "/tavelo-" + lower + ".xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+          "  <mime-type type=\"" +
+              mime +
+              "\">\n"
+              "    <comment>" +
+              XmlEscape(name) +
+              "</comment>\n" + icon_xml +
+              "    <glob pattern=\"*." +
+              lower +
+              "\"/>\n"
+              "  </mime-type>\n"
+              "</mime-info>\n");
+    write(app_dir + "/" + desktop,
+          "[Desktop Entry]\n"
+          "Type=Application\n"
+          "Name=" +
+              EntryString(name) +
+              "\n"
+              "Exec=" +
+              EntryString(exec) + "\n" + icon_line +
+              "MimeType=" +
+              mime +
+              ";\n"
+              "NoDisplay=true\n"
+              "Terminal=false\n");
     // The user's default applications live in mimeapps.list beside ours: one that is there but
     // cannot be read is left alone rather than replaced by our lines only.
     std::string list_path = config + "/mimeapps.list", list;
     if (ReadWhole(list_path, &list) == Read::kUnreadable)
       report.defaults_left_alone = true;
     else
-      WriteFileAtomic(list_path, MergeMimeApps(list, mime, desktop));
+      write(list_path, MergeMimeApps(list, mime, desktop));
     complete.insert(lower);
-    report.installed.push_back(lower);
+    if (all_written) report.installed.push_back(lower);
   }
   // Associations of ours that are no longer complete (a key deleted) are taken away again.
   std::string app_dir = data + "/applications";
@@ -361,6 +477,7 @@ InstallReport InstallAssociations(const Store& store) {
   closedir(dir);
   for (const std::string& ext : gone) {
     unlink((app_dir + "/tavelo-" + ext + ".desktop").c_str());
+    RemoveIcons(data, ext, {});
     unlink((data + "/mime/packages/tavelo-" + ext + ".xml").c_str());
     std::string list_path = config + "/mimeapps.list", list;
     Read read = ReadWhole(list_path, &list);

@@ -1,6 +1,7 @@
 // File associations written under HKEY_CLASSES_ROOT become their XDG equivalents for the user:
 // a MIME type for the extension, a desktop entry that opens it with the program of the open
-// command, and the default-application link in mimeapps.list.
+// command, the default-application link in mimeapps.list, and the type's DefaultIcon as an
+// icon of the user's hicolor theme that both name.
 #pragma once
 
 #include <string>
@@ -19,6 +20,8 @@ struct InstallReport {
   // mimeapps.list is there but could not be read: it was left as it was, so the default
   // application of an extension was neither set nor taken away.
   bool defaults_left_alone = false;
+  // The first file or folder that could not be written; empty when every write went through.
+  std::string unwritten;
 };
 
 // Installs the XDG files for every complete association in the store (".ext" -> type ->
@@ -37,6 +40,10 @@ std::vector<std::string> ResolveProgram(const std::vector<std::string>& argv);
 // The Exec value of a desktop entry running argv, "%L"/"%1" standing for the file (as %f).
 // Empty when an argument cannot be written safely (a control character).
 std::string DesktopExec(const std::vector<std::string>& argv);
+
+// A DefaultIcon value: the file and the icon index of "file,index" (quotes around the file
+// taken off); false without a comma or with an index that is no number.
+bool ParseIconLocation(const std::string& value, std::string* file, int* index);
 
 // $XDG_DATA_HOME when absolute, else ~/.local/share.
 std::string DataHome();

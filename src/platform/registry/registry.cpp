@@ -111,6 +111,12 @@ bool UnderClasses(const std::string& path) {
   return folded.size() > base.size() && folded.compare(0, base.size(), base) == 0 && folded[base.size()] == '\\';
 }
 
+// After a change under the classes, the user's association files follow; false when one of
+// them could not be written (the change itself is kept, and the next one writes them again).
+bool InstallUnderClasses(const std::string& path, const Store& store) {
+  return !UnderClasses(path) || InstallAssociations(store).unwritten.empty();
+}
+
 // The access bits that matter here, from a requested mask.
 REGSAM Effective(REGSAM desired) {
   REGSAM a = desired & (KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS);
@@ -188,6 +194,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR value_name, DWORD reserved, DWORD
   if (!data && size) return ERROR_NOACCESS;
   std::string name;
   if (!FromAnsi(value_name, &name)) return ERROR_INVALID_PARAMETER;
+  bool installed = true;
   LSTATUS s = ModifyStore(
       [&](Store& store, bool* changed) -> LSTATUS {
         if (!Exists(store, path)) return ERROR_KEY_DELETED;
@@ -203,10 +210,8 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR value_name, DWORD reserved, DWORD
         *changed = true;
         return ERROR_SUCCESS;
       },
-      [&](const Store& store) {
-        if (UnderClasses(path)) InstallAssociations(store);
-      });
-  return s;
+      [&](const Store& store) { installed = InstallUnderClasses(path, store); });
+  return s == ERROR_SUCCESS && !installed ? ERROR_CANTWRITE : s;
 }
 
 LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD reserved, LPDWORD type, LPBYTE data,
@@ -247,7 +252,8 @@ LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR value_name) {
   if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::string name;
   if (!FromAnsi(value_name, &name)) return ERROR_INVALID_PARAMETER;
-  return ModifyStore(
+  bool installed = true;
+  const LSTATUS s = ModifyStore(
       [&](Store& store, bool* changed) -> LSTATUS {
         if (!Exists(store, path)) return ERROR_KEY_DELETED;
         auto it = store.keys.find(Fold(path));
@@ -262,9 +268,8 @@ LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR value_name) {
           }
         return ERROR_FILE_NOT_FOUND;
       },
-      [&](const Store& store) {
-        if (UnderClasses(path)) InstallAssociations(store);
-      });
+      [&](const Store& store) { installed = InstallUnderClasses(path, store); });
+  return s == ERROR_SUCCESS && !installed ? ERROR_CANTWRITE : s;
 }
 
 LSTATUS WINAPI RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
@@ -272,7 +277,8 @@ LSTATUS WINAPI RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
   std::string path;
   REGSAM access = 0;
   if (LSTATUS s = Resolve(key, sub_key, &path, &access)) return s;
-  return ModifyStore(
+  bool installed = true;
+  const LSTATUS s = ModifyStore(
       [&](Store& store, bool* changed) -> LSTATUS {
         std::string folded = Fold(path);
         if (Predefined(folded)) return ERROR_ACCESS_DENIED;
@@ -286,9 +292,8 @@ LSTATUS WINAPI RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
         *changed = true;
         return ERROR_SUCCESS;
       },
-      [&](const Store& store) {
-        if (UnderClasses(path)) InstallAssociations(store);
-      });
+      [&](const Store& store) { installed = InstallUnderClasses(path, store); });
+  return s == ERROR_SUCCESS && !installed ? ERROR_CANTWRITE : s;
 }
 
 LSTATUS WINAPI RegCloseKey(HKEY key) {

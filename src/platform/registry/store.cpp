@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/kernel/known_folders.h"
+#include "platform/registry_files.h"
 
 namespace tavelo::platform::registry {
 
@@ -56,6 +57,8 @@ bool Unescape(const std::string& s, std::string* out) {
   return true;
 }
 
+thread_local std::string t_writeFailure;
+
 std::string Folder() {
   std::string config = ConfigFolder();
   return config.empty() ? std::string() : config + "/tavelo";
@@ -65,7 +68,8 @@ bool ReadWhole(const std::string& path, std::string* text, bool* missing) {
   *missing = false;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    *missing = errno == ENOENT;
+    // A file in place of a folder on the way: there is no store there either.
+    *missing = errno == ENOENT || errno == ENOTDIR;
     return false;
   }
   text->clear();
@@ -85,6 +89,10 @@ bool ReadWhole(const std::string& path, std::string* text, bool* missing) {
 }
 
 }  // namespace
+
+void NoteRegistryWriteFailure(const std::string& path) {
+  if (t_writeFailure.empty()) t_writeFailure = path.empty() ? std::string("?") : path;
+}
 
 std::string Fold(const std::string& path) {
   std::string out = path;
@@ -186,10 +194,16 @@ LSTATUS LoadStore(Store* store) {
 LSTATUS ModifyStore(const std::function<LSTATUS(Store&, bool* changed)>& change,
                     const std::function<void(const Store&)>& after) {
   std::string folder = Folder();
-  if (folder.empty() || !MakeFolders(folder, 0700)) return ERROR_CANTWRITE;
+  if (folder.empty() || !MakeFolders(folder, 0700)) {
+    NoteRegistryWriteFailure(folder);
+    return ERROR_CANTWRITE;
+  }
   std::string lock_path = folder + "/registry.lock";
   int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock_fd < 0) return ERROR_CANTWRITE;
+  if (lock_fd < 0) {
+    NoteRegistryWriteFailure(lock_path);
+    return ERROR_CANTWRITE;
+  }
   while (flock(lock_fd, LOCK_EX) != 0) {
     if (errno != EINTR) {
       close(lock_fd);
@@ -220,6 +234,7 @@ LSTATUS ModifyStore(const std::function<LSTATUS(Store&, bool* changed)>& change,
     if (ok && rename(tmp.c_str(), StorePath().c_str()) != 0) ok = false;
     if (!ok) {
       unlink(tmp.c_str());
+      NoteRegistryWriteFailure(StorePath());
       status = ERROR_CANTWRITE;
     } else {
       int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -236,3 +251,10 @@ LSTATUS ModifyStore(const std::function<LSTATUS(Store&, bool* changed)>& change,
 }
 
 }  // namespace tavelo::platform::registry
+
+namespace tavelo::platform {
+
+void ClearRegistryWriteFailure() { registry::t_writeFailure.clear(); }
+std::string RegistryWriteFailure() { return registry::t_writeFailure; }
+
+}  // namespace tavelo::platform

@@ -44,6 +44,9 @@ LSTATUS LoadStore(Store* store);
 LSTATUS ModifyStore(const std::function<LSTATUS(Store&, bool* changed)>& change,
                     const std::function<void(const Store&)>& after = nullptr);
 
+// Keeps the file or folder a write failed on, unless one is kept already (registry_files.h).
+void NoteRegistryWriteFailure(const std::string& path);
+
 // Serialisation, exposed for tests of damaged files.
 std::string SerialiseStore(const Store& store);
 bool ParseStore(const std::string& text, Store* store);

@@ -2,10 +2,13 @@
 // from .bmp files. Every length and offset in a file is checked against the file before use.
 #include "platform/user/resources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/embedded_resources.h"
@@ -202,6 +205,36 @@ HANDLE LoadNamedImage(LPCSTR name, UINT type, int cx, UINT flags) {
   if (!h) return FailWith(ERROR_RESOURCE_DATA_NOT_FOUND, HANDLE{nullptr});  // a damaged file
   if (flags & LR_SHARED) s.shared[key] = h;
   return h;
+}
+
+bool ProgramIconFile(int index, std::vector<uint8_t>* ico) {
+  const std::string prefix = Key(IMAGE_ICON, "");
+  std::vector<std::pair<std::string, const Resource*>> named;
+  std::vector<std::pair<unsigned long, const Resource*>> numbered;
+  for (const auto& [key, resource] : St().embedded) {
+    if (key.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string name = key.substr(prefix.size());
+    if (name.size() > 1 && name.size() <= 6 && name[0] == '#' &&
+        name.find_first_not_of("0123456789", 1) == std::string::npos)
+      numbered.emplace_back(std::stoul(name.substr(1)), &resource);
+    else
+      named.emplace_back(name, &resource);
+  }
+  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const Resource*> icons;
+  for (const auto& n : named) icons.push_back(n.second);
+  for (const auto& n : numbered) icons.push_back(n.second);
+  const Resource* found = nullptr;
+  if (index < 0) {
+    for (const auto& n : numbered)
+      if (n.first == static_cast<unsigned long>(-static_cast<long long>(index))) found = n.second;
+  } else if (!icons.empty()) {
+    found = static_cast<size_t>(index) < icons.size() ? icons[static_cast<size_t>(index)] : icons.front();
+  }
+  if (!found) return false;
+  *ico = found->bytes;
+  return true;
 }
 
 bool IsSharedImage(HANDLE h) {

@@ -3,6 +3,9 @@
 // cursors and icons made from them.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/display/backend.h"
 #include "platform/win32.h"
 
@@ -18,6 +21,11 @@ bool OpenResourceModule(const char* name);
 // A named or numbered resource of a type as a bitmap, cursor or icon; null when missing.
 HANDLE LoadNamedImage(LPCSTR name, UINT type, int cx, UINT flags);
 bool DestroyCursorImage(HANDLE h);
+// The .ico file of one of the program's embedded icons, as a Windows icon location names it:
+// an index of 0 or more counts the icons (named ones in name order, then numbered ones by
+// number), a negative one is minus the icon's number. An index past the program's icons gives
+// its first: the program ships one icon. False when it has none, or no icon of that number.
+bool ProgramIconFile(int index, std::vector<uint8_t>* ico);
 void ResetResources();
 
 }  // namespace tavelo::platform::user
