@@ -52,16 +52,8 @@ struct Data {
     photo_like::MakePhoto(&photo, kWidth, kHeight);
     int32_t status = 0;
     if (!SaveImageFile(&photo, Path(jpeg), kImageTypeJpeg, &status)) std::fprintf(stderr, "cannot write %s\n", jpeg.c_str());
-    pack = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ZRV7316.DAT").string();
-    palette.SetPlaneDepths(0);
-    palette.CreateGrid(1, 0, 0);
-    int32_t code = 0;
-    if (!ExtractPaletteDefinition(&code, Path(pack), kPaletteDelica, &palette, &paletteColours))
-      std::fprintf(stderr, "cannot read the Delica palette from %s (%d)\n", pack.c_str(), code);
-    ZDIB strip;
-    strip.AllocStorage(24, paletteColours.Count(), 1);
-    for (int i = 1; i <= paletteColours.Count(); ++i) strip.SetPixel(0, paletteColours.ColourAt(i), i - 1);
-    SaveImageFile(&strip, Path(paletteFile), kImageTypePng, &status);
+    pack = photo_like::DataPackPath();
+    photo_like::LoadDelica(&palette, &paletteColours, paletteFile);
   }
   ~Data() {
     std::error_code ec;

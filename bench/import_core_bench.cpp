@@ -58,18 +58,9 @@ struct Data {
     photo_like::MakePhoto(&photo, kSide, kSide);
     int32_t status = 0;
     if (!SaveImageFile(&photo, Path(bmp), kImageTypeBmp, &status)) std::fprintf(stderr, "cannot write %s\n", bmp.c_str());
-    // The Delica colours as the import allows them: from the data pack beside the program.
-    const std::string pack = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ZRV7316.DAT").string();
+    // The Delica colours as the import allows them.
     ZPalWin palette;
-    palette.SetPlaneDepths(0);
-    palette.CreateGrid(1, 0, 0);
-    int32_t code = 0;
-    if (!ExtractPaletteDefinition(&code, Path(pack), kPaletteDelica, &palette, &allowed))
-      std::fprintf(stderr, "cannot read the Delica palette from %s (%d)\n", pack.c_str(), code);
-    ZDIB strip;
-    strip.AllocStorage(24, allowed.Count(), 1);
-    for (int i = 1; i <= allowed.Count(); ++i) strip.SetPixel(0, allowed.ColourAt(i), i - 1);
-    SaveImageFile(&strip, Path(paletteFile), kImageTypePng, &status);
+    photo_like::LoadDelica(&palette, &allowed, paletteFile);
     // The reference: every target pixel the exact mean of the source area it covers.
     reference.assign(3 * kTarget * kTarget, 0.0);
     const double scale = static_cast<double>(kSide) / kTarget;

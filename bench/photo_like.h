@@ -1,18 +1,25 @@
 // What the import benchmarks share: a photo-like 24-bit picture made here (a sky gradient,
-// shaded discs with hard edges, stripes of ground, a white box, noise), and a program started
-// with an argument vector and waited for.
+// shaded discs with hard edges, stripes of ground, a white box, noise), the Delica palette of
+// the data pack, and a program started with an argument vector and waited for.
 #pragma once
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "canvas/image_files.h"
+#include "canvas/image_filters.h"
+#include "canvas/palette_window.h"
+#include "chart/palette_pack.h"
+#include "foundation/charset.h"
 #include "graphics/dib.h"
 
 extern char** environ;
@@ -54,6 +61,35 @@ inline void MakePhoto(ZDIB* photo, int width, int height) {
       row[3 * x] = static_cast<uint8_t>(std::clamp(b + n, 0.0, 255.0));
     }
   }
+}
+
+// The data pack beside the benchmark's program.
+inline std::string DataPackPath() {
+  char path[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string exe(path, n > 0 ? static_cast<size_t>(n) : 0);
+  return exe.substr(0, exe.rfind('/') + 1) + "ZRV7316.DAT";
+}
+
+// The Delica palette from the data pack into `palette` (names included) and its colours into
+// `colours`, as the import allows them; the colours also as a one-row PNG at `pngPath` for
+// convert's -remap.
+inline bool LoadDelica(ZPalWin* palette, ZColTable* colours, const std::string& pngPath) {
+  ZStr pack, png;
+  Utf8ToStr(pack, DataPackPath().c_str());
+  Utf8ToStr(png, pngPath.c_str());
+  palette->SetPlaneDepths(0);
+  palette->CreateGrid(1, 0, 0);
+  int32_t code = 0;
+  if (!ExtractPaletteDefinition(&code, pack, kPaletteDelica, palette, colours)) {
+    std::fprintf(stderr, "cannot read the Delica palette from %s (%d)\n", DataPackPath().c_str(), code);
+    return false;
+  }
+  ZDIB strip;
+  strip.AllocStorage(24, colours->Count(), 1);
+  for (int i = 1; i <= colours->Count(); ++i) strip.SetPixel(0, colours->ColourAt(i), i - 1);
+  int32_t status = 0;
+  return SaveImageFile(&strip, png, kImageTypePng, &status);
 }
 
 // The program named by args[0] (found on PATH) with exactly these arguments, no shell; true
