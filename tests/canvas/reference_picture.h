@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "canvas/rgb_png.h"
@@ -26,6 +27,7 @@ inline rgb_png::Image Shot(HWND hwnd, int x0, int y0, int w, int h) {
 inline void ExpectMatches(const rgb_png::Image& shot, const std::string& name) {
   const std::string path = std::string(TAVELO_FIXTURES) + "/" + name;
   if (ui_test::WriteFixtures()) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(rgb_png::Write(path, shot)) << path;
   }
   rgb_png::Image reference;

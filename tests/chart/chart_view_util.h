@@ -11,6 +11,7 @@
 
 #include "canvas/canvas_test_host.h"
 #include "canvas/image_files.h"
+#include "canvas/reference_picture.h"
 #include "canvas/rgb_png.h"
 #include "chart/stitch.h"
 #include "foundation/doc_pack.h"
@@ -105,27 +106,10 @@ class ChartViewTest : public ui_test::UiTest {
     T::RunUntilIdle();
     RECT client;
     GetClientRect(view->Handle(), &client);
-    rgb_png::Image shot;
-    shot.w = client.right;
-    shot.h = client.bottom;
-    for (int y = 0; y < shot.h; ++y)
-      for (int x = 0; x < shot.w; ++x) shot.px.push_back(T::PixelAt(view->Handle(), x, y));
-    return shot;
+    return reference_picture::Shot(view->Handle(), 0, 0, client.right, client.bottom);
   }
   void CompareWithReference(const std::string& name) {
-    const rgb_png::Image shot = Shot();
-    const std::string path = std::string(TAVELO_FIXTURES) + "/chart/" + name + ".png";
-    if (ui_test::WriteFixtures()) {
-      fs::create_directories(fs::path(path).parent_path());
-      ASSERT_TRUE(rgb_png::Write(path, shot)) << path;
-    }
-    rgb_png::Image reference;
-    ASSERT_TRUE(rgb_png::Read(path, &reference)) << "missing reference image " << path;
-    ASSERT_EQ(reference.w, shot.w) << name;
-    ASSERT_EQ(reference.h, shot.h) << name;
-    int differ = 0;
-    for (size_t i = 0; i < shot.px.size(); ++i) differ += shot.px[i] != reference.px[i];
-    EXPECT_EQ(differ, 0) << name << ": pixels differ from the reference";
+    reference_picture::ExpectMatches(Shot(), "chart/" + name + ".png");
   }
 
   std::unique_ptr<Host> host;
