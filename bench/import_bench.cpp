@@ -33,14 +33,14 @@ using bench_files::Path;
 struct Data {
   bench_files::ScratchDir dir{"tavelo_import_run_bench"};
   std::string jpeg = dir.File("photo.jpg"), paletteFile = dir.File("palette.png"), out = dir.File("theirs.bmp"),
-              pack = photo_like::PackBesideProgram();
+              pack = photo_like::DataPackPath();
   ZPalWin palette;
   ZColTable paletteColours;
   Data() {
     tavelo::platform::testing::Reset();
     ZDIB photo;
     photo_like::MakePhotoFile(&photo, kWidth, kHeight, jpeg, kImageTypeJpeg);
-    photo_like::LoadDelica(pack, &palette, &paletteColours, paletteFile);
+    photo_like::LoadDelica(&palette, &paletteColours, paletteFile);
   }
 };
 

@@ -43,9 +43,9 @@ struct Data {
     tavelo::platform::testing::Reset();
     ZDIB photo;
     photo_like::MakePhotoFile(&photo, kSide, kSide, bmp, kImageTypeBmp);
-    // The Delica colours as the import allows them: from the data pack beside the program.
+    // The Delica colours as the import allows them.
     ZPalWin palette;
-    photo_like::LoadDelica(photo_like::PackBesideProgram(), &palette, &allowed, paletteFile);
+    photo_like::LoadDelica(&palette, &allowed, paletteFile);
     // The reference: every target pixel the exact mean of the source area it covers.
     reference.assign(3 * kTarget * kTarget, 0.0);
     const double scale = static_cast<double>(kSide) / kTarget;

@@ -1,24 +1,26 @@
 // What the import benchmarks share: a photo-like 24-bit picture made here (a sky gradient,
-// shaded discs with hard edges, stripes of ground, a white box, noise), the Delica palette as the
-// import allows it, and a program started with an argument vector and waited for.
+// shaded discs with hard edges, stripes of ground, a white box, noise), the Delica palette of
+// the data pack, and a program started with an argument vector and waited for.
 #pragma once
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench_files.h"
 #include "canvas/image_files.h"
+#include "canvas/image_filters.h"
 #include "canvas/palette_window.h"
 #include "chart/palette_pack.h"
+#include "foundation/charset.h"
 #include "graphics/dib.h"
 
 extern char** environ;
@@ -70,24 +72,33 @@ inline void MakePhotoFile(ZDIB* photo, int width, int height, const std::string&
     std::fprintf(stderr, "cannot write %s\n", file.c_str());
 }
 
-// The data pack the build writes beside the program.
-inline std::string PackBesideProgram() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ZRV7316.DAT").string();
+// The data pack beside the benchmark's program.
+inline std::string DataPackPath() {
+  char path[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string exe(path, n > 0 ? static_cast<size_t>(n) : 0);
+  return exe.substr(0, exe.rfind('/') + 1) + "ZRV7316.DAT";
 }
 
-// The Delica palette as the import allows it, from `pack`, into `palette` and its colours; and
-// a PNG strip of those colours, one pixel each, as `stripFile` (convert's -remap picture).
-inline void LoadDelica(const std::string& pack, ZPalWin* palette, ZColTable* colours, const std::string& stripFile) {
+// The Delica palette from the data pack into `palette` (names included) and its colours into
+// `colours`, as the import allows them; the colours also as a one-row PNG at `pngPath` for
+// convert's -remap.
+inline bool LoadDelica(ZPalWin* palette, ZColTable* colours, const std::string& pngPath) {
+  ZStr pack, png;
+  Utf8ToStr(pack, DataPackPath().c_str());
+  Utf8ToStr(png, pngPath.c_str());
   palette->SetPlaneDepths(0);
   palette->CreateGrid(1, 0, 0);
   int32_t code = 0;
-  if (!ExtractPaletteDefinition(&code, bench_files::Path(pack), kPaletteDelica, palette, colours))
-    std::fprintf(stderr, "cannot read the Delica palette from %s (%d)\n", pack.c_str(), code);
+  if (!ExtractPaletteDefinition(&code, pack, kPaletteDelica, palette, colours)) {
+    std::fprintf(stderr, "cannot read the Delica palette from %s (%d)\n", DataPackPath().c_str(), code);
+    return false;
+  }
   ZDIB strip;
   strip.AllocStorage(24, colours->Count(), 1);
   for (int i = 1; i <= colours->Count(); ++i) strip.SetPixel(0, colours->ColourAt(i), i - 1);
   int32_t status = 0;
-  SaveImageFile(&strip, bench_files::Path(stripFile), kImageTypePng, &status);
+  return SaveImageFile(&strip, png, kImageTypePng, &status);
 }
 
 // The program named by args[0] (found on PATH) with exactly these arguments, no shell; true

@@ -64,13 +64,7 @@ void ZDlg_SelColor::OnCreate(bool* cancel) {
 
   m_palette.SetPlaneDepths(0);
   m_palette.Create(ZRect{7, 70, 486, 299}, this, kSelColorPaletteId);
-  m_palette.CreateGrid(1, 0, 0);
-  m_palette.SetHandDrag(true, true);
-  m_palette.m_cellWidth = 60;
-  m_palette.m_cellHeight = 20;
-  m_palette.m_swatchWidth = 15;
-  m_palette.m_textHeight = 11;
-  m_palette.ApplyCellSize();
+  UsePaletteCellLayout(&m_palette);
 
   MakeStatic(m_status, this, kSelColorStatusId, ZRect{7, 305, 356, 332}, kAlignLeft, ZStr());
   UpdateStatus();

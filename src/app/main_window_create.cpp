@@ -8,6 +8,7 @@
 #include "app/command_descriptions.h"
 #include "app/command_ids.h"
 #include "app/main_window.h"
+#include "app/palette_dialogs.h"
 #include "app/product.h"
 #include "canvas/image_files.h"
 #include "canvas/paint_box.h"
@@ -240,13 +241,7 @@ void ZMyWin::CreateRightPanel() {
   Place(m_searchField, palettePage, kSearchFieldId, ZRect{52, 2, 111, 26}, 0);
   m_palette.SetPlaneDepths(0);
   Place(m_palette, palettePage, kPaletteViewId, ZRect{2, 29, 2, 5}, kRight | kBottom);
-  m_palette.CreateGrid(1, 0, 0);
-  m_palette.SetHandDrag(true, true);
-  m_palette.m_cellWidth = 60;
-  m_palette.m_cellHeight = 20;
-  m_palette.m_swatchWidth = 15;
-  m_palette.m_textHeight = 11;
-  m_palette.ApplyCellSize();
+  UsePaletteCellLayout(&m_palette);
   m_palette.Enable(false);
 }
 

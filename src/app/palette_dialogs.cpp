@@ -5,6 +5,16 @@
 #include "foundation/charset.h"
 #include "foundation/formatter.h"
 
+void UsePaletteCellLayout(ZPalWin* palette) {
+  palette->CreateGrid(1, 0, 0);
+  palette->SetHandDrag(true, true);
+  palette->m_cellWidth = 60;
+  palette->m_cellHeight = 20;
+  palette->m_swatchWidth = 15;
+  palette->m_textHeight = 11;
+  palette->ApplyCellSize();
+}
+
 // ---- ZDlg_SelPalette ---------------------------------------------------------------------------
 
 void ZDlg_SelPalette::GetInitialSize(int* width, int* height) {
@@ -86,13 +96,7 @@ void ZDlg_SelBackColor2::OnCreate(bool* cancel) {
   // Page 2: the chart's palette at 60 x 20 pixels a cell.
   m_palette.SetPlaneDepths(0);
   m_palette.Create(ZRect{2, 2, 380, 260}, m_tabs.GetPage(2), kClothPaletteId);
-  m_palette.CreateGrid(1, 0, 0);
-  m_palette.SetHandDrag(true, true);
-  m_palette.m_cellWidth = 60;
-  m_palette.m_cellHeight = 20;
-  m_palette.m_swatchWidth = 15;
-  m_palette.m_textHeight = 11;
-  m_palette.ApplyCellSize();
+  UsePaletteCellLayout(&m_palette);
   m_palette.LoadFromDataPack(this, m_packPath, m_paletteType, nullptr);
 
   m_status.m_captionAlign = 1;

@@ -18,6 +18,10 @@
 // Ids of the palette choice.
 enum : int { kPaletteGroupId = 903, kPaletteDelicaId = 130, kPaletteTohoBestId = 131 };
 
+// The palette grid as the panel and the colour dialogs show it, once the window is made: cells
+// of 60 x 20 pixels with a 15-pixel swatch and 11-pixel names, dragged by the hand.
+void UsePaletteCellLayout(ZPalWin* palette);
+
 class ZDlg_SelPalette : public ZDialogBox {
  public:
   void GetInitialSize(int* width, int* height) override;

@@ -291,3 +291,42 @@ TEST_F(ExecutorTest, ChangeColourIntoALineColourLeavesTheEmptyCellsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExecutorTest, SelectionReportsEnableTheirCommandsAndStampFollowsItsButton) {
+  OpenIn(State::kEditable);
+  const int cellCommands[] = {kCmdCut, kCmdCopy, kCmdCrop, kCmdFlipVertical, kCmdFlipHorizontal,
+                              kCmdRotateRight90, kCmdRotate180, kCmdRotateLeft90};
+  for (bool made : {true, false}) {
+    w->OnCommand(kChartViewId, made ? kCanvasSelected : kCanvasSelectionEnded, nullptr);
+    for (int id : cellCommands) EXPECT_EQ(w->IsMenuEnabled(id), made) << id;
+  }
+  // Lines selected: Cut and Copy only.
+  w->OnCommand(kChartViewId, kCanvasShapesSelected, nullptr);
+  EXPECT_TRUE(w->IsMenuEnabled(kCmdCut));
+  EXPECT_TRUE(w->IsMenuEnabled(kCmdCopy));
+  EXPECT_FALSE(w->IsMenuEnabled(kCmdFlipVertical));
+
+  for (bool on : {true, false}) {
+    w->SetToolCheck(kLinePaletteId, kCmdStamp, on);
+    w->ExecuteCommand(kCmdStamp);
+    EXPECT_EQ(w->m_stamp, on ? 1 : 0);
+  }
+}
+
+TEST_F(ExecutorTest, DeleteFromTheColourListsMenuRemovesTheCurrentColour) {
+  OpenIn(State::kEditable);
+  const int rows = w->m_colourList.RowCount();
+  ASSERT_GT(rows, 1);
+  w->m_colourList.SelectItem(2, ZLBClass::kSelectAlone, false);
+  COLORREF colour = 0;
+  ASSERT_TRUE(w->GetCurrentRowColour(&colour));
+  w->m_colourList.m_chosenCommand = kCmdDeleteColour;
+  w->OnCommand(kColourListId, kCodeListCommand, nullptr);
+  EXPECT_EQ(w->m_colourList.RowCount(), rows - 1);
+  EXPECT_FALSE(w->SelectRowOfColour(colour));
+  EXPECT_TRUE(w->m_chart.IsModified());
+}
+
+}  // namespace

@@ -115,9 +115,12 @@ TEST_F(ImportRunTest, PhotosBecomeChartsOfPaletteColoursInEachLayout) {
     int layout;
     const char* reference;
   } cases[] = {
-      {"photo.png", kImageTypePng, kNewChartSquareId, "part2/import_png_square"},
-      {"photo.jpg", kImageTypeJpeg, kNewChartPeyoteVId, "part2/import_jpeg_peyote_v"},
-      {"photo2.png", kImageTypePng, kNewChartPeyoteHId, "part2/import_png_peyote_h"},
+      {"square.png", kImageTypePng, kNewChartSquareId, "part2/import_png_square"},
+      {"peyote_v.png", kImageTypePng, kNewChartPeyoteVId, "part2/import_png_peyote_v"},
+      {"peyote_h.png", kImageTypePng, kNewChartPeyoteHId, "part2/import_png_peyote_h"},
+      {"square.jpg", kImageTypeJpeg, kNewChartSquareId, "part2/import_jpeg_square"},
+      {"peyote_v.jpg", kImageTypeJpeg, kNewChartPeyoteVId, "part2/import_jpeg_peyote_v"},
+      {"peyote_h.jpg", kImageTypeJpeg, kNewChartPeyoteHId, "part2/import_jpeg_peyote_h"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

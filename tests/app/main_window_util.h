@@ -15,6 +15,7 @@
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "app_test_util.h"
+#include "canvas/reference_picture.h"
 #include "canvas/rgb_png.h"
 #include "canvas/shape.h"
 #include "chart/chart_file.h"
@@ -162,27 +163,10 @@ class MainWindowTest : public ui_test::UiTest {
                          const char* comment = "A comment line");
   rgb_png::Image Shot(ZWin0& window) {
     const ZRect c = window.GetClientArea();
-    rgb_png::Image shot;
-    shot.w = c.right + 1;
-    shot.h = c.bottom + 1;
-    for (int y = 0; y < shot.h; ++y)
-      for (int x = 0; x < shot.w; ++x) shot.px.push_back(T::PixelAt(window.Handle(), x, y));
-    return shot;
+    return reference_picture::Shot(window.Handle(), 0, 0, c.right + 1, c.bottom + 1);
   }
   void ExpectMatchesReference(ZWin0& window, const std::string& name) {
-    const rgb_png::Image shot = Shot(window);
-    const std::string path = std::string(TAVELO_FIXTURES) + "/app/" + name + ".png";
-    if (ui_test::WriteFixtures()) {
-      fs::create_directories(fs::path(path).parent_path());
-      ASSERT_TRUE(rgb_png::Write(path, shot)) << path;
-    }
-    rgb_png::Image reference;
-    ASSERT_TRUE(rgb_png::Read(path, &reference)) << "missing reference image " << path;
-    ASSERT_EQ(reference.w, shot.w) << name;
-    ASSERT_EQ(reference.h, shot.h) << name;
-    int differ = 0;
-    for (size_t i = 0; i < shot.px.size(); ++i) differ += shot.px[i] != reference.px[i];
-    EXPECT_EQ(differ, 0) << name << ": pixels differ from the reference";
+    reference_picture::ExpectMatches(Shot(window), "app/" + name + ".png");
   }
 
   ULONG_PTR m_gdiplusToken = 0;

@@ -106,15 +106,11 @@ class ChartViewTest : public ui_test::UiTest {
     T::RunUntilIdle();
     RECT client;
     GetClientRect(view->Handle(), &client);
-    rgb_png::Image shot;
-    shot.w = client.right;
-    shot.h = client.bottom;
-    for (int y = 0; y < shot.h; ++y)
-      for (int x = 0; x < shot.w; ++x) shot.px.push_back(T::PixelAt(view->Handle(), x, y));
-    return shot;
+    return reference_picture::Shot(view->Handle(), 0, 0, client.right, client.bottom);
   }
-  // The view's picture against tests/fixtures/chart/`name`.png.
-  void CompareWithReference(const std::string& name) { reference_picture::ExpectMatches(Shot(), "chart/" + name + ".png"); }
+  void CompareWithReference(const std::string& name) {
+    reference_picture::ExpectMatches(Shot(), "chart/" + name + ".png");
+  }
 
   std::unique_ptr<Host> host;
   std::unique_ptr<ZStitch> view;
