@@ -25,6 +25,12 @@ double SecondsPer(F f, int reps) {
   return best;
 }
 
+// Seconds of one call of `f`, the best of three.
+template <typename F>
+double Best(F f) {
+  return SecondsPer(f, 1);
+}
+
 // Seconds of one memcpy of `bytes`.
 inline double MemcpySeconds(size_t bytes) {
   std::vector<uint8_t> from(bytes, 1), to(bytes);

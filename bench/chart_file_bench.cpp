@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "bench_timing.h"
 #include "canvas/shape.h"
 #include "canvas/shape_set.h"
@@ -113,29 +114,21 @@ struct Chart {
 };
 
 struct Fixture {
-  fs::path dir;
-  std::string target, direct;
+  bench_files::ScratchDir dir{"tavelo_chart_file_bench"};
+  std::string target = dir.File("rose.tvcht"), direct = dir.File("rose.direct");
   Chart chart{500, 40, 200};
   // The entries the direct path writes as they are: the record, the colour table, the lines.
   std::vector<uint8_t> info, table, shapes;
 
   Fixture() {
-    dir = fs::temp_directory_path() / ("tavelo_chart_file_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    target = (dir / "rose.tvcht").string();
-    direct = (dir / "rose.direct").string();
     ZChartSaveResult result;
     SaveChartFile(ZStr(target.c_str()), chart.Parts(), kChartFormatVersion, true, &result);
     info = Entry("INF");
     table = Entry("CTBL");
     shapes = Entry("BACKSTH2");
   }
-  ~Fixture() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   std::vector<uint8_t> Entry(const char* name) const {
-    const std::string out = (dir / "entry").string();
+    const std::string out = dir.File("entry");
     uint16_t user = 0;
     int32_t code = 0;
     std::vector<uint8_t> bytes;
@@ -172,10 +165,6 @@ bool LibraryOpen() {
 
 // ---- libpng and zlib directly ----
 
-void AppendPngBytes(png_structp png, png_bytep bytes, size_t n) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), bytes, bytes + n);
-}
 void FlushNothing(png_structp) {}
 
 // The image as a PNG: 24 bits as RGB, 8 bits with a palette of 256 greys.
@@ -187,7 +176,7 @@ bool EncodePng(const ZDIB& image, std::vector<uint8_t>* out) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, out, AppendPngBytes, FlushNothing);
+  png_set_write_fn(png, out, bench_files::PngWriteToVector, FlushNothing);
   const bool indexed = image.m_bits == 8;
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.m_width), static_cast<png_uint_32>(image.m_height), 8,
                indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -203,17 +192,6 @@ bool EncodePng(const ZDIB& image, std::vector<uint8_t>* out) {
   return true;
 }
 
-struct PngInput {
-  const uint8_t* bytes;
-  size_t size, at;
-};
-void ReadPngBytes(png_structp png, png_bytep bytes, size_t n) {
-  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (in->size - in->at < n) png_error(png, "short");
-  std::memcpy(bytes, in->bytes + in->at, n);
-  in->at += n;
-}
-
 // The PNG's pixels, rows of its own width.
 bool DecodePng(const uint8_t* bytes, size_t size, std::vector<uint8_t>* pixels) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -223,8 +201,8 @@ bool DecodePng(const uint8_t* bytes, size_t size, std::vector<uint8_t>* pixels) 
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  PngInput in{bytes, size, 0};
-  png_set_read_fn(png, &in, ReadPngBytes);
+  bench_files::PngMemoryInput in{bytes, size, 0};
+  png_set_read_fn(png, &in, bench_files::PngReadFromMemory);
   png_read_info(png, info);
   png_set_bgr(png);
   png_read_update_info(png, info);
@@ -351,7 +329,7 @@ bool SavePeak(long* extraBytes, size_t* planeBytes) {
     long result[2] = {-1, 0};
     {
       Chart chart(2000, 40, 200);
-      const std::string target = (Data().dir / "large.tvcht").string();
+      const std::string target = Data().dir.File("large.tvcht");
       // The peak starts again from what the process holds now.
       std::ofstream("/proc/self/clear_refs") << "5";
       const long before = StatusKb("VmRSS:");

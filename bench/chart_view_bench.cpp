@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_chart.h"
 #include "bench_timing.h"
 #include "canvas/image_files.h"
 #include "chart/stitch.h"
@@ -34,14 +35,6 @@ constexpr int kViewW = 1920;
 constexpr int kViewH = 1080;
 constexpr int kBeads = 500;
 constexpr int kColours = 200;
-
-class Host : public ZWin {
- public:
-  Host(int w, int h) {
-    SetKind(kKindTopLevel);
-    SetLayoutRect(0, 0, w - 1, h - 1);
-  }
-};
 
 // The shipped sheet from the pack beside the benchmark; a plain synthetic one without it.
 void LoadSprites(ZDIB* sheet) {
@@ -66,31 +59,12 @@ void LoadSprites(ZDIB* sheet) {
     for (int x = 0; x < 164; ++x) sheet->SetPixel(y, static_cast<uint32_t>(40 + (x * 7 + y * 3) % 200), x);
 }
 
-struct Stage {
-  std::unique_ptr<Host> host;
-  std::unique_ptr<ZStitch> view;
-
-  Stage() {
-    T::Reset();
-    CreateWindowRegistry();
-    CreateTraceLog();
-    ApplyUiColorScheme();
-    host = std::make_unique<Host>(kViewW, kViewH);
-    host->CreateDefault(nullptr, 0);
-    view = std::make_unique<ZStitch>();
-    view->Create(ZRect{0, 0, kViewW - 1, kViewH - 1}, host.get(), 7);
-    view->Setup(2);
-    view->SetPlaneDepths(8);
-    view->NewImage(kBeadUnits * kBeads, kBeadUnits * kBeads, 24);
+struct Stage : bench_chart::ChartView {
+  Stage() : ChartView(kBeads, kViewW, kViewH) {
     LoadSprites(&view->m_beadSprite);
     std::mt19937 random(7316);
     COLORREF colours[kColours];
-    for (int i = 0; i < kColours; ++i) {
-      colours[i] = random() & 0xFFFFFF;
-      ZStitchMark mark;
-      int32_t row = 0;
-      view->m_markTable.AssignFirstUnusedMark(colours[i], &mark, &row);
-    }
+    bench_chart::AddMarkedColours(view.get(), random, colours, kColours);
     ZADIB* image = view->GetImage();
     for (int r = 0; r < kBeads; ++r)
       for (int c = 0; c < kBeads; ++c) {
@@ -102,12 +76,6 @@ struct Stage {
           }
       }
     T::RunUntilIdle();
-  }
-  ~Stage() {
-    view.reset();
-    host.reset();
-    DeleteWindowRegistry();
-    FreeTraceLog();
   }
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "foundation/doc_pack.h"
 
 namespace {
@@ -20,15 +21,10 @@ namespace {
 constexpr size_t kBytes = 50u << 20;
 
 struct Fixture {
-  std::filesystem::path dir;
-  std::string source, pack, out, gz;
+  bench_files::ScratchDir dir{"tavelo_pack_bench"};
+  std::string source = dir.File("source.bin"), pack = dir.File("doc.pack"), out = dir.File("out.bin"),
+              gz = dir.File("raw.gz");
   Fixture() {
-    dir = std::filesystem::temp_directory_path() / ("tavelo_pack_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    source = (dir / "source.bin").string();
-    pack = (dir / "doc.pack").string();
-    out = (dir / "out.bin").string();
-    gz = (dir / "raw.gz").string();
     // Chart-like bytes: runs of a few colour values with some noise, and text rows.
     std::mt19937 rng(5);
     std::string data;
@@ -44,10 +40,6 @@ struct Fixture {
     }
     data.resize(kBytes);
     std::ofstream(source, std::ios::binary) << data;
-  }
-  ~Fixture() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 

@@ -4,44 +4,32 @@
 // written and flushed to the disk, as the image files' save does before the file takes its
 // name. After the benchmarks the ratios are printed (ours / libpng: 1.2 the goal).
 #include <benchmark/benchmark.h>
-#include <png.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <csetjmp>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/export_dialog.h"
+#include "bench_files.h"
+#include "bench_timing.h"
 #include "canvas/image_files.h"
 #include "canvas/image_planes.h"
-#include "foundation/charset.h"
 #include "graphics/dib.h"
 
 namespace {
 
 constexpr int kBeads = 2000;
 
-ZStr Path(const std::string& s) {
-  ZStr z;
-  Utf8ToStr(z, s.c_str());
-  return z;
-}
+using bench_files::Path;
 
 struct Data {
-  std::filesystem::path dir;
-  std::string out;
+  bench_files::ScratchDir dir{"tavelo_export_bench"};
+  std::string out = dir.File("out");
   ZADIB chart;
   ZDIB beadImage;
   ZExportSource source;
   Data() {
-    dir = std::filesystem::temp_directory_path() / ("tavelo_export_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    out = (dir / "out").string();
     // A chart of 40 bead colours in runs along the rows, a few empty beads, 1 in 50 split.
     chart.Create(24, 8, 8, 2 * kBeads, 2 * kBeads);
     ZDIB* colours = chart.Plane(0);
@@ -68,10 +56,6 @@ struct Data {
     source.image = &chart;
     MakeBeadPixelImage(chart, 0, 0, &beadImage);
   }
-  ~Data() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
 };
 
 Data& D() {
@@ -83,34 +67,8 @@ bool Ours(int32_t choice) {
   return WriteChartExport(D().source, choice, Path(D().out + ".png"), kImageTypePng) == kImageIoDone;
 }
 
-void PngWrite(png_structp png, png_bytep data, size_t n) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + n);
-}
-
 // libpng with its defaults: the same rows, into memory, then written and flushed.
-bool Libpng(const ZDIB& dib) {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, PngWrite, nullptr);
-  png_set_IHDR(png, info, dib.m_width, dib.m_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_set_bgr(png);
-  for (int y = 0; y < dib.m_height; ++y) png_write_row(png, dib.Row(y));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  FILE* f = std::fopen((D().out + ".direct.png").c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = std::fflush(f) == 0 && ::fdatasync(::fileno(f)) == 0 && ok;
-  return std::fclose(f) == 0 && ok;
-}
+bool Libpng(const ZDIB& dib) { return bench_files::WritePngFlushed(dib, D().out + ".direct.png"); }
 
 template <typename Work>
 void Run(benchmark::State& state, Work work) {
@@ -130,18 +88,7 @@ EXPORT_BENCH(BM_ExportRaw2x2Libpng);
 EXPORT_BENCH(BM_ExportRaw1x1);
 EXPORT_BENCH(BM_ExportRaw1x1Libpng);
 
-// The best of a few runs, in seconds.
-template <typename Work>
-double Best(Work work) {
-  double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    best = std::min(best, d.count());
-  }
-  return best;
-}
+using bench_timing::Best;
 
 void Ratio(const char* what, double ours, double theirs) {
   std::printf("ratio %s: %.3f (%.0f ms / %.0f ms; goal at most 1.2)\n", what, ours / theirs, ours * 1000,

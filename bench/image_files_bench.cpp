@@ -5,7 +5,6 @@
 // both write theirs and flush it to the disk. After the benchmarks the ratios are printed
 // (ours / theirs: 1.0 is as fast, 1.1 the goal).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
@@ -15,57 +14,38 @@
 #include <png.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "bench_timing.h"
 #include "canvas/image_files.h"
-#include "foundation/charset.h"
 #include "graphics/dib.h"
 
 namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000, kPlaneSide = 4000;
 
-ZStr Path(const std::string& s) {
-  ZStr z;
-  Utf8ToStr(z, s.c_str());
-  return z;
-}
+using bench_files::Path;
+using bench_files::WriteFlushed;
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Written and flushed to the disk, as SaveImageFile does before the file takes its name.
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ::fdatasync(::fileno(f)) == 0 && ok;
-  return std::fclose(f) == 0 && ok;
-}
-
 struct Data {
-  std::filesystem::path dir;
-  std::string png, jpg, plane, out;
+  bench_files::ScratchDir dir{"tavelo_image_bench"};
+  std::string png = dir.File("photo.png"), jpg = dir.File("photo.jpg"), plane = dir.File("plane.png"),
+              out = dir.File("out");
   ZDIB photo, chart;
   Data() {
-    dir = std::filesystem::temp_directory_path() / ("tavelo_image_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    png = (dir / "photo.png").string();
-    jpg = (dir / "photo.jpg").string();
-    plane = (dir / "plane.png").string();
-    out = (dir / "out").string();
     // Photo-like: smooth gradients, a few soft discs and some sensor noise.
     photo.Create(24, kWidth, kHeight);
     std::mt19937 rng(3);
@@ -88,10 +68,6 @@ struct Data {
     SaveImageFile(&photo, Path(jpg), kImageTypeJpeg, nullptr);
     SaveImageFile(&chart, Path(plane), kImageTypePng, nullptr);
   }
-  ~Data() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
 };
 
 Data& D() {
@@ -111,17 +87,6 @@ bool SaveOurs(const ZDIB& dib, const char* extension) {
 
 // ---- libpng directly: the file read whole, decoded from memory into a plain buffer
 
-struct PngInput {
-  const uint8_t* data;
-  size_t at, size;
-};
-void PngRead(png_structp png, png_bytep out, size_t n) {
-  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (n > in->size - in->at) png_error(png, "short");
-  std::memcpy(out, in->data + in->at, n);
-  in->at += n;
-}
-
 bool PngDecodeDirect(const std::vector<uint8_t>& file, std::vector<uint8_t>* pixels, std::vector<png_bytep>* rows) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -129,8 +94,8 @@ bool PngDecodeDirect(const std::vector<uint8_t>& file, std::vector<uint8_t>* pix
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  PngInput input{file.data(), 0, file.size()};
-  png_set_read_fn(png, &input, PngRead);
+  bench_files::PngMemoryInput input{file.data(), file.size(), 0};
+  png_set_read_fn(png, &input, bench_files::PngReadFromMemory);
   png_read_info(png, info);
   if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB) png_set_bgr(png);
   png_read_update_info(png, info);
@@ -150,36 +115,7 @@ bool LoadPngDirect(const std::string& path) {
   return PngDecodeDirect(ReadFile(path), &pixels, &rows);
 }
 
-void PngWrite(png_structp png, png_bytep data, size_t n) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + n);
-}
-
-bool SavePngDirect(const ZDIB& dib) {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, PngWrite, nullptr);
-  const bool indexed = dib.m_bits == 8;
-  png_set_IHDR(png, info, dib.m_width, dib.m_height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_color> palette;
-  if (indexed) {
-    for (int i = 0; i < 256; ++i)
-      palette.push_back(png_color{dib.m_palette[i].rgbRed, dib.m_palette[i].rgbGreen, dib.m_palette[i].rgbBlue});
-    png_set_PLTE(png, info, palette.data(), 256);
-  }
-  png_write_info(png, info);
-  if (!indexed) png_set_bgr(png);
-  for (int y = 0; y < dib.m_height; ++y) png_write_row(png, dib.Row(y));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return WriteFile(D().out + ".direct.png", out);
-}
+bool SavePngDirect(const ZDIB& dib) { return bench_files::WritePngFlushed(dib, D().out + ".direct.png"); }
 
 // ---- libjpeg directly
 
@@ -227,7 +163,7 @@ bool SaveJpegDirect(const ZDIB& dib) {
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
-  const bool ok = WriteFile(D().out + ".direct.jpg", std::vector<uint8_t>(data, data + size));
+  const bool ok = WriteFlushed(D().out + ".direct.jpg", std::vector<uint8_t>(data, data + size));
   jpeg_destroy_compress(&cinfo);
   std::free(data);
   return ok;
@@ -275,11 +211,7 @@ IMAGE_BENCH(BM_LoadPlaneLibpng);
 IMAGE_BENCH(BM_SavePlanePng);
 IMAGE_BENCH(BM_SavePlaneLibpng);
 
-// The best of a few runs, in seconds.
-template <typename Work>
-double Best(Work work) {
-  return bench_timing::SecondsPer(work, 1);
-}
+using bench_timing::Best;
 
 void Ratio(const char* what, double ours, double theirs) {
   std::printf("ratio %s: %.3f (%.0f ms / %.0f ms)\n", what, ours / theirs, ours * 1000, theirs * 1000);

@@ -8,21 +8,19 @@
 //           argument vector; palette.png holds the palette's colours
 // After the benchmarks it prints the time ratio ours / theirs (goal: 1.0 or less).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/image_import.h"
+#include "bench_files.h"
+#include "bench_timing.h"
 #include "canvas/image_files.h"
 #include "canvas/image_filters.h"
 #include "canvas/palette_window.h"
 #include "chart/palette_pack.h"
-#include "foundation/charset.h"
 #include "graphics/dib.h"
-#include "bench_timing.h"
 #include "photo_like.h"
 #include "platform/testing.h"
 
@@ -30,34 +28,19 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000, kBeads = 200, kColours = 32, kUnits = 2;
 
-ZStr Path(const std::string& s) {
-  ZStr z;
-  Utf8ToStr(z, s.c_str());
-  return z;
-}
+using bench_files::Path;
 
 struct Data {
-  std::filesystem::path dir;
-  std::string jpeg, paletteFile, out, pack;
+  bench_files::ScratchDir dir{"tavelo_import_run_bench"};
+  std::string jpeg = dir.File("photo.jpg"), paletteFile = dir.File("palette.png"), out = dir.File("theirs.bmp"),
+              pack = photo_like::DataPackPath();
   ZPalWin palette;
   ZColTable paletteColours;
   Data() {
     tavelo::platform::testing::Reset();
-    dir = std::filesystem::temp_directory_path() / ("tavelo_import_run_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    jpeg = (dir / "photo.jpg").string();
-    paletteFile = (dir / "palette.png").string();
-    out = (dir / "theirs.bmp").string();
     ZDIB photo;
-    photo_like::MakePhoto(&photo, kWidth, kHeight);
-    int32_t status = 0;
-    if (!SaveImageFile(&photo, Path(jpeg), kImageTypeJpeg, &status)) std::fprintf(stderr, "cannot write %s\n", jpeg.c_str());
-    pack = photo_like::DataPackPath();
+    photo_like::MakePhotoFile(&photo, kWidth, kHeight, jpeg, kImageTypeJpeg);
     photo_like::LoadDelica(&palette, &paletteColours, paletteFile);
-  }
-  ~Data() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 

@@ -10,23 +10,19 @@
 // mean CIEDE2000 error of every result against one reference, the 200 x 200 area average of the
 // source in double precision (the goal: ours no worse).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "bench_timing.h"
 #include "canvas/image_files.h"
 #include "canvas/image_filters.h"
 #include "canvas/palette_window.h"
 #include "chart/palette_pack.h"
-#include "foundation/charset.h"
 #include "graphics/dib.h"
 #include "photo_like.h"
 #include "platform/testing.h"
@@ -35,29 +31,18 @@ namespace {
 
 constexpr int kSide = 3464, kTarget = 200, kLevels = 5;
 
-ZStr Path(const std::string& s) {
-  ZStr z;
-  Utf8ToStr(z, s.c_str());
-  return z;
-}
+using bench_files::Path;
 
 struct Data {
-  std::filesystem::path dir;
-  std::string bmp, paletteFile, out, outPlain;
+  bench_files::ScratchDir dir{"tavelo_import_bench"};
+  std::string bmp = dir.File("photo.bmp"), paletteFile = dir.File("palette.png"), out = dir.File("theirs.bmp"),
+              outPlain = dir.File("theirs_plain.bmp");
   ZColTable allowed;
   std::vector<double> reference;  // r, g, b per pixel of the 200 x 200 area average
   Data() {
     tavelo::platform::testing::Reset();
-    dir = std::filesystem::temp_directory_path() / ("tavelo_import_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    bmp = (dir / "photo.bmp").string();
-    paletteFile = (dir / "palette.png").string();
-    out = (dir / "theirs.bmp").string();
-    outPlain = (dir / "theirs_plain.bmp").string();
     ZDIB photo;
-    photo_like::MakePhoto(&photo, kSide, kSide);
-    int32_t status = 0;
-    if (!SaveImageFile(&photo, Path(bmp), kImageTypeBmp, &status)) std::fprintf(stderr, "cannot write %s\n", bmp.c_str());
+    photo_like::MakePhotoFile(&photo, kSide, kSide, bmp, kImageTypeBmp);
     // The Delica colours as the import allows them.
     ZPalWin palette;
     photo_like::LoadDelica(&palette, &allowed, paletteFile);
@@ -83,10 +68,6 @@ struct Data {
       }
       for (int i = 0; i < 3 * kTarget; ++i) reference[3 * kTarget * ty + i] = rowSums[i] / (scale * scale);
     }
-  }
-  ~Data() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 
@@ -148,11 +129,7 @@ BENCHMARK(BM_ImportOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 BENCHMARK(BM_ImportConvert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportConvertNoDither)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The best of a few runs, in seconds.
-template <typename Work>
-double Best(Work work) {
-  return bench_timing::SecondsPer(work, 1);
-}
+using bench_timing::Best;
 
 // sRGB 0..255 to CIELAB (D65).
 void ToLab(double r, double g, double b, double lab[3]) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "canvas/image_files.h"
 #include "canvas/image_filters.h"
 #include "canvas/palette_window.h"
@@ -61,6 +62,14 @@ inline void MakePhoto(ZDIB* photo, int width, int height) {
       row[3 * x] = static_cast<uint8_t>(std::clamp(b + n, 0.0, 255.0));
     }
   }
+}
+
+// The picture at width x height, saved as `file` of the image type.
+inline void MakePhotoFile(ZDIB* photo, int width, int height, const std::string& file, int32_t type) {
+  MakePhoto(photo, width, height);
+  int32_t status = 0;
+  if (!SaveImageFile(photo, bench_files::Path(file), type, &status))
+    std::fprintf(stderr, "cannot write %s\n", file.c_str());
 }
 
 // The data pack beside the benchmark's program.

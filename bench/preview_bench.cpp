@@ -40,21 +40,12 @@ void PreviewPage(benchmark::State& state, int zoom, double goal) {
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
   {
     Chart chart(200);
-    ST::TestPrinter printer;
-    printer.name = "Bench";
-    printer.media = {ST::TestMedia{"iso_a4_210x297mm", 21000, 29700, 0, 0, 0, 0, u""}};
-    ST::SetTestPrinters({printer});
     ZPrinter connection;
-    connection.Open(nullptr, ZStr("Bench"));
-    connection.SetPaper(DMPAPER_A4, DMORIENT_PORTRAIT, 0, 0);
+    bench_chart::OpenBenchPrinter(&connection);
     ZPrintDEZ body;
-    body.m_chartView = chart.view.get();
-    body.m_halfMeshSize = 0.35;  // the whole chart on one page
-    body.m_printFlags = kPrintFill | kPrintMark | kPrintMesh;
     ZPrintJob job;
-    job.printer = &connection;
+    bench_chart::SetUpGridPage(chart, kPrintFill | kPrintMark | kPrintMesh, &connection, &body, &job);
     job.body = &body;
-    job.marginLeft = job.marginTop = job.marginRight = job.marginBottom = 10;
     job.zoom = zoom;
     job.phase = kPrintPhaseLayout;
     body.PrintPage(&job);

@@ -87,20 +87,11 @@ void BM_GridPage200(benchmark::State& state) {
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
   {
     Chart chart(200);
-    ST::TestPrinter mono;
-    mono.name = "Bench";
-    mono.media = {ST::TestMedia{"iso_a4_210x297mm", 21000, 29700, 0, 0, 0, 0, u""}};
-    ST::SetTestPrinters({mono});
     ZPrinter printer;
-    printer.Open(nullptr, ZStr("Bench"));
-    printer.SetPaper(DMPAPER_A4, DMORIENT_PORTRAIT, 0, 0);
+    bench_chart::OpenBenchPrinter(&printer);
     ZPrintDEZ body;
-    body.m_chartView = chart.view.get();
-    body.m_halfMeshSize = 0.35;  // the whole chart on one page
-    body.m_printFlags = kPrintFill | kPrintFillBack | kPrintMark | kPrintMesh;
     ZPrintJob job;
-    job.printer = &printer;
-    job.marginLeft = job.marginTop = job.marginRight = job.marginBottom = 10;
+    bench_chart::SetUpGridPage(chart, kPrintFill | kPrintFillBack | kPrintMark | kPrintMesh, &printer, &body, &job);
     body.PrintPage(&job);
     size_t bytes = 0;
     const auto page = [&] {

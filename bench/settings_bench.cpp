@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_files.h"
 #include "foundation/formatter.h"
 #include "foundation/settings.h"
 
@@ -17,12 +18,10 @@ constexpr int kLines = 5000;
 constexpr int kSections = 50;
 
 struct Fixture {
-  std::filesystem::path dir;
+  bench_files::ScratchDir dir{"tavelo_settings_bench"};
   std::string file;
   Fixture() {
-    dir = std::filesystem::temp_directory_path() / ("tavelo_settings_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
     InitSettingsPaths(ZStr());
     ZStr path;
     path.SetFormatted(MakeSettingsPathFormatter(kSettingsFile));
@@ -33,10 +32,6 @@ struct Fixture {
       out << "[Section" << s << "]\r\n";
       for (int k = 0; k < perSection; ++k) out << "Key" << k << " = value of " << s << "/" << k << "\r\n";
     }
-  }
-  ~Fixture() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 
@@ -93,7 +88,7 @@ BENCHMARK(BM_WriteSetting)->Unit(benchmark::kMicrosecond);
 // for the load to stay linear.
 void BM_LoadOneLongLine(benchmark::State& state) {
   Data();
-  std::string file = (Data().dir / "long.ini").string();
+  std::string file = Data().dir.File("long.ini");
   {
     std::ofstream out(file, std::ios::binary);
     out << "[A]\r\nk=" << std::string(16 << 20, 'v') << "\r\n";

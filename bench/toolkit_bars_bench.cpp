@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_files.h"
 #include "foundation/settings.h"
 #include "graphics/cleanup_chain.h"
 #include "graphics/memory_dc.h"
@@ -36,11 +37,9 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 
 // A settings folder of the run's own with a file of 5,000 lines.
 struct SettingsFile {
-  std::filesystem::path dir;
+  bench_files::ScratchDir dir{"tavelo_bars_bench"};
   SettingsFile() {
-    dir = std::filesystem::temp_directory_path() / ("tavelo_bars_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
     InitSettingsPaths(ZStr());
     const ZStr path(MakeSettingsPathFormatter(kSettingsFile));
     std::ofstream out(std::string(reinterpret_cast<const char*>(path.Buffer()), static_cast<size_t>(path.Length())),
@@ -49,10 +48,6 @@ struct SettingsFile {
       out << "[Section" << s << "]\r\n";
       for (int k = 0; k < 99; ++k) out << "Key" << k << " = value of " << s << "/" << k << "\r\n";
     }
-  }
-  ~SettingsFile() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 

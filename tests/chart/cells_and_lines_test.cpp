@@ -3,23 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "canvas/image_planes.h"
+#include "canvas/line_shape.h"
 #include "canvas/shape_set.h"
 #include "chart/cells_and_lines.h"
 #include "chart/chart_units.h"
 
 namespace {
 
-constexpr COLORREF kCloth = 0xFFFFFF;
+using shape_test::NewLine;
 
-ZShape* Line(double x0, double y0, double x1, double y1, uint32_t colour, int32_t kind) {
-  auto* s = new ZShape();
-  ZShapeFrame f;
-  ZShapeFrame::FromRealRect(&f, ZRealRect{x0, y0, x1, y1});
-  s->Setup(kShapeLine, f);
-  s->m_lineColour = colour;
-  s->m_kind = kind;
-  return s;
-}
+constexpr COLORREF kCloth = 0xFFFFFF;
 
 struct Image {
   ZADIB image{false};
@@ -37,10 +30,10 @@ TEST(ChartLines, UsageCountsAndSelections) {
   Image img(10, 10);
   img.Paint(2, 2, 3, 3, 0x0000FF);
   ZShapeSet lines;
-  lines.Add(Line(0, 0, 100, 0, 0x00FF00, kStitchBackstitch));
-  lines.Add(Line(0, 0, 0, 100, 0x00FF00, kStitchFrenchKnot));
-  lines.Add(Line(0, 0, 50, 50, 0x0000FF, kStitchCutLine));
-  lines.Add(Line(0, 0, 50, 50, 0x00FF00, kStitchCutLine));
+  lines.Add(NewLine(0, 0, 100, 0, kStitchBackstitch, 0x00FF00));
+  lines.Add(NewLine(0, 0, 0, 100, kStitchFrenchKnot, 0x00FF00));
+  lines.Add(NewLine(0, 0, 50, 50, kStitchCutLine, 0x0000FF));
+  lines.Add(NewLine(0, 0, 50, 50, kStitchCutLine, 0x00FF00));
   EXPECT_EQ(GetColourUsage(&img.image, lines, 0x0000FF), 1);
   EXPECT_EQ(GetColourUsage(&img.image, lines, 0x00FF00), 2);  // only on lines
   EXPECT_EQ(GetColourUsage(&img.image, lines, 0x123456), 0);
@@ -76,7 +69,7 @@ TEST(ChartLines, DataMargins) {
     if (c.pixels) img.Paint(3, 2, 6, 6, 0x0000FF);
     ZShapeSet lines;
     // Shape units at 0.01 image pixels: the frame covers pixels 1..4 across and 5..8 down.
-    if (c.shape) lines.Add(Line(500, 900, 100, 500, 0, kStitchBackstitch));
+    if (c.shape) lines.Add(NewLine(500, 900, 100, 500, kStitchBackstitch, 0));
     ZRect m{-9, -9, -9, -9};
     ASSERT_TRUE(FindDataMargins(&img.image, kCloth, lines, 0.01, &m)) << c.what;
     EXPECT_EQ(m.left, c.want.left) << c.what;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "canvas/image_files.h"
+#include "canvas/line_shape.h"
 #include "canvas/shape.h"
 #include "canvas/shape_set.h"
 #include "chart/chart_file.h"
@@ -109,16 +110,7 @@ inline std::vector<uint8_t> EntryBytes(const std::string& pack, const char* name
   return bytes;
 }
 
-// A line shape from (x0, y0) to (x1, y1) in line-layer coordinates.
-inline ZShape* NewLine(double x0, double y0, double x1, double y1, int32_t kind, uint32_t colour) {
-  auto* s = new ZShape();
-  ZShapeFrame frame;
-  ZShapeFrame::FromRealRect(&frame, ZRealRect{x0, y0, x1, y1});
-  s->Setup(kShapeLine, frame);
-  s->m_kind = kind;
-  s->m_lineColour = colour;
-  return s;
-}
+using shape_test::NewLine;
 
 // A chart as the main window hands it to the writer.
 struct SampleChart {

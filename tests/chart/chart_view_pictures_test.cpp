@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "canvas/line_shape.h"
 #include "chart_view_util.h"
 
 namespace {
@@ -35,13 +36,7 @@ constexpr SampleColour kColours[12] = {
 
 // A line or special stitch in shape units (0.01 image units; a bead is 200 a side).
 ZShape* Stitch(int32_t type, int32_t kind, COLORREF colour, double x0, double y0, double x1, double y1) {
-  auto* s = new ZShape();
-  ZShapeFrame f;
-  ZShapeFrame::FromRealRect(&f, ZRealRect{x0, y0, x1, y1});
-  s->Setup(type, f);
-  s->m_kind = kind;
-  s->m_lineColour = colour;
-  return s;
+  return shape_test::NewStitchShape(type, x0, y0, x1, y1, kind, colour);
 }
 
 class ChartPictures : public ChartViewTest {

@@ -2,6 +2,7 @@
 // layer, the special stitches through the layer's template, and the helpers over its lines.
 #include <gtest/gtest.h>
 
+#include "canvas/line_shape.h"
 #include "chart/cells_and_lines.h"
 #include "chart/chart_units.h"
 #include "chart/stitch_templates.h"
@@ -92,13 +93,7 @@ TEST_F(ChartViewTest, ThePaintUnitIsTheWholeBead) {
 }
 
 ZShape* Line(double x0, double y0, double x1, double y1, uint32_t colour) {
-  auto* s = new ZShape();
-  ZShapeFrame f;
-  ZShapeFrame::FromRealRect(&f, ZRealRect{x0, y0, x1, y1});
-  s->Setup(kShapeLine, f);
-  s->m_lineColour = colour;
-  s->m_kind = kStitchBackstitch;
-  return s;
+  return shape_test::NewLine(x0, y0, x1, y1, kStitchBackstitch, colour);
 }
 
 TEST_F(ChartViewTest, UsageAndMarginsReadTheViewsImageAndLines) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "canvas/image_files.h"
+#include "canvas/line_shape.h"
 #include "canvas/palette_window.h"
 #include "chart/chart_units.h"
 #include "chart/colour_map.h"
@@ -27,15 +28,7 @@ ZStr U8(const std::string& s) {
   return out;
 }
 
-ZShape* Line(COLORREF colour, int32_t kind) {
-  auto* s = new ZShape();
-  ZShapeFrame f;
-  ZShapeFrame::FromRealRect(&f, ZRealRect{0, 0, 100, 100});
-  s->Setup(kShapeLine, f);
-  s->m_lineColour = colour;
-  s->m_kind = kind;
-  return s;
-}
+ZShape* Line(COLORREF colour, int32_t kind) { return shape_test::NewLine(0, 0, 100, 100, kind, colour); }
 
 class ConversionTest : public ChartViewTest {
  protected:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "canvas/line_shape.h"
 #include "canvas/shape_set.h"
 #include "chart/chart_units.h"
 #include "chart/mark_table.h"
@@ -16,18 +17,9 @@ namespace {
 
 using print_test::ChartPrintTest;
 using print_test::PutBead;
+using shape_test::NewLine;
 
 constexpr COLORREF kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00A000, kYellow = 0x00E0FF;
-
-ZShape* Line(double x0, double y0, double x1, double y1, uint32_t colour, int32_t kind) {
-  auto* s = new ZShape();
-  ZShapeFrame f;
-  ZShapeFrame::FromRealRect(&f, ZRealRect{x0, y0, x1, y1});
-  s->Setup(kShapeLine, f);
-  s->m_lineColour = colour;
-  s->m_kind = kind;
-  return s;
-}
 
 // Whether the page text holds the words, spaces aside (pdftotext lays them out its own way).
 bool HasText(const std::string& page, const std::string& words) {
@@ -192,7 +184,7 @@ TEST_F(ChartPages, ThreadChartWithSplitUnitsAndLines) {
     split->SetPixel(12, 3, 2 * c);
     split->SetPixel(13, 4, 2 * c + 1);
   }
-  view->CurrentShapeSet()->Add(Line(200, 200, 3000, 2200, kBlue, kStitchBackstitch));
+  view->CurrentShapeSet()->Add(NewLine(200, 200, 3000, 2200, kStitchBackstitch, kBlue));
   body->m_printFlags = kPrintFill | kPrintFillBack | kPrintMark | kPrintMesh;
   const std::string pdf = PrintAll("thread.pdf");
   ASSERT_EQ(job.pageCount, 1);
@@ -250,13 +242,10 @@ TEST_F(ChartPages, ChartTextsAreDrawnAsTextOnly) {
   title.PutText("Text", 1);
   view->m_info.title = title;
   const std::string pdf = PrintAll("title.pdf");
-  const std::string bbox = Poppler("pdftotext", {"-f", "1", "-l", "1", "-bbox", pdf, "-"});
-  const size_t at = bbox.find(">BigText<");
-  ASSERT_NE(at, std::string::npos) << bbox;
-  const size_t word = bbox.rfind("<word", at);
-  const std::string tag = bbox.substr(word, at - word);
-  const double yMin = std::stod(tag.substr(tag.find("yMin=\"") + 6));
-  const double yMax = std::stod(tag.substr(tag.find("yMax=\"") + 6));
+  const std::string tag = WordTag(pdf, "BigText");
+  ASSERT_FALSE(tag.empty());
+  const double yMin = TagValue(tag, "yMin");
+  const double yMax = TagValue(tag, "yMax");
   EXPECT_LT(yMax - yMin, 20.0) << tag;
 }
 

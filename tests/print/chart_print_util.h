@@ -20,23 +20,14 @@ namespace print_test {
 
 using chart_view_test::PutBead;
 
-class ChartPrintTest : public PrintTest {
+class ChartPrintTest : public PrintWindowTest {
  protected:
-  void SetUp() override {
-    PrintTest::SetUp();
-    RegisterEmbeddedResources();
-    CreateWindowRegistry();
-    CreateTraceLog();
-    ApplyUiColorScheme();
-  }
   void TearDown() override {
     body.reset();
     view.reset();
     host.reset();
     printer.Close();
-    DeleteWindowRegistry();
-    FreeTraceLog();
-    PrintTest::TearDown();
+    PrintWindowTest::TearDown();
   }
   // A chart of beadsW x beadsH beads, as the main window makes one: planes 1 and 2, cell size 2,
   // the layout and parity, bead chart or thread chart, zoom 1.

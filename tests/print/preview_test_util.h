@@ -79,14 +79,10 @@ class ZOwnerWin : public ZWin {
   int previewClosed = 0;
 };
 
-class PreviewTest : public print_test::PrintTest {
+class PreviewTest : public print_test::PrintWindowTest {
  protected:
   void SetUp() override {
-    PrintTest::SetUp();
-    RegisterEmbeddedResources();
-    CreateWindowRegistry();
-    CreateTraceLog();
-    ApplyUiColorScheme();
+    PrintWindowTest::SetUp();
     A::Clear();
     InitSettingsPaths(ZStr());
     DeleteFilePath(ZStr(MakeSettingsPathFormatter(kSettingsFile)));
@@ -99,9 +95,7 @@ class PreviewTest : public print_test::PrintTest {
     ClosePreview();
     m_ownerForm.Close();
     ResetUiLanguageCache();
-    DeleteWindowRegistry();
-    FreeTraceLog();
-    PrintTest::TearDown();
+    PrintWindowTest::TearDown();
   }
   // The preview as the print command makes it: created through its form, the page printer and
   // its own printer attached, opened.

@@ -214,13 +214,10 @@ TEST_F(PrinterTest, PageWorldUnitsAreHundredthsOfAMillimetreFromThePaperCorner) 
   EXPECT_EQ(pic.At(205, 297), 0xFFFFFFu);
   EXPECT_EQ(pic.At(213, 305), 0xFFFFFFu);
   // The word's box starts at 50 mm (141.7 pt) and its baseline is at 60 mm (170.1 pt).
-  const std::string bbox = Poppler("pdftotext", {"-f", "1", "-l", "1", "-bbox", pdf, "-"});
-  const size_t at = bbox.find(">Mark<");
-  ASSERT_NE(at, std::string::npos) << bbox;
-  const size_t word = bbox.rfind("<word", at);
-  const std::string tag = bbox.substr(word, at - word);
-  const double xMin = std::stod(tag.substr(tag.find("xMin=\"") + 6));
-  const double yMax = std::stod(tag.substr(tag.find("yMax=\"") + 6));
+  const std::string tag = WordTag(pdf, "Mark");
+  ASSERT_FALSE(tag.empty());
+  const double xMin = TagValue(tag, "xMin");
+  const double yMax = TagValue(tag, "yMax");
   EXPECT_NEAR(xMin, 50.0 / 25.4 * 72, 0.6);
   EXPECT_GT(yMax, 60.0 / 25.4 * 72);  // the box reaches a little below the baseline
   EXPECT_LT(yMax, 61.5 / 25.4 * 72);
