@@ -21,7 +21,7 @@
 #include "chart_fixture.h"
 #include "dialog_test_util.h"
 #include "main_window_util.h"
-#include "part2_test_util.h"
+#include "editing_test_util.h"
 #include "platform/comdlg/testing.h"
 #include "toolkit/dialog_layout.h"
 #include "toolkit/menu.h"
@@ -38,7 +38,7 @@ template <class D>
 void WhenShown(std::function<void(D*)> act, int answer) {
   T::WhenIdle([act, answer] {
     T::RunUntilIdle();
-    D* dialog = part2_test::ShownWindow<D>();
+    D* dialog = editing_test::ShownWindow<D>();
     ASSERT_NE(dialog, nullptr);
     if (act) act(dialog);
     if (answer) dialog_test::AnswerWith(dialog, answer);
@@ -271,7 +271,7 @@ TEST_F(ChartMenuTest, ConvertPaletteOnALockedThreadChartThenClose) {
   w->ExecuteCommand(kCmdClose);
   EXPECT_FALSE(w->IsMenuEnabled(kCmdConvertPalette));
   w->ExecuteCommand(kCmdConvertPalette);
-  EXPECT_EQ(part2_test::ShownWindow<ZDlg_SelPalette>(), nullptr);
+  EXPECT_EQ(editing_test::ShownWindow<ZDlg_SelPalette>(), nullptr);
 }
 
 TEST(ConvertedChartPath, KeepsTheChartExtensionOfAnyCase) {
@@ -325,7 +325,7 @@ TEST_F(ChartMenuTest, ColourListContextCommandsReachTheirDialogs) {
   // Nothing reaches a view-only chart.
   w->SetChartUiState(ZMyWin::kStateViewOnly, true);
   ColourListCommand(kCmdChangeMark);
-  EXPECT_EQ(part2_test::ShownWindow<ZDlg_SelMark>(), nullptr);
+  EXPECT_EQ(editing_test::ShownWindow<ZDlg_SelMark>(), nullptr);
 }
 
 }  // namespace

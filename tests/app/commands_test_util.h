@@ -12,7 +12,7 @@
 
 #include "app/main_window_util.h"
 #include "app/new_chart_dialog.h"
-#include "app/part2_test_util.h"
+#include "app/editing_test_util.h"
 #include "platform/comdlg/testing.h"
 #include "toolkit/dialog_base.h"
 
@@ -47,7 +47,7 @@ class CommandsTest : public main_window_test::MainWindowTest {
   static void AnswerNewChart(const std::function<void(ZDlg_NewImage*)>& fill, int answer = kIdOk) {
     T::WhenIdle([fill, answer] {
       T::RunUntilIdle();
-      auto* dialog = part2_test::ShownWindow<ZDlg_NewImage>();
+      auto* dialog = editing_test::ShownWindow<ZDlg_NewImage>();
       ASSERT_NE(dialog, nullptr);
       if (fill) fill(dialog);
       PostMessageW(dialog->m_hwnd, WM_COMMAND, MAKEWPARAM(answer, 1), 0);

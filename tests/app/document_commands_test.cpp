@@ -9,7 +9,7 @@
 
 #include "app/document_commands.h"
 #include "app/new_chart_dialog.h"
-#include "app/part2_test_util.h"
+#include "app/editing_test_util.h"
 #include "toolkit/controls_test_util.h"
 #include "toolkit/toolkit_test_util.h"
 #include "window/application.h"
@@ -42,7 +42,7 @@ class NewChartSettingsTest : public controls_test::ControlTest {
   bool Run(bool import, int w, int h, const std::function<void(ZDlg_NewImage*)>& inside, int answer = kIdOk) {
     T::WhenIdle([this, inside, answer] {
       T::RunUntilIdle();
-      shown = part2_test::ShownWindow<ZDlg_NewImage>();
+      shown = editing_test::ShownWindow<ZDlg_NewImage>();
       ASSERT_NE(shown, nullptr);
       fields.clear();
       for (int id : {121, 126, 120, 125, 104, 108, 151, 140}) fields[id] = Readable(shown->m_layout.GetControlText(id));

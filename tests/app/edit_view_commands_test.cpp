@@ -45,7 +45,7 @@ TEST_F(EditViewTest, TheRealViewHidesGridAndCentreFrameAndBringsThemBack) {
   EXPECT_TRUE(w->GetToolCheck(kMainToolbarId, kCmdRealView));
   EXPECT_TRUE(w->m_chart.ShadedLines());
   T::RunUntilIdle();
-  ExpectMatchesReference(*w, "part2/real_view");
+  ExpectMatchesReference(*w, "editing/real_view");
 
   // Mesh from the toolbar during the real view: the grid goes at once, and comes back.
   ClickButton(w->m_mainToolBar, kCmdMesh);

@@ -62,7 +62,7 @@ class EditingSessionTest : public CommandsTest {
   }
   void Stage(const char* name) {
     T::RunUntilIdle();
-    ExpectMatchesReference(*w, std::string("part2/session_") + name);
+    ExpectMatchesReference(*w, std::string("editing/session_") + name);
   }
   int Left() const { return w->m_chart.m_imageArea.left; }
   int Top() const { return w->m_chart.m_imageArea.top; }
@@ -72,7 +72,7 @@ TEST_F(EditingSessionTest, NewDrawFlipUndoRedoZoomRealViewSaveCloseReopen) {
   Open();
   // File > New; the dialog by typing and clicks.
   T::WhenIdle([] {
-    auto* d = part2_test::ShownWindow<ZDlg_NewImage>();
+    auto* d = editing_test::ShownWindow<ZDlg_NewImage>();
     ASSERT_NE(d, nullptr);
     QueueTyping(d, kNewChartTitleId, u"Owl");
     QueueTyping(d, kNewChartWidthCountId, u"40");

@@ -30,7 +30,7 @@ TEST_F(CommandsTest, NewChartFromTheDialogIsEditableAndUnmodified) {
   EXPECT_FALSE(w->m_chart.IsModified());
   EXPECT_TRUE(w->IsMenuEnabled(kCmdSave));
   EXPECT_TRUE(w->m_documentPath.IsEmpty());
-  ExpectMatchesReference(*w, "part2/new_chart_peyote_v");
+  ExpectMatchesReference(*w, "editing/new_chart_peyote_v");
 
   // Cancelled, the next New changes nothing.
   const std::vector<uint32_t> before = Planes(w->m_chart);

@@ -115,12 +115,12 @@ TEST_F(ImportRunTest, PhotosBecomeChartsOfPaletteColoursInEachLayout) {
     int layout;
     const char* reference;
   } cases[] = {
-      {"square.png", kImageTypePng, kNewChartSquareId, "part2/import_png_square"},
-      {"peyote_v.png", kImageTypePng, kNewChartPeyoteVId, "part2/import_png_peyote_v"},
-      {"peyote_h.png", kImageTypePng, kNewChartPeyoteHId, "part2/import_png_peyote_h"},
-      {"square.jpg", kImageTypeJpeg, kNewChartSquareId, "part2/import_jpeg_square"},
-      {"peyote_v.jpg", kImageTypeJpeg, kNewChartPeyoteVId, "part2/import_jpeg_peyote_v"},
-      {"peyote_h.jpg", kImageTypeJpeg, kNewChartPeyoteHId, "part2/import_jpeg_peyote_h"},
+      {"square.png", kImageTypePng, kNewChartSquareId, "editing/import_png_square"},
+      {"peyote_v.png", kImageTypePng, kNewChartPeyoteVId, "editing/import_png_peyote_v"},
+      {"peyote_h.png", kImageTypePng, kNewChartPeyoteHId, "editing/import_png_peyote_h"},
+      {"square.jpg", kImageTypeJpeg, kNewChartSquareId, "editing/import_jpeg_square"},
+      {"peyote_v.jpg", kImageTypeJpeg, kNewChartPeyoteVId, "editing/import_jpeg_peyote_v"},
+      {"peyote_h.jpg", kImageTypeJpeg, kNewChartPeyoteHId, "editing/import_jpeg_peyote_h"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -152,7 +152,7 @@ TEST_F(ImportRunTest, TheStatusBarFollowsTheStepsAndACloseRequestWaitsForTheEnd)
     // The status bar's progress as the windows were repainted after the last report.
     if (code == 40 && asked && !shot) {
       shot = true;
-      ExpectMatchesReference(*w, "part2/import_progress");
+      ExpectMatchesReference(*w, "editing/import_progress");
     }
   };
   AnswerImport(kNewChartSquareId);

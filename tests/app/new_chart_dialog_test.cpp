@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/new_chart_dialog.h"
-#include "app/part2_test_util.h"
+#include "app/editing_test_util.h"
 #include "toolkit/controls_test_util.h"
 #include "toolkit/toolkit_test_util.h"
 #include "window/application.h"
@@ -353,7 +353,7 @@ TEST_F(NewChartDialogTest, PicturesOfTheThreeModes) {
     dialog->UpdateSizes(c.mode == kNewChartModeInformation ? kNewChartCountHId : kNewChartWidthCmId);
     form.Get()->Show();
     T::RunUntilIdle();
-    part2_test::ExpectMatchesFixture(part2_test::GrabWindow(dialog->m_hwnd), c.name);
+    editing_test::ExpectMatchesFixture(editing_test::GrabWindow(dialog->m_hwnd), c.name);
     form.Close();
   }
 }

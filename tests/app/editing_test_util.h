@@ -1,5 +1,5 @@
-// What the tests of the chart editor's second part share: reference pictures under
-// tests/fixtures/app/part2/, compared exactly and written again with TAVELO_WRITE_FIXTURES=1.
+// What the chart editor's command, dialog and import tests share: reference pictures under
+// tests/fixtures/app/editing/, compared exactly and written again with TAVELO_WRITE_FIXTURES=1.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include "toolkit/controls_test_util.h"
 
-namespace part2_test {
+namespace editing_test {
 
 // The whole client area of a window (its top-level surface from the window's origin).
 inline controls_test::Picture GrabWindow(HWND hwnd) {
@@ -34,7 +34,7 @@ W* ShownWindow() {
 
 // The comparison of the control tests, on this folder.
 inline void ExpectMatchesFixture(const controls_test::Picture& got, const std::string& name) {
-  controls_test::ExpectMatchesFixture(got, name, "../app/part2");
+  controls_test::ExpectMatchesFixture(got, name, "../app/editing");
 }
 
-}  // namespace part2_test
+}  // namespace editing_test
