@@ -64,8 +64,6 @@ bool CreateDialog(ZForm<T>& form, ZMyWin& window) {
 
 }  // namespace
 
-bool IsChartEditable(const ZMyWin& window) { return !window.m_noChart && !window.m_viewOnly; }
-
 // ---- Information --------------------------------------------------------------------------------
 
 ZStr FormatCountValue(double value) {
@@ -203,7 +201,7 @@ void ShowChartInformation(ZMyWin& window) {
 // ---- Chart Size -------------------------------------------------------------------------------------
 
 void ChangeChartSize(ZMyWin& window) {
-  if (!IsChartEditable(window)) return;
+  if (!window.IsEditable()) return;
   ZStitch& chart = window.m_chart;
   ZForm<ZDlg_Resize> form;
   ZDlg_Resize* dialog = MakeDialog(form);
@@ -226,7 +224,7 @@ void ChangeChartSize(ZMyWin& window) {
 // ---- Cloth Colour ----------------------------------------------------------------------------------
 
 void ChangeClothColour(ZMyWin& window) {
-  if (!IsChartEditable(window)) return;
+  if (!window.IsEditable()) return;
   ZStitch& chart = window.m_chart;
   ZStitch_InfoFB2& settings = chart.m_info.fb2;
   ZForm<ZDlg_SelBackColor2> form;
@@ -254,7 +252,7 @@ void ChangeClothColour(ZMyWin& window) {
 // ---- Setup and Unlock Password --------------------------------------------------------------------
 
 void SetupPassword(ZMyWin& window) {
-  if (!IsChartEditable(window)) return;
+  if (!window.IsEditable()) return;
   if (!SetupChartPassword(&window, &window.m_chart.m_info)) return;
   window.m_chart.SetModified(true);
   // Unlock Password follows whether a password is now set.
@@ -386,16 +384,6 @@ bool ZMyWin::ChooseLinePattern(int32_t index, int32_t* row) {
   if (form.Show() != kIdOk || !form.Get()->m_list.GetSelection(&chosen)) return false;
   *row = chosen;
   return true;
-}
-
-void RunColourListCommand(ZMyWin& window, int command) {
-  if (!IsChartEditable(window)) return;
-  window.OnColourListCommand(command);
-}
-
-void RunLineColourCommand(ZMyWin& window, int command) {
-  if (!IsChartEditable(window)) return;
-  window.OnLineLayerCommand(command);
 }
 
 // ---- The executor's branches ------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The chart commands of the main window and the context commands of its used-colour list and
-// line layer, as the command executor and the child notifications run them:
+// The chart commands of the main window, as the command executor runs them, and the dialogs of
+// the used-colour list's and the line layer's colour commands:
 //   601 Information            ShowChartInformation
 //   602 Chart Size             ChangeChartSize
 //   309 Cloth Colour           ChangeClothColour
@@ -7,8 +7,8 @@
 //   612 bead procedure direction
 //   613 Convert Palette
 //   106 Export, 981 Option (their dialogs' own files)
-//   701 Change Mark, 702 Change Color, 703 LinePattern, 706 Delete (used-colour list)
-//   720 Change Color, 721 Select the Color (selected lines)
+//   701 Change Mark, 702 Change Color, 703 LinePattern (used-colour list), 720 Change Color
+//   (selected lines): ZMyWin::ChooseMark, ChooseColour, ChooseLinePattern
 // Commands that change the chart act only on an editable chart (no-chart and view-only flags
 // both clear).
 #pragma once
@@ -21,8 +21,6 @@
 class ZMyWin;
 class ZPalWin;
 struct ZStitch_Info;
-
-bool IsChartEditable(const ZMyWin& window);
 
 // ---- Information (601) ----
 
@@ -62,15 +60,11 @@ bool CanConvertPalette(const ZMyWin& window);
 ZStr ConvertedChartPath(const ZStr& path);
 void ConvertPalette(ZMyWin& window);
 
-// ---- The used-colour list's and the line layer's colour commands ----
+// ---- The colour dialogs ----
 
 // The colour dialog's palette before it is shown: cells of the current colour get plane-1
 // value 1 (red frame, not selectable), cells of every other used colour 2 (blue frame).
 void FlagPaletteCells(ZPalWin* palette, ZMyWin& window, uint32_t currentColour);
-// 701, 702, 703, 706; then the current colour is refreshed whatever the dialog's result.
-void RunColourListCommand(ZMyWin& window, int command);
-// 720, 721.
-void RunLineColourCommand(ZMyWin& window, int command);
 
 // The executor's branches of this file, of Export (106) and of Option (981); false for another
 // id.

@@ -265,7 +265,7 @@ TEST_F(ChartCommandsTest, ChangeMarkTakesTheChosenBuiltInMark) {
     d->m_list.SelectItem(2, ZLBClass::kSelectAlone, true);
     chosen = d->ChosenMarkNumber();
   }, kIdOk);
-  RunColourListCommand(*w, kCmdChangeMark);
+  w->OnColourListCommand(kCmdChangeMark);
   EXPECT_EQ(chosen, 4);
   const ZStitchMark mark = GetBuiltInMark(3);
   EXPECT_EQ(w->m_chart.m_markTable.Row(rowA)->Mark(), mark);
@@ -285,7 +285,7 @@ TEST_F(ChartCommandsTest, ChangeColorWithASearch) {
     T::TypeText(std::u16string(target.begin(), target.end()));
     T::RunUntilIdle();
   }, kIdOk);
-  RunColourListCommand(*w, kCmdChangeColour);
+  w->OnColourListCommand(kCmdChangeColour);
   EXPECT_EQ(BeadColour(1, 1), c);
   EXPECT_EQ(BeadColour(2, 1), c);
   EXPECT_EQ(BeadColour(3, 3), b);
@@ -300,13 +300,13 @@ TEST_F(ChartCommandsTest, LinePatternOpensAtTheColoursPatternAndSetsTheChosenOne
     current = d->m_list.GetCurrentRow();
     d->m_list.SelectItem(14, ZLBClass::kSelectAlone, true);
   }, kIdOk);
-  RunColourListCommand(*w, kCmdLinePattern);
+  w->OnColourListCommand(kCmdLinePattern);
   EXPECT_EQ(current, 1) << "a new colour has the plain line";
   int32_t row = 0, type = 0, value = 0, width = 0;
   w->m_chart.m_markTable.FindByColour(a, &row, &type, &value, &width);
   EXPECT_EQ(FindLinePattern(type, value, width), 13);
   WhenDialog<ZDlg_SelLinePat>([&](ZDlg_SelLinePat* d) { current = d->m_list.GetCurrentRow(); }, kIdCancel);
-  RunColourListCommand(*w, kCmdLinePattern);
+  w->OnColourListCommand(kCmdLinePattern);
   EXPECT_EQ(current, 14);
 }
 
@@ -325,7 +325,7 @@ TEST_F(ChartCommandsTest, ChangeColorOnSelectedLinesIsOneStep) {
     T::TypeText(std::u16string(name.begin(), name.end()));
     T::RunUntilIdle();
   }, kIdOk);
-  RunLineColourCommand(*w, kCmdChangeLineColour);
+  w->OnLineLayerCommand(kCmdChangeLineColour);
   EXPECT_FALSE(okBeforePick) << "nothing preselected: OK waits for a pick";
   COLORREF lines = 0;
   ASSERT_TRUE(w->m_chart.GetSelectedShapeColor(&lines));
@@ -344,7 +344,7 @@ TEST_F(ChartCommandsTest, ChangeColorOnSelectedLinesIsOneStep) {
   // Select the Color: the lines' colour becomes the list's current row.
   w->m_chart.SelectLinesOfColour(c);
   w->m_colourList.SelectItem(1, ZLBClass::kSelectAlone, false);
-  RunLineColourCommand(*w, kCmdSelectLineColour);
+  w->OnLineLayerCommand(kCmdSelectLineColour);
   EXPECT_EQ(w->m_colourList.GetCurrentItem()->m_colour, c);
 }
 
